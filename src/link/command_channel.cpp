@@ -1,0 +1,49 @@
+#include "link/command_channel.h"
+
+#include <string>
+
+#include "link/commands.h"
+
+namespace veldrix {
+
+CommandChannel::CommandChannel(SerialPort& port, Console& console, RunState& state)
+    : port_(port), console_(console), state_(state) {
+    port_.setListener(this);
+}
+
+CommandChannel::~CommandChannel() { port_.setListener(nullptr); }
+
+void CommandChannel::SendCommand(std::string_view command) {
+    console_.ClearConsole();
+    std::string line(command);
+    line += commands::kCrLf;
+    (void)port_.write(line); // a closed port sends nothing and says nothing
+}
+
+MaybeFailure CommandChannel::WriteOutput(std::string_view text) { return port_.write(text); }
+
+MaybeFailure CommandChannel::Receive() {
+    ReadResult input = port_.readAll();
+    if (input.failure)
+        return input.failure;
+    if (input.text.empty())
+        return std::nullopt;
+    console_.AppendConsole(input.text);
+    if (state_.Capturing) {
+        try {
+            state_.Channels(state_.CaptureIndex).Reply += input.text;
+        } catch (const ChannelTable::OutOfRange&) {
+            return failures::subscriptOutOfRange();
+        }
+    }
+    return std::nullopt;
+}
+
+void CommandChannel::OnComm() { (void)Receive(); }
+
+void CommandChannel::OnDeviceLost() {
+    if (deviceLost_)
+        deviceLost_();
+}
+
+} // namespace veldrix

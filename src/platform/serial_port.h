@@ -1,0 +1,49 @@
+#pragma once
+// The one serial port of the program. Implementations deliver notifications on
+// the caller's thread (the window's event loop); nothing here blocks for long.
+
+#include <string>
+#include <string_view>
+
+#include "failure.h"
+
+namespace veldrix {
+
+class SerialListener {
+public:
+    virtual ~SerialListener() = default;
+    // Something happened on the port: usually text arrived. Called from the event
+    // loop (or a yield), never from inside write() or readAll().
+    virtual void OnComm() = 0;
+    // The device went away (adapter pulled, pseudo-terminal closed). The port is
+    // already closed when this runs.
+    virtual void OnDeviceLost() = 0;
+};
+
+struct ReadResult {
+    std::string text; // every byte waiting, one char per byte; empty when none
+    MaybeFailure failure;
+};
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens port number `port` (1..32) at `baud` with 8 data bits, no parity,
+    // 1 stop bit, no handshake. Fails when it is already open, missing or held.
+    virtual MaybeFailure open(int port, int baud) = 0;
+    // Closes the port when open; closing a closed port does nothing.
+    virtual MaybeFailure close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Hands the bytes to the operating system before returning. Fails when the
+    // port is closed.
+    virtual MaybeFailure write(std::string_view bytes) = 0;
+    // Takes every byte waiting in the input buffer. Fails when the port is closed.
+    virtual ReadResult readAll() = 0;
+
+    // At most one listener; nullptr removes it.
+    virtual void setListener(SerialListener* listener) = 0;
+};
+
+} // namespace veldrix

@@ -1,0 +1,16 @@
+#pragma once
+// The per-user settings of application "VELDRIX", section "Setup".
+
+#include <string>
+
+namespace veldrix {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or `fallback` when the key is absent.
+    virtual std::string read(const std::string& key, const std::string& fallback) = 0;
+    virtual void write(const std::string& key, const std::string& value) = 0;
+};
+
+} // namespace veldrix

@@ -1,0 +1,124 @@
+#include "fakes.h"
+
+namespace veldrix::testing {
+
+MaybeFailure FakeSerialPort::open(int port, int baud) {
+    if (openFailure)
+        return openFailure;
+    if (open_)
+        return Failure{3, "The device is already open"};
+    open_ = true;
+    vanishPending_ = false;
+    openedPort = port;
+    openedBaud = baud;
+    ++openCount;
+    buffer_.clear();
+    return std::nullopt;
+}
+
+MaybeFailure FakeSerialPort::close() {
+    if (open_)
+        ++closeCount;
+    open_ = false;
+    buffer_.clear();
+    scheduled_.clear();
+    return std::nullopt;
+}
+
+MaybeFailure FakeSerialPort::write(std::string_view bytes) {
+    if (!open_)
+        return Failure{10, "Device is not open"};
+    written.append(bytes);
+    for (char c : bytes) {
+        if (c == '\r') {
+            lines.push_back(partialLine_);
+            std::string line = partialLine_;
+            partialLine_.clear();
+            if (responder)
+                responder(*this, line);
+        } else if (c != '\n') {
+            partialLine_ += c;
+        }
+    }
+    return std::nullopt;
+}
+
+ReadResult FakeSerialPort::readAll() {
+    if (!open_)
+        return {{}, Failure{10, "Device is not open"}};
+    deliverDue(now);
+    std::string out;
+    out.swap(buffer_);
+    return {std::move(out), std::nullopt};
+}
+
+void FakeSerialPort::arrive(std::string text, std::int64_t atMs) {
+    scheduled_.emplace(atMs, std::move(text));
+}
+
+bool FakeSerialPort::deliverDue(std::int64_t nowMs) {
+    if (!open_)
+        return false;
+    while (!scheduled_.empty() && scheduled_.begin()->first <= nowMs) {
+        buffer_ += scheduled_.begin()->second;
+        scheduled_.erase(scheduled_.begin());
+    }
+    return !buffer_.empty();
+}
+
+void FakeSerialPort::notify(std::int64_t nowMs) {
+    now = nowMs;
+    if (vanishPending_ && open_) {
+        vanishPending_ = false;
+        close();
+        if (listener_)
+            listener_->OnDeviceLost();
+        return;
+    }
+    if (deliverDue(nowMs) && listener_)
+        listener_->OnComm();
+}
+
+void VirtualPacer::sleepMs(int ms) {
+    ++sleeps;
+    sleptMs += ms;
+    now_ += ms;
+    if (port_)
+        port_->now = now_;
+}
+
+void VirtualPacer::yieldOnce() {
+    ++yields;
+    // A yield takes a little time of its own, so waits that only yield still end.
+    now_ += 1;
+    if (port_)
+        port_->notify(now_);
+    auto it = hooks_.find(yields);
+    if (it != hooks_.end()) {
+        auto hooks = std::move(it->second);
+        hooks_.erase(it);
+        for (auto& hook : hooks)
+            hook();
+    }
+    if (everyYield)
+        everyYield();
+}
+
+void FakeMessageBoxes::inform(const std::string& text, MessageIcon icon) {
+    shown.push_back({text, icon == MessageIcon::Information ? "information" : "exclamation"});
+    if (onShow)
+        onShow();
+}
+
+bool FakeMessageBoxes::confirm(const std::string& text) {
+    shown.push_back({text, "question"});
+    if (onShow)
+        onShow();
+    if (answers.empty())
+        return true;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+} // namespace veldrix::testing

@@ -1,0 +1,148 @@
+#pragma once
+// Scripted stand-ins for the platform, driven by a virtual clock: nothing sleeps.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/busy_cursor.h"
+#include "platform/file_dialog.h"
+#include "platform/message_boxes.h"
+#include "platform/pacer.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+
+namespace veldrix::testing {
+
+// A serial port whose far end is a script. Text "arrives" at a virtual time and is
+// delivered only when the pacer yields at or after that time, as a real port
+// delivers during a yield.
+class FakeSerialPort : public SerialPort {
+public:
+    // Called for every CR-ended line written (without the CR; a LF before it is
+    // dropped, as the scanner ignores it). `now` is the virtual time of the write.
+    using Responder = std::function<void(FakeSerialPort&, const std::string& line)>;
+
+    MaybeFailure open(int port, int baud) override;
+    MaybeFailure close() override;
+    bool isOpen() const override { return open_; }
+    MaybeFailure write(std::string_view bytes) override;
+    ReadResult readAll() override;
+    void setListener(SerialListener* listener) override { listener_ = listener; }
+
+    // Text that reaches the input buffer at virtual time `atMs`.
+    void arrive(std::string text, std::int64_t atMs);
+    // Text that arrives `delayMs` after the current virtual time.
+    void arriveAfter(std::string text, std::int64_t delayMs) { arrive(std::move(text), now + delayMs); }
+    // Moves every arrival due by `nowMs` into the buffer; true when the buffer holds text.
+    bool deliverDue(std::int64_t nowMs);
+    // The device vanishes: the port closes and the listener hears of it at the next yield.
+    void vanish() { vanishPending_ = true; }
+    void notify(std::int64_t nowMs);
+
+    // Scripting.
+    Responder responder;
+    MaybeFailure openFailure;          // open() fails with this
+    std::int64_t now = 0;              // kept current by VirtualPacer
+
+    // What happened.
+    std::string written;               // every byte written, in order
+    std::vector<std::string> lines;    // every CR-ended line written
+    int openedPort = 0;
+    int openedBaud = 0;
+    int openCount = 0;
+    int closeCount = 0;
+
+private:
+    bool open_ = false;
+    bool vanishPending_ = false;
+    SerialListener* listener_ = nullptr;
+    std::string buffer_;
+    std::string partialLine_;
+    std::multimap<std::int64_t, std::string> scheduled_;
+};
+
+// Virtual time: sleeping advances the clock; a yield delivers what is due and
+// runs the hooks the test armed (clicks made "during" the yield).
+class VirtualPacer : public Pacer {
+public:
+    explicit VirtualPacer(FakeSerialPort* port = nullptr) : port_(port) {}
+    void sleepMs(int ms) override;
+    void yieldOnce() override;
+    std::int64_t nowMs() override { return now_; }
+
+    // Runs once at the n-th yield (counted from 1).
+    void atYield(int n, std::function<void()> hook) { hooks_[n].push_back(std::move(hook)); }
+    // Runs at every yield.
+    std::function<void()> everyYield;
+
+    int yields = 0;
+    int sleeps = 0;
+    std::int64_t sleptMs = 0;
+
+private:
+    FakeSerialPort* port_;
+    std::int64_t now_ = 0;
+    std::map<int, std::vector<std::function<void()>>> hooks_;
+};
+
+class FakeMessageBoxes : public MessageBoxes {
+public:
+    struct Shown {
+        std::string text;
+        std::string kind; // "information", "exclamation" or "question"
+    };
+    void inform(const std::string& text, MessageIcon icon) override;
+    bool confirm(const std::string& text) override;
+
+    std::deque<bool> answers;   // confirm() answers, OK by default when empty
+    std::vector<Shown> shown;
+    std::function<void()> onShow; // runs while a box is "open"
+};
+
+class FakeFileDialog : public FileDialog {
+public:
+    FileDialogResult show(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        if (results.empty())
+            return {true, {}, {}};
+        FileDialogResult r = results.front();
+        results.pop_front();
+        return r;
+    }
+    void choose(std::string path) { results.push_back({false, std::move(path), {}}); }
+    void cancel() { results.push_back({true, {}, {}}); }
+
+    std::deque<FileDialogResult> results; // a cancel when empty
+    std::vector<FileDialogRequest> requests;
+};
+
+class MemorySettings : public SettingsStore {
+public:
+    std::string read(const std::string& key, const std::string& fallback) override {
+        reads.push_back(key);
+        auto it = values.find(key);
+        return it == values.end() ? fallback : it->second;
+    }
+    void write(const std::string& key, const std::string& value) override {
+        writes.push_back(key);
+        values[key] = value;
+    }
+    std::map<std::string, std::string> values;
+    std::vector<std::string> reads;
+    std::vector<std::string> writes;
+};
+
+class FakeCursor : public BusyCursor {
+public:
+    void showBusy() override { ++busy; }
+    void showNormal() override { --busy; }
+    int busy = 0;
+};
+
+} // namespace veldrix::testing

@@ -1,0 +1,29 @@
+#pragma once
+// A private folder for one test, removed afterwards.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace veldrix::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Full path of `name` inside the folder, as text.
+    std::string file(std::string_view name) const;
+    // Writes `bytes` exactly (no line-end conversion) and returns the full path.
+    std::string write(std::string_view name, std::string_view bytes) const;
+    // The exact bytes of a file; empty when it does not exist.
+    static std::string read(const std::string& path);
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace veldrix::testing

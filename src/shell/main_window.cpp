@@ -1,0 +1,363 @@
+#include "shell/main_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "channels/loader.h"
+#include "shell/help_text.h"
+#include "shell/window_icon.h"
+#include "transfer/transfers.h"
+
+namespace veldrix {
+
+namespace {
+
+// Places are given in twips; 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) { return twips / 15; }
+
+template <class W>
+W* place(W* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(name);
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+    return widget;
+}
+
+QFont fixedPitchFont() {
+    QFont font("Courier");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+QString fromBytes(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toBytes(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+frmUBC780XLT::frmUBC780XLT(PlatformServices platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      platform_(platform) {
+    setObjectName("frmUBC780XLT");
+    setWindowTitle("VELDRIX (For UBC780XLT)");
+    setWindowIcon(QIcon(WindowIcon()));
+    setFixedSize(px(10680), px(4410));
+    buildControls();
+    setTabOrder();
+    console_.attach(txtInput);
+
+    channel_ = std::make_unique<CommandChannel>(platform_.serial, console_, state_);
+    LinkContext link{state_, console_, *this, *channel_, platform_.messages, platform_.pacer};
+    connection_ = std::make_unique<PortConnection>(link);
+    panel_ = std::make_unique<RemotePanel>(link);
+    channel_->setDeviceLostHandler([this] { connection_->OnDeviceLost(); });
+    connectEvents();
+}
+
+frmUBC780XLT::~frmUBC780XLT() {
+    // The channel unhooks itself from the port; nothing may call back into us now.
+    channel_.reset();
+}
+
+void frmUBC780XLT::buildControls() {
+    QWidget* w = this;
+    pgb780 = place(new QProgressBar(w), "pgb780", 60, 3690, 5565, 255);
+    pgb780->setTextVisible(false);
+    pgb780->reset();
+
+    txtInput = place(new QPlainTextEdit(w), "txtInput", 5700, 60, 4905, 3855);
+    txtInput->setReadOnly(true); // the user can select and copy, not type
+    txtInput->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtInput->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtInput->setFont(fixedPitchFont());
+    txtInput->setUndoRedoEnabled(false);
+
+    lst780 = place(new QListWidget(w), "lst780", 3390, 30, 2235, 2790);
+    lst780->setFont(fixedPitchFont());
+
+    cmdRead = place(new QPushButton("FILE (TXT)", w), "cmdRead", 60, 4020, 1215, 345);
+    cmdRead->setToolTip("Load a TXT file (Mhz Frequencies only)");
+
+    lblFile = place(new QLabel(w), "lblFile", 1320, 4020, 6975, 315);
+    lblFile->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblFile->setTextFormat(Qt::PlainText);
+
+    fraCOMPORT = place(new QGroupBox("Com Port", w), "fraCOMPORT", 60, 30, 3285, 975);
+    fraCommand = place(new QGroupBox("Commands", w), "fraCommand", 60, 1020, 3285, 2625);
+    fraCommand->setEnabled(false);
+
+    chkSorted = place(new QCheckBox("Sorted", w), "chkSorted", 3420, 2910, 2175, 225);
+
+    cmdProgram = place(new QPushButton("LIST ==> RADIO", w), "cmdProgram", 3420, 3270, 2205, 345);
+    cmdProgram->setToolTip("Send the CH list to the Radio");
+    cmdProgram->setEnabled(false);
+
+    cmdExit = place(new QPushButton("Exit", w), "cmdExit", 9420, 4020, 1215, 345);
+    cmdHelp = place(new QPushButton("Help", w), "cmdHelp", 8370, 4020, 975, 345);
+
+    // Inside "Com Port"
+    QWidget* port = fraCOMPORT;
+    chkOpen = place(new QPushButton("OPEN", port), "chkOpen", 2370, 210, 825, 615);
+    chkOpen->setCheckable(true); // looks pressed while checked
+    chkOpen->setToolTip("Open COM PORT");
+    txtComPort = place(new QLineEdit("1", port), "txtComPort", 150, 450, 885, 345);
+    txtComPort->setToolTip("Com Port 1-32");
+    txtComPort->setFont(fixedPitchFont());
+    lblComPort = place(new QLabel("Com 1-32", port), "lblComPort", 150, 240, 1035, 195);
+    optBds[0] = place(new QRadioButton("9600 Bds", port), "optBds0", 1140, 210, 1125, 285);
+    optBds[1] = place(new QRadioButton("19200 Bds", port), "optBds1", 1170, 540, 1125, 285);
+    optBdsGroup = new QButtonGroup(this);
+    optBdsGroup->setExclusive(true);
+    for (int i = 0; i < 2; ++i) {
+        optBds[static_cast<std::size_t>(i)]->setToolTip("RS232 Speed");
+        optBdsGroup->addButton(optBds[static_cast<std::size_t>(i)], i);
+    }
+    optBds[1]->setChecked(true);
+
+    // Inside "Commands": the remote-control panel
+    QWidget* panel = fraCommand;
+    txtCommand = place(new QLineEdit(panel), "txtCommand", 90, 210, 2265, 345);
+    txtCommand->setToolTip("Command to Send");
+    txtCommand->setFont(fixedPitchFont());
+    cmdSend = place(new QPushButton("SEND", panel), "cmdSend", 2370, 210, 825, 345);
+    cmdSend->setToolTip("SEND command");
+    cmdClear = place(new QPushButton("CLEAR", panel), "cmdClear", 1500, 630, 825, 345);
+    cmdClear->setToolTip("Clear RADIO");
+    cmdKey[0] = place(new QPushButton("SCAN", panel), "cmdKey0", 90, 1020, 675, 345);
+    cmdKey[0]->setToolTip("Scanning");
+    cmdKey[1] = place(new QPushButton("MAN", panel), "cmdKey1", 780, 1020, 675, 345);
+    cmdKey[1]->setToolTip("Manual");
+    cmdKey[14] = place(new QPushButton("VFO/CH", panel), "cmdKey14", 90, 630, 1365, 345);
+    cmdKey[14]->setToolTip("Select VFO/CHAN");
+    txtFreq = place(new QLineEdit("25.0", panel), "txtFreq", 90, 1800, 1365, 345);
+    setFreq = place(new QPushButton("Set Freq (MHz)", panel), "setFreq", 90, 2190, 1365, 345);
+    setFreq->setToolTip("Set frequency (25-1300)");
+    lblFreq = place(new QLabel("Freq (MHz)", panel), "lblFreq", 120, 1590, 1245, 195);
+    struct ModeButton {
+        int index;
+        const char* caption;
+        const char* name;
+        int top;
+    };
+    for (const ModeButton& m : {ModeButton{0, "AM", "cmdMode0", 630},
+                                ModeButton{1, "NFM", "cmdMode1", 1020},
+                                ModeButton{2, "FM", "cmdMode2", 1410},
+                                ModeButton{3, "WFM", "cmdMode3", 1800},
+                                ModeButton{4, "AUTO", "cmdMode4", 2190}}) {
+        auto* b = place(new QPushButton(m.caption, panel), m.name, 2370, m.top, 825, 345);
+        b->setToolTip("Mode");
+        cmdMode[static_cast<std::size_t>(m.index)] = b;
+    }
+    chkATT = place(new QPushButton("ATT", panel), "chkATT", 1500, 1020, 825, 345);
+    chkATT->setCheckable(true);
+    cmdSave = place(new QPushButton("SAVE", panel), "cmdSave", 1500, 2190, 825, 345);
+
+    // Accessible names follow the captions; the unnamed boxes get their role.
+    txtInput->setAccessibleName("Console");
+    lst780->setAccessibleName("Channel list");
+    lblFile->setAccessibleName("List file");
+    txtComPort->setAccessibleName("Com port number");
+    txtCommand->setAccessibleName("Command to send");
+    txtFreq->setAccessibleName("Frequency in MHz");
+    pgb780->setAccessibleName("Progress");
+}
+
+void frmUBC780XLT::setTabOrder() {
+    // The keyboard order of the controls that take focus, first to last.
+    const std::vector<QWidget*> order = {
+        txtInput,  lst780,    cmdRead,    chkOpen,    txtComPort, optBds[0],  optBds[1],
+        txtCommand, cmdSend,  cmdClear,   chkSorted,  cmdKey[0],  cmdKey[1],  cmdKey[14],
+        txtFreq,   setFreq,   cmdMode[0], cmdMode[1], cmdMode[2], cmdMode[4], cmdProgram,
+        cmdMode[3], cmdExit,  cmdHelp,    chkATT,     cmdSave};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmUBC780XLT::connectEvents() {
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(console_); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(chkSorted, &QCheckBox::toggled, this, [this] { chkSorted_Click(); });
+    connect(cmdRead, &QPushButton::clicked, this, [this] { cmdRead_Click(); });
+    connect(chkOpen, &QPushButton::toggled, this, [this] { connection_->OnOpenClick(); });
+    connect(cmdProgram, &QPushButton::clicked, this, [this] { cmdProgram_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(chkATT, &QPushButton::toggled, this, [this] { panel_->OnAttClick(); });
+    for (int i = 0; i < 5; ++i)
+        connect(cmdMode[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { panel_->OnModeClick(i); });
+    for (int i : {0, 1, 14})
+        connect(cmdKey[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { panel_->OnKeyClick(i); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { panel_->OnClearClick(); });
+    connect(setFreq, &QPushButton::clicked, this, [this] { panel_->OnSetFreqClick(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { panel_->OnSendClick(); });
+
+    // A selection by mouse or keyboard is a click; so is a click on the row
+    // already selected. Filling the list is not.
+    connect(lst780, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!fillingList_ && row >= 0)
+            lst780_Click();
+    });
+    connect(lst780, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem*) { rowBeforePress_ = lst780->currentRow(); });
+    connect(lst780, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (lst780->row(item) == rowBeforePress_)
+            lst780_Click();
+        rowBeforePress_ = -1;
+    });
+}
+
+void frmUBC780XLT::StartUp() {
+    ReadSettings(platform_.settings, *this);
+    lblFile->setText(fromBytes(state_.ListFile));
+    if (!state_.ListFile.empty()) {
+        // A path that cannot be examined loads nothing; start-up goes on.
+        ExistsResult found = platform_.files.exists(state_.ListFile);
+        if (found.exists && !found.failure)
+            (void)loadList();
+    }
+    ShowHelp(console_);
+}
+
+void frmUBC780XLT::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        connection_->Shutdown();
+        WriteSettings(platform_.settings, *this);
+    }
+    event->accept();
+}
+
+bool frmUBC780XLT::loadList() {
+    LoaderContext context{state_, console_, *this, platform_.files};
+    return LoadFrequencyFile(state_.ListFile, context);
+}
+
+TransferContext frmUBC780XLT::transferContext() {
+    return TransferContext{state_,           console_,         *this,
+                           *channel_,        platform_.messages, platform_.dialog,
+                           platform_.files,  platform_.pacer,  platform_.cursor};
+}
+
+void frmUBC780XLT::cmdRead_Click() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.initDir = state_.WorkDir;
+    request.title = "Open a TXT File of frequencies (MHz)";
+    request.fileName = "";
+    request.filter = "TXT file|*.txt";
+    request.filterIndex = 0;
+    request.flags = 4096;
+    FileDialogResult chosen = platform_.dialog.show(request);
+    if (chosen.cancelled)
+        return;
+    // A dialog that failed otherwise goes on with an empty name, as every step here does.
+    state_.ListFile = chosen.failure ? std::string() : chosen.path;
+    state_.WorkDir = GetDirectory(state_.ListFile);
+    lblFile->setText(fromBytes(state_.ListFile));
+    if (!loadList())
+        console_.SetConsole("Ready for upload: press CH ==> RADIO");
+}
+
+void frmUBC780XLT::chkSorted_Click() { (void)loadList(); }
+
+void frmUBC780XLT::cmdProgram_Click() {
+    TransferContext context = transferContext();
+    UploadChannels(context);
+}
+
+void frmUBC780XLT::cmdSave_Click() {
+    TransferContext context = transferContext();
+    ReadBackChannels(context);
+}
+
+void frmUBC780XLT::lst780_Click() {
+    QListWidgetItem* item = lst780->currentItem();
+    if (item != nullptr)
+        panel_->OnListClick(toBytes(item->text()));
+}
+
+// ListView
+
+void frmUBC780XLT::clearList() {
+    fillingList_ = true;
+    lst780->clear();
+    fillingList_ = false;
+}
+
+void frmUBC780XLT::addListEntry(const std::string& line) {
+    fillingList_ = true;
+    lst780->addItem(fromBytes(line));
+    fillingList_ = false;
+}
+
+bool frmUBC780XLT::sortedChecked() const { return chkSorted->isChecked(); }
+
+// LinkView
+
+int frmUBC780XLT::openValue() const { return chkOpen->isChecked() ? 1 : 0; }
+void frmUBC780XLT::setOpenValue(int value) { chkOpen->setChecked(value == 1); }
+std::string frmUBC780XLT::comPortText() const { return toBytes(txtComPort->text()); }
+bool frmUBC780XLT::baud9600Selected() const { return optBds[0]->isChecked(); }
+
+void frmUBC780XLT::setPortControlsEnabled(bool on) {
+    optBds[0]->setEnabled(on);
+    optBds[1]->setEnabled(on);
+    txtComPort->setEnabled(on);
+}
+
+void frmUBC780XLT::setScannerControlsEnabled(bool on) {
+    fraCommand->setEnabled(on);
+    cmdProgram->setEnabled(on);
+}
+
+int frmUBC780XLT::attValue() const { return chkATT->isChecked() ? 1 : 0; }
+std::string frmUBC780XLT::freqText() const { return toBytes(txtFreq->text()); }
+void frmUBC780XLT::setFreqText(const std::string& text) { txtFreq->setText(fromBytes(text)); }
+std::string frmUBC780XLT::commandText() const { return toBytes(txtCommand->text()); }
+
+// TransferView
+
+void frmUBC780XLT::setProgressRange(int min, int max) {
+    pgb780->setMinimum(min);
+    pgb780->setMaximum(std::max(min, max));
+}
+
+void frmUBC780XLT::setProgressValue(int value) { pgb780->setValue(value); }
+void frmUBC780XLT::setFileCommandEnabled(bool on) { cmdRead->setEnabled(on); }
+
+// SettingsView
+
+void frmUBC780XLT::setComPortText(const std::string& text) { txtComPort->setText(fromBytes(text)); }
+
+void frmUBC780XLT::select9600(bool on) {
+    // Unselecting 9600 leaves the group as it is: 19200 stays selected.
+    if (on)
+        optBds[0]->setChecked(true);
+}
+
+void frmUBC780XLT::setSortedChecked(bool on) { chkSorted->setChecked(on); }
+
+} // namespace veldrix

@@ -1,1 +1,112 @@
-// to be written
+#include "link/commands.h"
+
+#include "channels/number_parse.h"
+#include "channels/text_forms.h"
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace veldrix::commands {
+
+namespace {
+
+constexpr int kFrequencyWidth = 8;
+
+// "0" in front until the text has `width` characters; a longer text stays whole.
+std::string PadLeft(std::string text, std::size_t width) {
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+// Nearest whole number, a value exactly halfway going to the even neighbour,
+// whatever rounding mode the floating-point unit happens to be in.
+double RoundHalfEven(double x) {
+    const double down = std::floor(x);
+    const double fraction = x - down;
+    if (fraction > 0.5)
+        return down + 1.0;
+    if (fraction < 0.5)
+        return down;
+    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+} // namespace
+
+std::string Probe() {
+    return "VR";
+}
+
+std::string Attenuator(bool on) {
+    return on ? "ATN" : "ATF";
+}
+
+std::optional<std::string> Mode(int index) {
+    static constexpr const char* kModes[] = {"AM", "NFM", "FM", "WFM", "AUTO"};
+    if (index < 0 || index >= static_cast<int>(std::size(kModes)))
+        return std::nullopt;
+    return std::string("RM ") + kModes[index];
+}
+
+std::string Key(int index) {
+    std::string digits = std::to_string(index);
+    if (digits.size() < 2)
+        digits.insert(0, 1, '0');
+    return "KEY" + digits;
+}
+
+std::string ClearAll() {
+    return std::string("AC") + std::string(kCrLf);
+}
+
+std::string SelectChannel(int channel) {
+    return "MA" + ChannelField(channel);
+}
+
+std::string SelectChannelFromListLine(std::string_view listLine) {
+    // The three digits after "CH"; a shorter line gives what it has.
+    const std::string_view digits =
+        listLine.size() > 2 ? listLine.substr(2, 3) : std::string_view();
+    return "MA" + std::string(digits);
+}
+
+std::string Step(std::string_view tag) {
+    return "ST " + std::string(tag);
+}
+
+std::string FrequencyField(double mhz) {
+    const double units = std::floor(mhz * 10000.0);
+    return ZeroPad(static_cast<std::int64_t>(units), kFrequencyWidth);
+}
+
+std::string Program(int channel, double mhz) {
+    return "PM" + ChannelField(channel) + " " + FrequencyField(mhz);
+}
+
+std::string Tune(double mhz) {
+    // Fifteen significant digits turn 25.0007 * 10000 (a hair below 250007) back
+    // into 250007; truncating it would tune 100 Hz too low.
+    return "RF" + PadLeft(FifteenDigits(mhz * 10000.0), kFrequencyWidth);
+}
+
+PortNumber ParsePortNumber(std::string_view text) {
+    const double parsed = LeadingNumber(Trim(text));
+    if (!std::isfinite(parsed))
+        return {0, failures::overflow()};
+    const double rounded = RoundHalfEven(parsed);
+    if (rounded < std::numeric_limits<std::int16_t>::min() ||
+        rounded > std::numeric_limits<std::int16_t>::max())
+        return {0, failures::overflow()};
+    return {static_cast<std::int16_t>(rounded), std::nullopt};
+}
+
+std::string ReplaceFirstComma(std::string_view text) {
+    std::string out(text);
+    const std::size_t comma = out.find(',');
+    if (comma != std::string::npos)
+        out[comma] = '.';
+    return out;
+}
+
+} // namespace veldrix::commands

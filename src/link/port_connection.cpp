@@ -1,1 +1,133 @@
-// to be written
+#include "link/port_connection.h"
+
+#include "channels/scanner.h"
+#include "link/commands.h"
+#include "link/replies.h"
+
+#include <string>
+
+namespace veldrix {
+
+namespace {
+constexpr int kProbeWaitMs = 50;
+} // namespace
+
+PortConnection::PortConnection(LinkContext context) : c_(context) {}
+
+void PortConnection::OnOpenClick() {
+    // Our own reset of OPEN raises this handler again; that change is not a click.
+    if (c_.state.OpenGuard)
+        return;
+    c_.console.ClearConsole();
+    switch (c_.view.openValue()) {
+    case 1:
+        open();
+        break;
+    case 0:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void PortConnection::open() {
+    const unsigned attempt = ++attempts_;
+
+    const commands::PortNumber number = commands::ParsePortNumber(c_.view.comPortText());
+    if (number.failure) {
+        errorPath(0, *number.failure);
+        return;
+    }
+    const int port = number.value;
+    if (port < scanner::kMinPort || port > scanner::kMaxPort) {
+        c_.console.SetConsole("Invalid Com Port");
+        resetSteps();
+        return;
+    }
+
+    SerialPort& serial = c_.channel.port();
+    const int baud = c_.view.baud9600Selected() ? scanner::kSlowBaud : scanner::kFastBaud;
+    if (MaybeFailure failure = serial.open(port, baud)) {
+        errorPath(port, *failure);
+        return;
+    }
+    lastPort_ = port;
+
+    c_.console.ClearConsole();
+    if (MaybeFailure failure =
+            c_.channel.WriteOutput(commands::Probe() + std::string(commands::kCrLf))) {
+        errorPath(port, *failure);
+        return;
+    }
+    c_.pacer.sleepMs(kProbeWaitMs);
+    c_.pacer.yieldOnce();
+    // During the yield the user may have released OPEN, closed the window or the
+    // device may have gone: whoever ran then has already set the state.
+    if (!stillCurrent(attempt))
+        return;
+
+    if (replies::ProbeAnswered(c_.console.ConsoleText())) {
+        c_.messages.inform("RADIO CONNECTED " + c_.console.ConsoleText(), MessageIcon::Information);
+        // The box runs an event loop of its own; the device may vanish meanwhile.
+        if (!stillCurrent(attempt))
+            return;
+        c_.view.setPortControlsEnabled(false);
+        c_.view.setScannerControlsEnabled(true);
+        return;
+    }
+
+    c_.messages.inform("RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS",
+                       MessageIcon::Exclamation);
+    if (!stillCurrent(attempt))
+        return;
+    if (MaybeFailure failure = serial.close()) {
+        errorPath(port, *failure);
+        return;
+    }
+    resetSteps();
+}
+
+void PortConnection::close() {
+    ++attempts_;
+    if (MaybeFailure failure = c_.channel.port().close()) {
+        errorPath(0, *failure);
+        return;
+    }
+    c_.view.setPortControlsEnabled(true);
+    c_.view.setScannerControlsEnabled(false);
+}
+
+void PortConnection::errorPath(int port, const Failure& failure) {
+    // The port is left as it is: a failure after opening keeps it open.
+    c_.console.SetConsole("Com Port " + std::to_string(port) +
+                          " Error: " + std::to_string(failure.number) + " " + failure.description);
+    resetSteps();
+}
+
+void PortConnection::resetSteps() {
+    c_.state.OpenGuard = true;
+    c_.view.setOpenValue(0);
+    c_.view.setScannerControlsEnabled(false);
+    c_.state.OpenGuard = false;
+}
+
+bool PortConnection::stillCurrent(unsigned attempt) const {
+    return attempt == attempts_ && c_.channel.port().isOpen() && c_.view.openValue() == 1;
+}
+
+void PortConnection::Shutdown() {
+    if (c_.view.openValue() == 1)
+        (void)c_.channel.port().close();
+}
+
+void PortConnection::OnDeviceLost() {
+    // The port has closed itself; a dead port must never leave the panel enabled.
+    ++attempts_;
+    resetSteps();
+    c_.view.setPortControlsEnabled(true);
+    c_.console.SetConsole("RADIO DISCONNECTED: the device on Com Port " +
+                          std::to_string(lastPort_) + " is gone");
+}
+
+} // namespace veldrix

@@ -5,6 +5,7 @@
 #include "channels/run_state.h"
 #include "link/command_channel.h"
 #include "link/link_view.h"
+#include "platform/failure.h"
 #include "platform/message_boxes.h"
 #include "platform/pacer.h"
 
@@ -31,8 +32,17 @@ public:
     void OnDeviceLost();
 
 private:
+    void open();
+    void close();
+    void errorPath(int port, const Failure& failure);
     void resetSteps();
+    // True while the attempt numbered `attempt` still owns the connection: nothing
+    // nested in a yield or a message box has closed, reopened or lost the port.
+    bool stillCurrent(unsigned attempt) const;
+
     LinkContext c_;
+    int lastPort_ = 0;      // the port opened last, for the device-lost message
+    unsigned attempts_ = 0; // counts every change of the connection
 };
 
 } // namespace veldrix

@@ -1,1 +1,80 @@
-// to be written
+#include "channels/loader.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+#include "link/commands.h"
+#include "link/replies.h"
+#include "transfer/transfer_steps.h"
+#include "transfer/transfers.h"
+
+#include <cmath>
+
+namespace veldrix {
+
+namespace {
+
+constexpr const char* kConfirmReadBack = "This action save the radio's channels to BC780_SAV.TXT?";
+
+FileDialogRequest SaveRequest(const std::string& workDir) {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.initDir = workDir;
+    request.title = "Save Channels to a TXT File";
+    request.fileName = "";
+    request.filter = "TXT file|*.txt";
+    request.filterIndex = 0;
+    request.flags = 2; // ask before overwriting
+    return request;
+}
+
+// Polls channels 1..500 into `file`. Every step is on its own: a failed write to
+// the port or to the file costs that channel, not the run.
+void PollChannels(TransferContext& context, LineWriter& file) {
+    double frequency = 0.0; // a reading that is out of range keeps the previous one
+    for (int i = 1; i <= scanner::kChannels; ++i) {
+        context.view.setProgressValue(i);
+        context.console.ClearConsole();
+        std::string line = commands::SelectChannel(i);
+        line += commands::kCrLf;
+        (void)context.channel.WriteOutput(line);
+        if (!Pause(context))
+            return;                      // the window is closing: keep what was read so far
+        (void)context.channel.Receive(); // what still waits in the port
+        const std::string answer = context.console.ConsoleText();
+        const double read = replies::ReadBackFrequency(answer);
+        if (std::isfinite(read))
+            frequency = read;
+        (void)file.writeLine(ChannelFileLine(i, frequency, ReplyText(answer)));
+    }
+    context.view.setProgressValue(1);
+}
+
+} // namespace
+
+void ReadBackChannels(TransferContext& context) {
+    RunState& state = context.state;
+    if (!context.messages.confirm(kConfirmReadBack))
+        return;
+    if (context.view.openValue() == 0) {
+        context.console.SetConsole("Port Closed");
+        return;
+    }
+    FileDialogResult chosen = context.dialog.show(SaveRequest(state.WorkDir));
+    if (chosen.cancelled)
+        return;
+    // A dialog that failed otherwise goes on with an empty name, which cannot be created.
+    const std::string path = chosen.failure ? std::string() : chosen.path;
+    state.WorkDir = GetDirectory(path);
+    context.view.setProgressValue(1);
+    context.view.setProgressRange(1, scanner::kChannels);
+
+    CreateResult created = context.files.create(path);
+    if (created.failure || !created.writer) {
+        // Polling for a file that cannot hold the answers only wastes the user's time.
+        context.console.SetConsole(ErrorText(created.failure.value_or(fileNotCreated())));
+        return;
+    }
+    PollChannels(context, *created.writer);
+    (void)created.writer->close();
+}
+
+} // namespace veldrix

@@ -1,0 +1,91 @@
+#include "transfer_rig.h"
+
+#include <cstdio>
+
+namespace veldrix::testing {
+
+namespace {
+
+class MemoryWriter : public LineWriter {
+public:
+    MemoryWriter(MemoryFiles::File& file, int linesBeforeFailure)
+        : file_(file), left_(linesBeforeFailure) {}
+    MaybeFailure writeLine(std::string_view text) override {
+        if (!file_.open)
+            return Failure{52, "Bad file name or number"};
+        if (left_ == 0)
+            return Failure{28, "No space left on device"};
+        if (left_ > 0)
+            --left_;
+        file_.bytes.append(text);
+        file_.bytes += "\r\n";
+        return std::nullopt;
+    }
+    MaybeFailure close() override {
+        if (!file_.open)
+            return Failure{52, "Bad file name or number"};
+        file_.open = false;
+        return std::nullopt;
+    }
+
+private:
+    MemoryFiles::File& file_;
+    int left_;
+};
+
+} // namespace
+
+CreateResult MemoryFiles::create(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (folders.count(folder) == 0)
+        return {nullptr, Failure{2, "No such file or directory"}};
+    File& file = files[path];
+    file = File{{}, true};
+    return {std::make_unique<MemoryWriter>(file, linesBeforeFailure), std::nullopt};
+}
+
+TransferRig::TransferRig() {
+    (void)port.open(1, 9600);
+    state.WorkDir = "/work";
+    state.OutputFile = "/work/Output.txt";
+}
+
+void TransferRig::load(const std::vector<Row>& rows) {
+    int i = 0;
+    for (const Row& row : rows) {
+        ++i;
+        state.Channels(i).FreqMHz = row.mhz;
+        state.Channels(i).StepTag = row.tag;
+    }
+    state.ChannelCount = static_cast<std::int16_t>(rows.size());
+}
+
+void TransferRig::answerLikeScanner(int delayMs) {
+    port.responder = [delayMs](FakeSerialPort& p, const std::string& line) {
+        if (line.rfind("MA", 0) == 0) {
+            char reply[64];
+            std::snprintf(reply, sizeof reply, "C%s F00000000 TF DN LF AF RF N000\r",
+                          line.substr(2).c_str());
+            p.arriveAfter(reply, delayMs);
+        } else {
+            p.arriveAfter("OK\r", delayMs);
+        }
+    };
+}
+
+std::vector<std::string> TransferRig::fileLines(const std::string& path) const {
+    std::vector<std::string> lines;
+    auto it = files.files.find(path);
+    if (it == files.files.end())
+        return lines;
+    const std::string& bytes = it->second.bytes;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start != bytes.size())
+        lines.push_back("<unterminated>" + bytes.substr(start));
+    return lines;
+}
+
+} // namespace veldrix::testing

@@ -1,0 +1,93 @@
+#pragma once
+// Everything a transfer needs, scripted: a fake scanner port on a virtual clock,
+// a buffer console, an in-memory file system and a window that records calls.
+
+#include "channels/console.h"
+#include "channels/run_state.h"
+#include "fakes.h"
+#include "link/command_channel.h"
+#include "platform/files.h"
+#include "transfer/transfers.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace veldrix::testing {
+
+// Files in memory. A file can be created only in a folder that exists.
+class MemoryFiles : public Files {
+public:
+    struct File {
+        std::string bytes;
+        bool open = false;
+    };
+
+    ExistsResult exists(const std::string& path) override { return {files.count(path) > 0, {}}; }
+    FileContents readAll(const std::string& path) override {
+        auto it = files.find(path);
+        if (it == files.end())
+            return {{}, Failure{2, "No such file or directory"}};
+        return {it->second.bytes, {}};
+    }
+    CreateResult create(const std::string& path) override;
+    MaybeFailure remove(const std::string& path) override {
+        ++removes;
+        if (files.erase(path) == 0)
+            return Failure{2, "No such file or directory"};
+        return std::nullopt;
+    }
+
+    std::set<std::string> folders{"/work"};
+    std::map<std::string, File> files;
+    int linesBeforeFailure = -1; // >= 0: every writer fails after that many lines
+    int removes = 0;
+};
+
+class FakeTransferView : public TransferView {
+public:
+    void setProgressRange(int min, int max) override {
+        progress.push_back("range " + std::to_string(min) + ".." + std::to_string(max));
+    }
+    void setProgressValue(int value) override { progress.push_back(std::to_string(value)); }
+    void setFileCommandEnabled(bool on) override { fileCommandEnabled = on; }
+    int openValue() const override { return open; }
+    bool closing() const override { return isClosing; }
+
+    std::vector<std::string> progress;
+    bool fileCommandEnabled = true;
+    int open = 1;
+    bool isClosing = false;
+};
+
+struct TransferRig {
+    TransferRig();
+
+    // Rows 1..n of the table with their frequency and tag.
+    struct Row {
+        double mhz;
+        const char* tag;
+    };
+    void load(const std::vector<Row>& rows);
+    // A scanner that answers every line after `delayMs`: OK to ST and PM,
+    // the channel line to MA.
+    void answerLikeScanner(int delayMs = 30);
+
+    std::vector<std::string> fileLines(const std::string& path) const;
+
+    FakeSerialPort port;
+    VirtualPacer pacer{&port};
+    BufferConsole console;
+    RunState state;
+    CommandChannel channel{port, console, state};
+    FakeTransferView view;
+    FakeMessageBoxes messages;
+    FakeFileDialog dialog;
+    MemoryFiles files;
+    FakeCursor cursor;
+    TransferContext context{state, console, view, channel, messages, dialog, files, pacer, cursor};
+};
+
+} // namespace veldrix::testing

@@ -1,0 +1,214 @@
+// veldrix-scanner-sim: a simulated UBC780XLT on a pseudo-terminal, for trying the program
+// without a scanner, for the tests and for the benchmarks.
+
+#include "options.h"
+#include "pty_port.h"
+#include "responder.h"
+#include "scanner_core.h"
+#include "traffic_log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace veldrix::sim;
+
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void OnSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+bool InstallSignals() {
+    if (::pipe(gSignalPipe) != 0) {
+        return false;
+    }
+    for (int fd : gSignalPipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            return false;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+class Clock {
+public:
+    double nowMs() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Waits for input, a signal or the time `untilMs`, at sub-millisecond precision where
+// the system allows: answer bytes are half a millisecond apart at 19200 baud.
+int WaitFor(pollfd* fds, nfds_t count, double waitMs) {
+#if defined(__linux__) || defined(__FreeBSD__)
+    if (std::isinf(waitMs)) {
+        return ::ppoll(fds, count, nullptr, nullptr);
+    }
+    double whole = std::floor(waitMs / 1000.0);
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(whole);
+    timeout.tv_nsec = static_cast<long>((waitMs - whole * 1000.0) * 1e6);
+    return ::ppoll(fds, count, &timeout, nullptr);
+#else
+    int timeout = std::isinf(waitMs) ? -1 : static_cast<int>(std::ceil(waitMs));
+    return ::poll(fds, count, timeout);
+#endif
+}
+
+bool LoadMemory(ScannerCore& core, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return true; // nothing kept yet
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return core.loadMemory(text.str());
+}
+
+void SaveMemory(const ScannerCore& core, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << core.dumpMemory();
+    if (!out) {
+        std::cerr << "veldrix-scanner-sim: cannot save memory to " << path << "\n";
+    }
+}
+
+// Serves the line until a signal, the vanish count, or the line failing.
+void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clock) {
+    bool outBlocked = false;
+    for (;;) {
+        double now = clock.nowMs();
+        std::string due = responder.takeDue(now);
+        if (!due.empty()) {
+            ssize_t written = ::write(pty.master(), due.data(), due.size());
+            std::size_t sent = written > 0 ? static_cast<std::size_t>(written) : 0;
+            if (written < 0 && errno != EAGAIN && errno != EINTR) {
+                return;
+            }
+            if (sent > 0) {
+                log.write(now, "tx", std::string_view(due).substr(0, sent));
+            }
+            outBlocked = sent < due.size();
+            responder.requeue(std::string_view(due).substr(sent));
+        }
+        if (responder.finished()) {
+            return;
+        }
+        pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (outBlocked ? POLLOUT : 0)), 0},
+                         {gSignalPipe[0], POLLIN, 0}};
+        double wait = outBlocked ? 50.0 : std::max(0.0, responder.nextDueMs() - clock.nowMs());
+        if (WaitFor(fds, 2, wait) < 0 && errno != EINTR) {
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            char buffer[4096];
+            ssize_t got = ::read(pty.master(), buffer, sizeof buffer);
+            double at = clock.nowMs();
+            if (got > 0) {
+                std::string_view bytes(buffer, static_cast<std::size_t>(got));
+                log.write(at, "rx", bytes);
+                responder.receive(at, bytes);
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                return;
+            }
+        } else if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<HelpRequest>(parsed)) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "veldrix-scanner-sim: " << *error << "\n" << UsageText();
+        return 2;
+    }
+    Options options = std::get<Options>(parsed);
+    if (options.portsDir.empty()) {
+        options.portsDir = DefaultPortsDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        if (options.portsDir.empty()) {
+            std::cerr << "veldrix-scanner-sim: neither XDG_CONFIG_HOME nor HOME is set; "
+                         "give --ports-dir\n";
+            return 2;
+        }
+    }
+
+    ScannerCore core(options.bands);
+    if (!options.memoryFile.empty() && !LoadMemory(core, options.memoryFile)) {
+        std::cerr << "veldrix-scanner-sim: " << options.memoryFile
+                  << " holds a line that is not a channel line\n";
+        return 2;
+    }
+    TrafficLog log;
+    if (!options.logFile.empty() && !log.open(options.logFile)) {
+        std::cerr << "veldrix-scanner-sim: cannot write " << options.logFile << ": "
+                  << std::strerror(errno) << "\n";
+        return 1;
+    }
+    if (!InstallSignals()) {
+        std::cerr << "veldrix-scanner-sim: cannot set up signals: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    PtyPort pty;
+    if (std::string error = pty.open(); !error.empty()) {
+        std::cerr << "veldrix-scanner-sim: " << error << "\n";
+        return 1;
+    }
+    std::string portName = "COM" + std::to_string(options.port);
+    std::string linkPath = options.portsDir + "/" + portName;
+    LinkResult link = PlaceLink(linkPath, pty.deviceName(), options.force);
+    if (link.outcome != LinkOutcome::Placed) {
+        std::cerr << "veldrix-scanner-sim: " << link.message << "\n";
+        return link.outcome == LinkOutcome::Refused ? 2 : 1;
+    }
+
+    Clock clock;
+    Responder responder(core, options);
+    std::cout << "veldrix-scanner-sim: serving " << portName << " (" << pty.deviceName() << ") at "
+              << options.baud << " baud" << std::endl;
+    Serve(pty, responder, log, clock);
+
+    RemoveLink(linkPath, pty.deviceName());
+    pty.close();
+    if (!options.memoryFile.empty()) {
+        SaveMemory(core, options.memoryFile);
+    }
+    return 0;
+}

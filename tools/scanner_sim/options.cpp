@@ -1,0 +1,195 @@
+#include "options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace veldrix::sim {
+
+namespace {
+
+template <typename T> bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+using Setter = std::function<std::optional<std::string>(Options&, const std::string&)>;
+
+std::optional<std::string> Bad(const std::string& flag, const std::string& value,
+                               const std::string& expected) {
+    return flag + ": \"" + value + "\" is not " + expected;
+}
+
+// Options that take a value.
+const std::map<std::string, Setter>& ValueOptions() {
+    static const std::map<std::string, Setter> table = {
+        {"--port",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.port) || o.port < 1 || o.port > 999) {
+                 return Bad("--port", v, "a port number from 1 to 999");
+             }
+             return std::nullopt;
+         }},
+        {"--ports-dir",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             o.portsDir = v;
+             return std::nullopt;
+         }},
+        {"--baud",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.baud) || (o.baud != 9600 && o.baud != 19200)) {
+                 return Bad("--baud", v, "9600 or 19200");
+             }
+             return std::nullopt;
+         }},
+        {"--delay-ms",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.delayMs) || o.delayMs < 0) {
+                 return Bad("--delay-ms", v, "a number of milliseconds");
+             }
+             return std::nullopt;
+         }},
+        {"--jitter-ms",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.jitterMs) || o.jitterMs < 0) {
+                 return Bad("--jitter-ms", v, "a number of milliseconds");
+             }
+             return std::nullopt;
+         }},
+        {"--seed",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.seed)) {
+                 return Bad("--seed", v, "a whole number");
+             }
+             return std::nullopt;
+         }},
+        {"--late-ms",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.faults.lateMs) || o.faults.lateMs < 0) {
+                 return Bad("--late-ms", v, "a number of milliseconds");
+             }
+             return std::nullopt;
+         }},
+        {"--fault-every",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.faults.every) || o.faults.every < 1) {
+                 return Bad("--fault-every", v, "a count of 1 or more");
+             }
+             return std::nullopt;
+         }},
+        {"--vanish-after",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.faults.vanishAfter) || o.faults.vanishAfter < 1) {
+                 return Bad("--vanish-after", v, "a count of 1 or more");
+             }
+             return std::nullopt;
+         }},
+        {"--bands",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v == "wide") {
+                 o.bands = BandCheck::Wide;
+             } else if (v == "receiver") {
+                 o.bands = BandCheck::Receiver;
+             } else {
+                 return Bad("--bands", v, "wide or receiver");
+             }
+             return std::nullopt;
+         }},
+        {"--log",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             o.logFile = v;
+             return std::nullopt;
+         }},
+        {"--memory",
+         [](Options& o, const std::string& v) -> std::
+                                                  optional<std::string> {
+                                                      o.memoryFile = v;
+                                                      return std::nullopt;
+                                                  }},
+    };
+    return table;
+}
+
+} // namespace
+
+std::variant<Options, HelpRequest, std::string> ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = flag.find('='); eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        if (flag == "--help" || flag == "-h") {
+            return HelpRequest{};
+        }
+        if (!inlineValue) {
+            if (flag == "--silent") {
+                options.faults.silent = true;
+                continue;
+            }
+            if (flag == "--garbage") {
+                options.faults.garbage = true;
+                continue;
+            }
+            if (flag == "--force") {
+                options.force = true;
+                continue;
+            }
+        }
+        auto found = ValueOptions().find(flag);
+        if (found == ValueOptions().end()) {
+            return "unknown option \"" + args[i] + "\"";
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return flag + " needs a value";
+        }
+        if (auto error = found->second(options, value)) {
+            return *error;
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: veldrix-scanner-sim [options]\n"
+           "A simulated UBC780XLT on a pseudo-terminal, linked as COMn in the ports folder.\n"
+           "  --port N          link the line as COMN (default 1)\n"
+           "  --ports-dir DIR   folder of the COMn links (default "
+           "$XDG_CONFIG_HOME/VELDRIX/ports, else ~/.config/VELDRIX/ports)\n"
+           "  --baud B          9600 or 19200: answers go out at this line speed (default 9600)\n"
+           "  --delay-ms F      reply delay after a command's CR (default 20)\n"
+           "  --jitter-ms R     the delay varies uniformly by +/- R (default 0)\n"
+           "  --seed S          seed of the jitter and the garbage (default 1)\n"
+           "  --bands B         wide: PM and RF take 25-1300 MHz; receiver: only 25-512,\n"
+           "                    806-956 and 1240-1300 MHz; others answer NG (default wide)\n"
+           "  --memory FILE     channel lines loaded at start (when the file exists) and\n"
+           "                    saved at exit\n"
+           "  --log FILE        every byte received (rx) and sent (tx), with ms since start\n"
+           "  --force           replace a COMn link that points to a live device\n"
+           "faults:\n"
+           "  --silent          answer nothing\n"
+           "  --late-ms X       answers start X ms later than the delay\n"
+           "  --garbage         random bytes ended by CR instead of each answer\n"
+           "  --fault-every K   the faults above hit only every K-th command (default 1)\n"
+           "  --vanish-after N  after N commands, send what is queued, close the line, exit\n";
+}
+
+std::string DefaultPortsDir(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome != nullptr && *xdgConfigHome != '\0') {
+        return std::string(xdgConfigHome) + "/VELDRIX/ports";
+    }
+    if (home != nullptr && *home != '\0') {
+        return std::string(home) + "/.config/VELDRIX/ports";
+    }
+    return {};
+}
+
+} // namespace veldrix::sim

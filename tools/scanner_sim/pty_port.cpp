@@ -1,0 +1,120 @@
+#include "pty_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__APPLE__) || defined(__OpenBSD__) || defined(__NetBSD__)
+#include <util.h>
+#elif defined(__FreeBSD__)
+#include <libutil.h>
+#else
+#include <pty.h>
+#endif
+
+namespace veldrix::sim {
+
+namespace {
+
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+std::string ReadLink(const std::string& path) {
+    std::vector<char> buffer(4096);
+    ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) {
+        return {};
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+PtyPort::~PtyPort() {
+    close();
+}
+
+std::string PtyPort::open() {
+    char name[256] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+        return ErrnoText("openpty");
+    }
+    deviceName_ = name;
+    termios raw{};
+    if (::tcgetattr(slave_, &raw) != 0) {
+        return ErrnoText("tcgetattr");
+    }
+    ::cfmakeraw(&raw);
+    ::cfsetispeed(&raw, B9600);
+    ::cfsetospeed(&raw, B9600);
+    if (::tcsetattr(slave_, TCSANOW, &raw) != 0) {
+        return ErrnoText("tcsetattr");
+    }
+    int flags = ::fcntl(master_, F_GETFL);
+    if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+        return ErrnoText("fcntl");
+    }
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    return {};
+}
+
+void PtyPort::close() {
+    if (slave_ >= 0) {
+        ::close(slave_);
+        slave_ = -1;
+    }
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
+LinkResult PlaceLink(const std::string& linkPath, const std::string& device, bool force) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path link(linkPath);
+    fs::create_directories(link.parent_path(), ec);
+    if (ec) {
+        return {LinkOutcome::Failed,
+                "cannot make " + link.parent_path().string() + ": " + ec.message()};
+    }
+    struct stat info {};
+    if (::lstat(linkPath.c_str(), &info) == 0) {
+        if (!S_ISLNK(info.st_mode)) {
+            return {LinkOutcome::Refused, linkPath + " exists and is not a link; left alone"};
+        }
+        struct stat target {};
+        bool live = ::stat(linkPath.c_str(), &target) == 0;
+        if (live && !force) {
+            return {LinkOutcome::Refused, linkPath + " points to " + ReadLink(linkPath) +
+                                              ", which exists; --force replaces it"};
+        }
+    }
+    // Link under a private name, then rename over the old one: the name is never missing.
+    std::string temporary = linkPath + ".new-" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::symlink(device.c_str(), temporary.c_str()) != 0) {
+        return {LinkOutcome::Failed, ErrnoText("symlink " + temporary)};
+    }
+    if (::rename(temporary.c_str(), linkPath.c_str()) != 0) {
+        auto result = LinkResult{LinkOutcome::Failed, ErrnoText("rename to " + linkPath)};
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    return {LinkOutcome::Placed, {}};
+}
+
+void RemoveLink(const std::string& linkPath, const std::string& device) {
+    if (ReadLink(linkPath) == device) {
+        ::unlink(linkPath.c_str());
+    }
+}
+
+} // namespace veldrix::sim

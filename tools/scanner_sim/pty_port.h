@@ -1,0 +1,45 @@
+#pragma once
+// The simulator's end of the line: a pseudo-terminal and its COMn link (POSIX only).
+
+#include <string>
+
+namespace veldrix::sim {
+
+class PtyPort {
+public:
+    PtyPort() = default;
+    ~PtyPort();
+    PtyPort(const PtyPort&) = delete;
+    PtyPort& operator=(const PtyPort&) = delete;
+
+    // Opens the pair, puts the program's side in raw mode (no byte translated, no echo)
+    // and keeps that side open too, so that the program may close and reopen it without
+    // the simulator's side reading EIO. Empty on success, else what failed.
+    std::string open();
+    // Closes both sides: the program's reads end (EOF or EIO) as if the device vanished.
+    void close();
+
+    int master() const { return master_; }
+    const std::string& deviceName() const { return deviceName_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string deviceName_;
+};
+
+enum class LinkOutcome { Placed, Refused, Failed };
+
+struct LinkResult {
+    LinkOutcome outcome;
+    std::string message; // why, when not placed
+};
+
+// Makes `dir` (and its parents) and links dir/COM<port> to `device`. A dangling link is
+// replaced; a link to a live device only with `force`; anything that is not a link never.
+LinkResult PlaceLink(const std::string& linkPath, const std::string& device, bool force);
+
+// Removes the link only while it still points to `device`.
+void RemoveLink(const std::string& linkPath, const std::string& device);
+
+} // namespace veldrix::sim

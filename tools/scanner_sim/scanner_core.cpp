@@ -1,0 +1,352 @@
+#include "scanner_core.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace veldrix::sim {
+
+namespace {
+
+const std::string kOk = "OK\r";
+const std::string kNg = "NG\r";
+const std::string kErr = "ERR\r";
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long ToNumber(std::string_view digits) {
+    long value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+void AppendPadded(std::string& out, long value, std::size_t width) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    std::size_t length = static_cast<std::size_t>(end - buffer);
+    if (length < width) {
+        out.append(width - length, '0');
+    }
+    out.append(buffer, length);
+}
+
+// A channel field: exactly three digits. nullopt when malformed, 0 or >500 when out of range.
+std::optional<int> ChannelField(std::string_view text) {
+    if (text.size() != 3 || !AllDigits(text)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(ToNumber(text));
+}
+
+bool InRange(int number) {
+    return number >= 1 && number <= kChannelCount;
+}
+
+bool ParseFlag(std::string_view field, char letter, bool& value) {
+    if (field.size() != 2 || field[0] != letter || (field[1] != 'N' && field[1] != 'F')) {
+        return false;
+    }
+    value = field[1] == 'N';
+    return true;
+}
+
+} // namespace
+
+std::string FormatChannelLine(int number, const Channel& channel) {
+    std::string line;
+    line.reserve(34);
+    line += 'C';
+    AppendPadded(line, number, 3);
+    line += " F";
+    AppendPadded(line, channel.frequency, 8);
+    auto flag = [&line](char letter, bool on) {
+        line += ' ';
+        line += letter;
+        line += on ? 'N' : 'F';
+    };
+    flag('T', channel.trunked);
+    flag('D', channel.delay);
+    flag('L', channel.lockout);
+    flag('A', channel.attenuator);
+    flag('R', channel.record);
+    line += " N";
+    AppendPadded(line, channel.tone, 3);
+    return line;
+}
+
+std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line) {
+    // Fixed layout: C001 F01183500 TF DN LF AF RF N000
+    if (line.size() != 34 || line[0] != 'C' || line[4] != ' ' || line[5] != 'F') {
+        return std::nullopt;
+    }
+    for (std::size_t blank : {14u, 17u, 20u, 23u, 26u, 29u}) {
+        if (line[blank] != ' ') {
+            return std::nullopt;
+        }
+    }
+    std::string_view number = line.substr(1, 3);
+    std::string_view frequency = line.substr(6, 8);
+    std::string_view tone = line.substr(31, 3);
+    if (line[30] != 'N' || !AllDigits(number) || !AllDigits(frequency) || !AllDigits(tone)) {
+        return std::nullopt;
+    }
+    int channelNumber = static_cast<int>(ToNumber(number));
+    if (!InRange(channelNumber)) {
+        return std::nullopt;
+    }
+    Channel channel;
+    channel.frequency = ToNumber(frequency);
+    channel.tone = static_cast<int>(ToNumber(tone));
+    if (!ParseFlag(line.substr(15, 2), 'T', channel.trunked) ||
+        !ParseFlag(line.substr(18, 2), 'D', channel.delay) ||
+        !ParseFlag(line.substr(21, 2), 'L', channel.lockout) ||
+        !ParseFlag(line.substr(24, 2), 'A', channel.attenuator) ||
+        !ParseFlag(line.substr(27, 2), 'R', channel.record)) {
+        return std::nullopt;
+    }
+    return std::pair{channelNumber, channel};
+}
+
+bool InBands(long frequency, BandCheck check) {
+    auto within = [frequency](long lowMHz, long highMHz) {
+        return frequency >= lowMHz * kUnitsPerMHz && frequency <= highMHz * kUnitsPerMHz;
+    };
+    if (check == BandCheck::Wide) {
+        return within(25, 1300);
+    }
+    return within(25, 512) || within(806, 956) || within(1240, 1300);
+}
+
+std::optional<std::string> LineFramer::push(char byte) {
+    if (byte == '\n') {
+        return std::nullopt;
+    }
+    if (byte != '\r') {
+        pending_ += byte;
+        return std::nullopt;
+    }
+    std::string line;
+    line.swap(pending_);
+    return line;
+}
+
+const std::array<ScannerCore::Command, 11> ScannerCore::kCommands = {{
+    {"VR", &ScannerCore::version},
+    {"MA", &ScannerCore::selectChannel},
+    {"PM", &ScannerCore::programChannel},
+    {"ST", &ScannerCore::step},
+    {"RM", &ScannerCore::modulation},
+    {"KEY", &ScannerCore::key},
+    {"ATN", &ScannerCore::attenuatorOn},
+    {"ATF", &ScannerCore::attenuatorOff},
+    {"AT", &ScannerCore::attenuatorQuery},
+    {"AC", &ScannerCore::clearAll},
+    {"RF", &ScannerCore::tune},
+}};
+
+ScannerCore::ScannerCore(BandCheck bands) : bands_(bands) {}
+
+std::vector<std::string> ScannerCore::feed(std::string_view bytes) {
+    std::vector<std::string> answers;
+    for (char byte : bytes) {
+        if (auto line = framer_.push(byte)) {
+            if (auto answer = execute(*line)) {
+                answers.push_back(std::move(*answer));
+            }
+        }
+    }
+    return answers;
+}
+
+std::optional<std::string> ScannerCore::execute(std::string_view line) {
+    if (line.empty()) {
+        return std::nullopt;
+    }
+    // The command word is the leading run of capitals; what follows is its argument.
+    auto wordEnd =
+        std::find_if(line.begin(), line.end(), [](char c) { return c < 'A' || c > 'Z'; });
+    std::string_view word(line.data(), static_cast<std::size_t>(wordEnd - line.begin()));
+    std::string_view args = line.substr(word.size());
+    for (const Command& command : kCommands) {
+        if (command.word == word) {
+            return (this->*command.handle)(args);
+        }
+    }
+    return kErr;
+}
+
+const Channel& ScannerCore::channel(int number) const {
+    if (!InRange(number)) {
+        throw std::out_of_range("channel number");
+    }
+    return channels_[static_cast<std::size_t>(number - 1)];
+}
+
+void ScannerCore::setChannel(int number, const Channel& channel) {
+    if (!InRange(number)) {
+        throw std::out_of_range("channel number");
+    }
+    channels_[static_cast<std::size_t>(number - 1)] = channel;
+}
+
+std::string ScannerCore::dumpMemory() const {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(kChannelCount) * 35);
+    for (int number = 1; number <= kChannelCount; ++number) {
+        text += FormatChannelLine(number, channel(number));
+        text += '\n';
+    }
+    return text;
+}
+
+bool ScannerCore::loadMemory(std::string_view text) {
+    std::vector<std::pair<int, Channel>> parsed;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        auto entry = ParseChannelLine(line);
+        if (!entry) {
+            return false;
+        }
+        // The step is not part of the line: keep what the channel had.
+        entry->second.step = channel(entry->first).step;
+        parsed.push_back(*entry);
+    }
+    for (const auto& [number, entry] : parsed) {
+        setChannel(number, entry);
+    }
+    return true;
+}
+
+std::string ScannerCore::version(std::string_view args) {
+    return args.empty() ? "VR1.00\r" : kNg;
+}
+
+std::string ScannerCore::selectChannel(std::string_view args) {
+    auto number = ChannelField(args);
+    if (!number) {
+        return kNg;
+    }
+    if (!InRange(*number)) {
+        return kErr;
+    }
+    selected_ = *number;
+    return FormatChannelLine(*number, channel(*number)) + '\r';
+}
+
+std::string ScannerCore::programChannel(std::string_view args) {
+    auto number = ChannelField(args.substr(0, 3));
+    if (!number) {
+        return kNg;
+    }
+    if (!InRange(*number)) {
+        return kErr;
+    }
+    std::string_view rest = args.substr(3);
+    if (rest.empty()) {
+        return FormatChannelLine(*number, channel(*number)) + '\r';
+    }
+    std::string_view digits = rest.substr(1);
+    if (rest[0] != ' ' || digits.size() != 8 || !AllDigits(digits)) {
+        return kNg;
+    }
+    long frequency = ToNumber(digits);
+    if (!InBands(frequency, bands_)) {
+        return kNg;
+    }
+    channels_[static_cast<std::size_t>(*number - 1)].frequency = frequency;
+    return kOk;
+}
+
+std::string ScannerCore::step(std::string_view args) {
+    if (args != " 5K" && args != " 12.5K") {
+        return kNg;
+    }
+    std::string tag(args.substr(1));
+    if (selected_ > 0) {
+        channels_[static_cast<std::size_t>(selected_ - 1)].step = tag;
+    } else {
+        vfoStep_ = tag;
+    }
+    return kOk;
+}
+
+std::string ScannerCore::modulation(std::string_view args) {
+    if (args.empty()) {
+        return "RM " + mode_ + '\r';
+    }
+    for (std::string_view name : {" AM", " NFM", " FM", " WFM", " AUTO"}) {
+        if (args == name) {
+            mode_ = std::string(name.substr(1));
+            return kOk;
+        }
+    }
+    return kNg;
+}
+
+std::string ScannerCore::key(std::string_view args) {
+    // 00 SCAN, 01 MAN, 14 VFO/CH
+    if (args != "00" && args != "01" && args != "14") {
+        return kNg;
+    }
+    lastKey_ = std::string(args);
+    return kOk;
+}
+
+std::string ScannerCore::attenuatorOn(std::string_view args) {
+    if (!args.empty()) {
+        return kNg;
+    }
+    attenuator_ = true;
+    return kOk;
+}
+
+std::string ScannerCore::attenuatorOff(std::string_view args) {
+    if (!args.empty()) {
+        return kNg;
+    }
+    attenuator_ = false;
+    return kOk;
+}
+
+std::string ScannerCore::attenuatorQuery(std::string_view args) {
+    if (!args.empty()) {
+        return kNg;
+    }
+    return attenuator_ ? "ATN\r" : "ATF\r";
+}
+
+std::string ScannerCore::clearAll(std::string_view args) {
+    if (!args.empty()) {
+        return kNg;
+    }
+    channels_.fill(Channel{});
+    return kOk;
+}
+
+std::string ScannerCore::tune(std::string_view args) {
+    if (args.size() != 8 || !AllDigits(args)) {
+        return kNg;
+    }
+    long frequency = ToNumber(args);
+    if (!InBands(frequency, bands_)) {
+        return kNg;
+    }
+    // Tuning leaves memory mode: a following "ST" sets the VFO's step.
+    vfo_ = frequency;
+    selected_ = 0;
+    return kOk;
+}
+
+} // namespace veldrix::sim

@@ -1,0 +1,109 @@
+#pragma once
+// The simulated UBC780XLT: its memory and its answers, as a pure function of the
+// bytes received. No clock, no I/O: the runner decides when answers go out.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldrix::sim {
+
+inline constexpr int kChannelCount = 500;
+
+// Frequencies are kept as the scanner writes them: in units of 100 Hz.
+inline constexpr long kUnitsPerMHz = 10000;
+
+struct Channel {
+    long frequency = 0; // 100 Hz units, 0 for an empty channel
+    bool trunked = false;
+    bool delay = false;
+    bool lockout = false;
+    bool attenuator = false;
+    bool record = false;
+    int tone = 0; // 0 for none, at most 999
+    std::string step = "5K";
+
+    bool operator==(const Channel&) const = default;
+};
+
+// "C001 F01183500 TF DN LF AF RF N000" for channel 1 (1..500).
+std::string FormatChannelLine(int number, const Channel& channel);
+// The inverse; nullopt unless the text is exactly one such line.
+std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line);
+
+// Which frequencies "PM" and "RF" take.
+enum class BandCheck {
+    Wide,     // 25 to 1300 MHz, every frequency the program may send
+    Receiver, // only the receiver's bands: 25-512, 806-956, 1240-1300 MHz
+};
+
+bool InBands(long frequency, BandCheck check);
+
+// Cuts the incoming bytes into command lines at CR. LF is dropped wherever it stands.
+class LineFramer {
+public:
+    // The completed line when `byte` is a CR, otherwise nullopt.
+    std::optional<std::string> push(char byte);
+
+private:
+    std::string pending_;
+};
+
+class ScannerCore {
+public:
+    explicit ScannerCore(BandCheck bands = BandCheck::Wide);
+
+    // Bytes in, complete answers out, each ended by a single CR.
+    std::vector<std::string> feed(std::string_view bytes);
+    // One command line without its CR. The answer ends with CR; an empty line has none.
+    std::optional<std::string> execute(std::string_view line);
+
+    const Channel& channel(int number) const; // 1..500
+    void setChannel(int number, const Channel& channel);
+
+    // Memory as text: the 500 channel lines, each ended by LF.
+    std::string dumpMemory() const;
+    // Takes any number of channel lines (LF or CR LF ended); channels not named stay
+    // as they are. False, with memory unchanged, when a line is not a channel line.
+    bool loadMemory(std::string_view text);
+
+    int selectedChannel() const { return selected_; } // 0 before the first "MA"
+    const std::string& mode() const { return mode_; }
+    bool attenuator() const { return attenuator_; }
+    long vfoFrequency() const { return vfo_; }
+    const std::string& vfoStep() const { return vfoStep_; }
+    const std::string& lastKey() const { return lastKey_; }
+
+private:
+    struct Command {
+        std::string_view word;
+        std::string (ScannerCore::*handle)(std::string_view args);
+    };
+    static const std::array<Command, 11> kCommands;
+
+    std::string version(std::string_view args);
+    std::string selectChannel(std::string_view args);
+    std::string programChannel(std::string_view args);
+    std::string step(std::string_view args);
+    std::string modulation(std::string_view args);
+    std::string key(std::string_view args);
+    std::string attenuatorOn(std::string_view args);
+    std::string attenuatorOff(std::string_view args);
+    std::string attenuatorQuery(std::string_view args);
+    std::string clearAll(std::string_view args);
+    std::string tune(std::string_view args);
+
+    BandCheck bands_;
+    std::array<Channel, kChannelCount> channels_{};
+    LineFramer framer_;
+    int selected_ = 0;
+    std::string mode_ = "AUTO";
+    bool attenuator_ = false;
+    long vfo_ = 0;
+    std::string vfoStep_ = "5K";
+    std::string lastKey_;
+};
+
+} // namespace veldrix::sim

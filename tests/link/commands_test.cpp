@@ -1,0 +1,177 @@
+// Command lines, field encodings and the two interpreted answers: pure functions.
+#include "link/commands.h"
+#include "link/replies.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix {
+namespace {
+
+TEST(CommandLines, EveryLineIsBuiltExactly) {
+    struct Row {
+        const char* name;
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"probe", commands::Probe(), "VR"},
+        {"attenuator on", commands::Attenuator(true), "ATN"},
+        {"attenuator off", commands::Attenuator(false), "ATF"},
+        {"key SCAN", commands::Key(0), "KEY00"},
+        {"key MAN", commands::Key(1), "KEY01"},
+        {"key VFO/CH", commands::Key(14), "KEY14"},
+        {"clear all carries its own empty line", commands::ClearAll(), "AC\r\n"},
+        {"channel 7", commands::SelectChannel(7), "MA007"},
+        {"channel 500", commands::SelectChannel(500), "MA500"},
+        {"list line of channel 7", commands::SelectChannelFromListLine("CH007 146.5200"), "MA007"},
+        {"list line shorter than 5", commands::SelectChannelFromListLine("CH12"), "MA12"},
+        {"list line of 2 characters", commands::SelectChannelFromListLine("CH"), "MA"},
+        {"empty list line", commands::SelectChannelFromListLine(""), "MA"},
+        {"step 5 kHz", commands::Step("5K"), "ST 5K"},
+        {"step 12.5 kHz", commands::Step("12.5K"), "ST 12.5K"},
+        {"field 146.5125", commands::FrequencyField(146.5125), "01465125"},
+        {"field 145.5", commands::FrequencyField(145.5), "01455000"},
+        {"field lowest", commands::FrequencyField(25.0), "00250000"},
+        {"field highest", commands::FrequencyField(1300.0), "13000000"},
+        // The upload takes the whole part: a product a hair below 250007 stays 250006.
+        {"field takes the whole part", commands::FrequencyField(25.0007), "00250006"},
+        {"program channel 7", commands::Program(7, 145.5), "PM007 01455000"},
+        {"program channel 500", commands::Program(500, 1300.0), "PM500 13000000"},
+        {"tune lowest", commands::Tune(25.0), "RF00250000"},
+        {"tune highest", commands::Tune(1300.0), "RF13000000"},
+        {"tune 145.5", commands::Tune(145.5), "RF01455000"},
+        {"tune product just below a whole number", commands::Tune(25.0007), "RF00250007"},
+        {"tune with five decimals keeps the fraction", commands::Tune(145.12345), "RF1451234.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.line, row.expected);
+    }
+}
+
+TEST(CommandLines, ModeButtons) {
+    struct Row {
+        const char* name;
+        int index;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"AM", 0, "RM AM"},         {"NFM", 1, "RM NFM"},   {"FM", 2, "RM FM"},
+        {"WFM", 3, "RM WFM"},       {"AUTO", 4, "RM AUTO"}, {"index past the last", 5, {}},
+        {"negative index", -1, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(commands::Mode(row.index), row.expected);
+    }
+}
+
+TEST(CommandLines, FirstCommaOnly) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* expected;
+    };
+    const std::vector<Row> rows = {
+        {"one comma", "145,5", "145.5"},
+        {"three parts", "1,2,3", "1.2,3"},
+        {"no comma", "146.52", "146.52"},
+        {"comma alone", ",", "."},
+        {"empty", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(commands::ReplaceFirstComma(row.text), row.expected);
+    }
+}
+
+TEST(PortNumber, ConversionRoundsHalfToEvenAndFailsOutside16Bits) {
+    struct Row {
+        const char* name;
+        const char* text;
+        int value;
+        bool overflow;
+    };
+    const std::vector<Row> rows = {
+        {"plain", "3", 3, false},
+        {"spaces around", "  3  ", 3, false},
+        {"tab before the number", "\t3", 3, false},
+        {"half up to even", "3.5", 4, false},
+        {"half down to even", "2.5", 2, false},
+        {"half to zero", "0.5", 0, false},
+        {"negative half to even", "-2.5", -2, false},
+        {"below half", "0.4", 0, false},
+        {"above half", "2.6", 3, false},
+        {"zero", "0", 0, false},
+        {"negative", "-1", -1, false},
+        {"above 32 still fits", "33", 33, false},
+        {"letters first", "COM3", 0, false},
+        {"empty", "", 0, false},
+        {"hexadecimal", "&H20", 32, false},
+        {"largest", "32767", 32767, false},
+        {"smallest", "-32768", -32768, false},
+        {"just below largest half", "32767.4", 32767, false},
+        {"halfway above largest rounds out", "32767.5", 0, true},
+        {"halfway below smallest rounds to even inside", "-32768.5", -32768, false},
+        {"below smallest", "-32768.6", 0, true},
+        {"one thousand million", "1e9", 0, true},
+        {"five digits", "99999", 0, true},
+        {"too large for a double", "1e999", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const commands::PortNumber number = commands::ParsePortNumber(row.text);
+        EXPECT_EQ(number.value, row.value);
+        if (row.overflow)
+            EXPECT_EQ(number.failure, failures::overflow());
+        else
+            EXPECT_EQ(number.failure, std::nullopt);
+    }
+}
+
+TEST(Replies, ProbeFindsVRAnywhereCaseSensitive) {
+    struct Row {
+        const char* name;
+        const char* console;
+        bool answered;
+    };
+    const std::vector<Row> rows = {
+        {"version line", "VR1.00\r", true},
+        {"after other text", "ERR\rVR1.00\r", true},
+        {"lower case", "vr1.00\r", false},
+        {"split by a break", "V\rR", false},
+        {"empty", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(replies::ProbeAnswered(row.console), row.answered);
+    }
+}
+
+TEST(Replies, ReadBackFrequency) {
+    struct Row {
+        const char* name;
+        std::string console;
+        double mhz;
+    };
+    const std::vector<Row> rows = {
+        {"channel line", "C007 F01455000 TF DN LF AF RF N000\r", 145.5},
+        {"digits after the field are not read", "F014550009", 145.5},
+        {"empty channel", "C001 F00000000 TF\r", 0.0},
+        {"fewer than 8 characters after F", "F0145", 0.0145},
+        {"F at the very end", "OKF", 0.0},
+        {"lower-case f is read from the start", "01234567f89", 123.4567},
+        {"lower-case f first gives no number", "f01455000", 0.0},
+        {"no F", "ERR\r", 0.0},
+        {"empty", "", 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(replies::ReadBackFrequency(row.console), row.mhz);
+    }
+}
+
+} // namespace
+} // namespace veldrix

@@ -1,0 +1,120 @@
+#pragma once
+// The window's side of the link, faked: a view that records what the link asks of
+// it, and a rig that wires the link to the scripted port, pacer and message boxes.
+
+#include "channels/console.h"
+#include "channels/run_state.h"
+#include "fakes.h"
+#include "link/command_channel.h"
+#include "link/link_view.h"
+#include "link/port_connection.h"
+#include "link/remote_panel.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix::testing {
+
+class FakeLinkView : public LinkView {
+public:
+    int openValue() const override { return open; }
+    // Like a check box's value-change signal: the handler runs at once, and only
+    // when the value really changes.
+    void setOpenValue(int value) override {
+        openWrites.push_back(value);
+        if (value == open)
+            return;
+        open = value;
+        if (onOpenChanged)
+            onOpenChanged();
+    }
+    std::string comPortText() const override { return comPort; }
+    bool baud9600Selected() const override { return baud9600; }
+    void setPortControlsEnabled(bool on) override {
+        portEnabled = on;
+        portCalls.push_back(on);
+    }
+    void setScannerControlsEnabled(bool on) override {
+        scannerEnabled = on;
+        scannerCalls.push_back(on);
+    }
+    int attValue() const override { return att; }
+    std::string freqText() const override { return freq; }
+    void setFreqText(const std::string& text) override {
+        freq = text;
+        ++freqWrites;
+    }
+    std::string commandText() const override { return command; }
+
+    // The user presses or releases OPEN.
+    void userSetsOpen(int value) { setOpenValue(value); }
+
+    int open = 0;
+    std::string comPort = "3";
+    bool baud9600 = false;
+    bool portEnabled = true;
+    bool scannerEnabled = false;
+    int att = 0;
+    std::string freq = "25.0";
+    std::string command;
+
+    std::function<void()> onOpenChanged;
+    std::vector<int> openWrites;
+    std::vector<bool> portCalls;
+    std::vector<bool> scannerCalls;
+    int freqWrites = 0;
+};
+
+// A port whose writes can be made to fail while it is open.
+class ScriptedPort : public FakeSerialPort {
+public:
+    MaybeFailure write(std::string_view bytes) override {
+        if (writeFailure && isOpen())
+            return writeFailure;
+        return FakeSerialPort::write(bytes);
+    }
+    MaybeFailure writeFailure;
+};
+
+struct LinkRig {
+    LinkRig() {
+        view.onOpenChanged = [this] { connection.OnOpenClick(); };
+        channel.setDeviceLostHandler([this] { connection.OnDeviceLost(); });
+        answerProbeAfter(20);
+    }
+
+    // The scanner answers the probe `delayMs` after it was written.
+    void answerProbeAfter(int delayMs) {
+        port.responder = [delayMs](FakeSerialPort& p, const std::string& line) {
+            if (line == "VR")
+                p.arriveAfter("VR1.00\r", delayMs);
+        };
+    }
+    void silentScanner() { port.responder = nullptr; }
+
+    // Presses OPEN and expects the scanner to be found.
+    void connect() {
+        view.userSetsOpen(1);
+        ASSERT_TRUE(port.isOpen());
+        ASSERT_TRUE(view.scannerEnabled);
+        messages.shown.clear();
+        view.portCalls.clear();
+        view.scannerCalls.clear();
+        port.written.clear();
+    }
+
+    RunState state;
+    BufferConsole console;
+    ScriptedPort port;
+    VirtualPacer pacer{&port};
+    FakeMessageBoxes messages;
+    FakeLinkView view;
+    CommandChannel channel{port, console, state};
+    LinkContext context{state, console, view, channel, messages, pacer};
+    PortConnection connection{context};
+    RemotePanel panel{context};
+};
+
+} // namespace veldrix::testing

@@ -1,0 +1,296 @@
+// OPEN: opening, probing, closing, failures and what may happen during the yield.
+#include "link_rig.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veldrix::testing {
+namespace {
+
+const char* const kNotFound = "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS";
+
+bool EverEnabled(const std::vector<bool>& calls) {
+    return std::find(calls.begin(), calls.end(), true) != calls.end();
+}
+
+TEST(PortConnection, ConnectsAtTheChosenSpeed) {
+    struct Row {
+        const char* name;
+        bool baud9600;
+        int baud;
+    };
+    const std::vector<Row> rows = {{"9600 selected", true, 9600}, {"19200 selected", false, 19200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        rig->view.baud9600 = row.baud9600;
+        rig->view.userSetsOpen(1);
+
+        EXPECT_EQ(rig->port.openedPort, 3);
+        EXPECT_EQ(rig->port.openedBaud, row.baud);
+        EXPECT_EQ(rig->port.written, "VR\r\n");
+        EXPECT_EQ(rig->pacer.sleptMs, 50);
+        EXPECT_EQ(rig->pacer.yields, 1);
+        ASSERT_EQ(rig->messages.shown.size(), 1u);
+        EXPECT_EQ(rig->messages.shown[0].text, "RADIO CONNECTED VR1.00\r");
+        EXPECT_EQ(rig->messages.shown[0].kind, "information");
+        EXPECT_TRUE(rig->port.isOpen());
+        EXPECT_EQ(rig->view.open, 1);
+        EXPECT_FALSE(rig->view.portEnabled);
+        EXPECT_TRUE(rig->view.scannerEnabled);
+    }
+}
+
+TEST(PortConnection, ProbeNotAnswered) {
+    struct Row {
+        const char* name;
+        std::function<void(LinkRig&)> scanner;
+        const char* console; // what arrived stays for the user to read
+    };
+    const std::vector<Row> rows = {
+        {"silent", [](LinkRig& r) { r.silentScanner(); }, ""},
+        {"answer without VR",
+         [](LinkRig& r) {
+             r.port.responder = [](FakeSerialPort& p, const std::string&) {
+                 p.arriveAfter("ERR\r", 10);
+             };
+         },
+         "ERR\r"},
+        {"answer only after the yield", [](LinkRig& r) { r.answerProbeAfter(60); }, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        row.scanner(*rig);
+        rig->view.userSetsOpen(1);
+
+        ASSERT_EQ(rig->messages.shown.size(), 1u);
+        EXPECT_EQ(rig->messages.shown[0].text, kNotFound);
+        EXPECT_EQ(rig->messages.shown[0].kind, "exclamation");
+        EXPECT_EQ(rig->port.openCount, 1);
+        EXPECT_FALSE(rig->port.isOpen());
+        EXPECT_EQ(rig->view.open, 0);
+        EXPECT_FALSE(rig->view.scannerEnabled);
+        EXPECT_FALSE(EverEnabled(rig->view.scannerCalls));
+        EXPECT_TRUE(rig->view.portEnabled);
+        EXPECT_EQ(rig->console.ConsoleText(), row.console);
+    }
+}
+
+// The reset's own change of OPEN must not run the handler again: the console keeps
+// the message written just before it.
+TEST(PortConnection, PortTextThatDoesNotOpen) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* console;
+    };
+    const std::vector<Row> rows = {
+        {"below half of one", "0.4", "Invalid Com Port"},
+        {"zero", "0", "Invalid Com Port"},
+        {"negative", "-1", "Invalid Com Port"},
+        {"above 32", "33", "Invalid Com Port"},
+        {"letters first", "COM3", "Invalid Com Port"},
+        {"empty", "", "Invalid Com Port"},
+        {"too large for 16 bits", "99999", "Com Port 0 Error: 6 Overflow"},
+        {"one thousand million", "1e9", "Com Port 0 Error: 6 Overflow"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        rig->view.comPort = row.text;
+        rig->view.userSetsOpen(1);
+
+        EXPECT_EQ(rig->console.ConsoleText(), row.console);
+        EXPECT_EQ(rig->port.openCount, 0);
+        EXPECT_EQ(rig->view.open, 0);
+        EXPECT_EQ(rig->view.openWrites, (std::vector<int>{1, 0}));
+        EXPECT_FALSE(rig->view.scannerEnabled);
+        EXPECT_TRUE(rig->view.portEnabled);
+        EXPECT_TRUE(rig->messages.shown.empty());
+        EXPECT_FALSE(rig->state.OpenGuard);
+    }
+}
+
+TEST(PortConnection, PortTextThatOpens) {
+    struct Row {
+        const char* name;
+        const char* text;
+        int port;
+    };
+    const std::vector<Row> rows = {
+        {"spaces around", " 3 ", 3}, {"half up to even", "3.5", 4}, {"half down to even", "2.5", 2},
+        {"lowest", "1", 1},          {"highest", "32", 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        rig->view.comPort = row.text;
+        rig->view.userSetsOpen(1);
+        EXPECT_EQ(rig->port.openedPort, row.port);
+        EXPECT_TRUE(rig->view.scannerEnabled);
+    }
+}
+
+TEST(PortConnection, FailuresGiveTheErrorLine) {
+    struct Row {
+        const char* name;
+        std::function<void(LinkRig&)> arm;
+        const char* console;
+        bool portLeftOpen;
+    };
+    const std::vector<Row> rows = {
+        {"port held by another program",
+         [](LinkRig& r) {
+             r.port.openFailure = Failure{2, "Permission error while locking the device"};
+         },
+         "Com Port 3 Error: 2 Permission error while locking the device", false},
+        {"port missing",
+         [](LinkRig& r) {
+             r.view.comPort = "7";
+             r.port.openFailure = Failure{1, "No such file or directory"};
+         },
+         "Com Port 7 Error: 1 No such file or directory", false},
+        // The error path leaves the port as it found it.
+        {"probe cannot be written",
+         [](LinkRig& r) {
+             r.port.writeFailure = Failure{4, "Write error"};
+         },
+         "Com Port 3 Error: 4 Write error", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        row.arm(*rig);
+        rig->view.userSetsOpen(1);
+
+        EXPECT_EQ(rig->console.ConsoleText(), row.console);
+        EXPECT_EQ(rig->port.isOpen(), row.portLeftOpen);
+        EXPECT_EQ(rig->view.open, 0);
+        EXPECT_FALSE(rig->view.scannerEnabled);
+        EXPECT_TRUE(rig->messages.shown.empty());
+        EXPECT_FALSE(rig->state.OpenGuard);
+    }
+}
+
+TEST(PortConnection, ANewAttemptAfterAFailedOneConnects) {
+    LinkRig rig;
+    rig.view.comPort = "33";
+    rig.view.userSetsOpen(1);
+    ASSERT_EQ(rig.console.ConsoleText(), "Invalid Com Port");
+
+    rig.view.comPort = "3";
+    rig.view.userSetsOpen(1);
+    EXPECT_EQ(rig.port.openedPort, 3);
+    EXPECT_TRUE(rig.view.scannerEnabled);
+    EXPECT_EQ(rig.view.open, 1);
+}
+
+TEST(PortConnection, ReleasingOpenClosesWithoutAMessage) {
+    LinkRig rig;
+    rig.connect();
+    rig.view.userSetsOpen(0);
+
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.port.closeCount, 1);
+    EXPECT_EQ(rig.console.ConsoleText(), "");
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_TRUE(rig.view.portEnabled);
+    EXPECT_FALSE(rig.view.scannerEnabled);
+    EXPECT_TRUE(rig.port.written.empty());
+}
+
+TEST(PortConnection, ShutdownClosesOnlyAnOpenConnection) {
+    struct Row {
+        const char* name;
+        bool connected;
+        int closes;
+    };
+    const std::vector<Row> rows = {{"connected", true, 1}, {"closed", false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        if (row.connected)
+            rig->connect();
+        rig->connection.Shutdown();
+        EXPECT_EQ(rig->port.closeCount, row.closes);
+        EXPECT_FALSE(rig->port.isOpen());
+        EXPECT_TRUE(rig->messages.shown.empty());
+    }
+}
+
+TEST(PortConnection, DeviceLostWhileConnectedGoesBackToClosed) {
+    LinkRig rig;
+    rig.connect();
+    rig.port.vanish();
+    rig.pacer.yieldOnce();
+
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.view.open, 0);
+    EXPECT_TRUE(rig.view.portEnabled);
+    EXPECT_FALSE(rig.view.scannerEnabled);
+    EXPECT_EQ(rig.console.ConsoleText(), "RADIO DISCONNECTED: the device on Com Port 3 is gone");
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_FALSE(rig.state.OpenGuard);
+
+    // The user can connect again once the device is back.
+    rig.view.userSetsOpen(1);
+    EXPECT_TRUE(rig.view.scannerEnabled);
+}
+
+// Whatever ran during the probe's yield has set the state; the probe must not
+// announce a connection or enable the panel after it.
+TEST(PortConnection, InterruptedDuringTheProbesYield) {
+    struct Row {
+        const char* name;
+        std::function<void(LinkRig&)> during;
+        int open;
+        const char* console;
+    };
+    const std::vector<Row> rows = {
+        {"OPEN released", [](LinkRig& r) { r.view.userSetsOpen(0); }, 0, ""},
+        {"window closed", [](LinkRig& r) { r.connection.Shutdown(); }, 1, "VR1.00\r"},
+        {"device vanished",
+         [](LinkRig& r) {
+             r.port.vanish();
+             r.port.notify(r.pacer.nowMs());
+         },
+         0, "RADIO DISCONNECTED: the device on Com Port 3 is gone"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        LinkRig& r = *rig;
+        r.pacer.atYield(1, [&r, &row] { row.during(r); });
+        r.view.userSetsOpen(1);
+
+        EXPECT_TRUE(r.messages.shown.empty());
+        EXPECT_FALSE(r.port.isOpen());
+        EXPECT_FALSE(EverEnabled(r.view.scannerCalls));
+        EXPECT_FALSE(r.view.scannerEnabled);
+        EXPECT_EQ(r.view.open, row.open);
+        EXPECT_EQ(r.console.ConsoleText(), row.console);
+        EXPECT_FALSE(r.state.OpenGuard);
+    }
+}
+
+TEST(PortConnection, DeviceLostWhileTheConnectedBoxIsOpen) {
+    LinkRig rig;
+    rig.messages.onShow = [&rig] {
+        rig.port.vanish();
+        rig.port.notify(rig.pacer.nowMs());
+    };
+    rig.view.userSetsOpen(1);
+
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_FALSE(EverEnabled(rig.view.scannerCalls));
+    EXPECT_TRUE(rig.view.portEnabled);
+    EXPECT_EQ(rig.view.open, 0);
+}
+
+} // namespace
+} // namespace veldrix::testing

@@ -45,9 +45,11 @@ TEST(StartUp, HelpTextHasSeventeenCrLfLines) {
     EXPECT_NE(help.find("(25-1300 MHz) for the 10 banks (dot required as decimal seperator"),
               std::string::npos);
     EXPECT_NE(help.find("\r\n\r\nOTHER FUNCTIONS:\r\n"), std::string::npos);
-    for (std::size_t i = 0; i < help.size(); ++i) // every LF belongs to a CR LF
-        if (help[i] == '\n')
+    for (std::size_t i = 0; i < help.size(); ++i) { // every LF belongs to a CR LF
+        if (help[i] == '\n') {
             EXPECT_TRUE(i > 0 && help[i - 1] == '\r') << "at " << i;
+        }
+    }
 }
 
 TEST(StartUp, StoredValuesAreAppliedAndARunWritesThemBack) {

@@ -80,8 +80,9 @@ TEST(Window, CaptionSizeAndLayout) {
             caption = e->text();
         else if (auto* g = qobject_cast<QGroupBox*>(c))
             caption = g->title();
-        if (std::string(row.name) != "lblFile")
+        if (std::string(row.name) != "lblFile") {
             EXPECT_EQ(caption, row.caption);
+        }
     }
 
     for (const char* name : {"txtInput", "lst780", "txtComPort", "txtCommand"}) {

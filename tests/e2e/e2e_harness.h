@@ -1,0 +1,70 @@
+#pragma once
+// The real window, the real serial code and the simulated scanner on a
+// pseudo-terminal. Only the modal boxes, the dialogs and the settings are scripted.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "fakes.h"
+#include "platform/qt/qt_pacer.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/std/std_files.h"
+#include "shell/main_window.h"
+#include "sim_process.h"
+
+namespace veldrix::testing {
+
+// Handles events until `done` holds or `ms` pass; true when it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+struct E2eHarness {
+    explicit E2eHarness(int port, int baud, QStringList simArgs = {})
+        : sim(port, baud, std::move(simArgs)), serial(sim.portsDir()), comPort(port), baud(baud) {
+        window = std::make_unique<frmUBC780XLT>(
+            PlatformServices{serial, settings, dialog, messages, files, pacer, cursor});
+        settings.values = {{"Port", std::to_string(port)},
+                           {"Bd", baud == 9600 ? "1" : "0"},
+                           {"Sort", "0"},
+                           {"Path", sim.dir().path().string()}};
+        window->StartUp();
+        window->show();
+    }
+
+    template <class W = QWidget> W* find(const char* name) { return window->findChild<W*>(name); }
+    void click(const char* name) { find<QPushButton>(name)->click(); }
+    void pressOpen() { find<QPushButton>("chkOpen")->click(); }
+    bool connected() { return find("fraCommand")->isEnabled(); }
+    const std::string& console() { return window->console().ConsoleText(); }
+    // Waits until the simulator has received `bytes` (in total, from its start).
+    bool simReceived(const std::string& bytes, int ms = 5000) {
+        return waitUntil([&] { return sim.received().find(bytes) != std::string::npos; }, ms);
+    }
+
+    SimProcess sim;
+    QtSerialPort serial;
+    MemorySettings settings;
+    FakeFileDialog dialog;
+    FakeMessageBoxes messages;
+    StdFiles files;
+    QtPacer pacer;
+    FakeCursor cursor;
+    int comPort;
+    int baud;
+    std::unique_ptr<frmUBC780XLT> window;
+};
+
+} // namespace veldrix::testing

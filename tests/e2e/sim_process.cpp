@@ -1,0 +1,108 @@
+#include "sim_process.h"
+
+#include <QElapsedTimer>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace veldrix::testing {
+
+SimProcess::SimProcess(int port, int baud, QStringList extra) {
+    QStringList args = {"--port",      QString::number(port),
+                        "--ports-dir", QString::fromStdString(portsDir()),
+                        "--baud",      QString::number(baud),
+                        "--log",       QString::fromStdString(logFile()),
+                        "--memory",    QString::fromStdString(memoryFile())};
+    args += extra;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(VELDRIX_SIM_PATH, args);
+    if (!process_.waitForStarted(10000))
+        return;
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    while (t.elapsed() < 10000 && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(100);
+        out += process_.readAllStandardOutput();
+        if (out.contains("serving")) {
+            serving_ = true;
+            return;
+        }
+    }
+}
+
+SimProcess::~SimProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+bool SimProcess::stop() {
+    if (process_.state() == QProcess::NotRunning)
+        return process_.exitStatus() == QProcess::NormalExit;
+    process_.terminate();
+    if (!process_.waitForFinished(10000))
+        return false;
+    return process_.exitStatus() == QProcess::NormalExit;
+}
+
+void SimProcess::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+namespace {
+
+// Undoes the log's escapes: \\ \r \n \t \xNN.
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        char e = text[++i];
+        if (e == 'r')
+            out += '\r';
+        else if (e == 'n')
+            out += '\n';
+        else if (e == 't')
+            out += '\t';
+        else if (e == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += e;
+    }
+    return out;
+}
+
+std::string readLog(const std::string& path, const std::string& direction) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line, all;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string ms, dir;
+        s >> ms >> dir;
+        if (dir != direction)
+            continue;
+        std::string rest;
+        std::getline(s, rest);
+        if (!rest.empty() && rest[0] == ' ')
+            rest.erase(0, 1);
+        all += unescape(rest);
+    }
+    return all;
+}
+
+} // namespace
+
+std::string SimProcess::sent() const { return readLog(logFile(), "tx"); }
+
+std::string SimProcess::received() const { return readLog(logFile(), "rx"); }
+
+} // namespace veldrix::testing

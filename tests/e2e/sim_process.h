@@ -1,0 +1,40 @@
+#pragma once
+// The simulated scanner as a child process, serving a private ports folder.
+
+#include <QProcess>
+#include <QStringList>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace veldrix::testing {
+
+class SimProcess {
+public:
+    // Starts the simulator on COM `port` with extra arguments; waits until it serves.
+    SimProcess(int port, int baud, QStringList extra = {});
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool serving() const { return serving_; }
+    std::string portsDir() const { return dir_.file("ports"); }
+    std::string logFile() const { return dir_.file("traffic.log"); }
+    std::string memoryFile() const { return dir_.file("memory.txt"); }
+    // Everything the simulator received, in order (from its log).
+    std::string received() const;
+    // Everything it sent back.
+    std::string sent() const;
+    // Ends the simulator (it saves its memory); true when it ended by itself cleanly.
+    bool stop();
+    // Kills it without saving: the device vanishes.
+    void kill();
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    QProcess process_;
+    bool serving_ = false;
+};
+
+} // namespace veldrix::testing

@@ -1,0 +1,1 @@
+// transfers end to end: to come

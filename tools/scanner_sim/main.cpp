@@ -204,6 +204,9 @@ int main(int argc, char** argv) {
     std::cout << "veldrix-scanner-sim: serving " << portName << " (" << pty.deviceName() << ") at "
               << options.baud << " baud" << std::endl;
     Serve(pty, responder, log, clock);
+    if (responder.finished()) {
+        pty.drain(1000);
+    }
 
     RemoveLink(linkPath, pty.deviceName());
     pty.close();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,6 +64,20 @@ std::string PtyPort::open() {
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     return {};
+}
+
+void PtyPort::drain(int maxMs) const {
+    // Bytes written to the master reach the slave's queue a little later: only two empty
+    // looks in a row mean it is empty.
+    int emptyLooks = 0;
+    for (int waited = 0; waited < maxMs && emptyLooks < 2; waited += 2) {
+        ::usleep(2000);
+        int waiting = 0;
+        if (::ioctl(slave_, FIONREAD, &waiting) != 0) {
+            return;
+        }
+        emptyLooks = waiting == 0 ? emptyLooks + 1 : 0;
+    }
 }
 
 void PtyPort::close() {

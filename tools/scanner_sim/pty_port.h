@@ -16,6 +16,9 @@ public:
     // and keeps that side open too, so that the program may close and reopen it without
     // the simulator's side reading EIO. Empty on success, else what failed.
     std::string open();
+    // Waits (at most `maxMs`) until the program has read everything sent, so that closing
+    // the line loses no answer that was already out.
+    void drain(int maxMs) const;
     // Closes both sides: the program's reads end (EOF or EIO) as if the device vanished.
     void close();
 

@@ -36,7 +36,7 @@ std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line);
 // Which frequencies "PM" and "RF" take.
 enum class BandCheck {
     Wide,     // 25 to 1300 MHz, every frequency the program may send
-    Receiver, // only the receiver's bands: 25-512, 806-956, 1240-1300 MHz
+    Receiver, // only the receiver's bands: 25-512, 806-956 (cellular excluded), 1240-1300 MHz
 };
 
 bool InBands(long frequency, BandCheck check);

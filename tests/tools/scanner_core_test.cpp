@@ -1,0 +1,234 @@
+#include "scanner_core.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix::sim {
+namespace {
+
+const std::string kEmpty1 = "C001 F00000000 TF DF LF AF RF N000\r";
+
+struct CommandRow {
+    const char* name;
+    std::vector<std::string> before; // lines executed first, answers ignored
+    std::string line;
+    std::string answer;
+    BandCheck bands = BandCheck::Wide;
+};
+
+TEST(ScannerCore, AnswersEachCommand) {
+    const std::vector<CommandRow> rows = {
+        {"version", {}, "VR", "VR1.00\r"},
+        {"version with an argument", {}, "VR1", "NG\r"},
+        {"select empty channel", {}, "MA001", kEmpty1},
+        {"select last channel", {}, "MA500", "C500 F00000000 TF DF LF AF RF N000\r"},
+        {"select channel 0", {}, "MA000", "ERR\r"},
+        {"select channel 501", {}, "MA501", "ERR\r"},
+        {"select with a short channel field", {}, "MA1", "NG\r"},
+        {"select without a channel", {}, "MA", "NG\r"},
+        {"read channel", {}, "PM007", "C007 F00000000 TF DF LF AF RF N000\r"},
+        {"read channel 0", {}, "PM000", "ERR\r"},
+        {"program channel", {}, "PM007 01455000", "OK\r"},
+        {"program channel 0", {}, "PM000 01455000", "ERR\r"},
+        {"program channel 501", {}, "PM501 01455000", "ERR\r"},
+        {"program 25 MHz", {}, "PM001 00250000", "OK\r"},
+        {"program 1300 MHz", {}, "PM001 13000000", "OK\r"},
+        {"program just below 25 MHz", {}, "PM001 00249999", "NG\r"},
+        {"program just above 1300 MHz", {}, "PM001 13000001", "NG\r"},
+        {"program a 7-digit frequency", {}, "PM001 0145500", "NG\r"},
+        {"program without the blank", {}, "PM00101455000", "NG\r"},
+        {"program a frequency with a point", {}, "PM001 0145.500", "NG\r"},
+        {"stored channel read back",
+         {"PM007 01183500"},
+         "PM007",
+         "C007 F01183500 TF DF LF AF RF N000\r"},
+        {"stored channel selected",
+         {"PM007 01183500"},
+         "MA007",
+         "C007 F01183500 TF DF LF AF RF N000\r"},
+        {"refused frequency not stored",
+         {"PM007 00100000"},
+         "MA007",
+         "C007 F00000000 TF DF LF AF RF N000\r"},
+        {"step 5K", {}, "ST 5K", "OK\r"},
+        {"step 12.5K", {}, "ST 12.5K", "OK\r"},
+        {"step 6.25K", {}, "ST 6.25K", "NG\r"},
+        {"step without the blank", {}, "ST5K", "NG\r"},
+        {"mode AM", {}, "RM AM", "OK\r"},
+        {"mode NFM", {}, "RM NFM", "OK\r"},
+        {"mode FM", {}, "RM FM", "OK\r"},
+        {"mode WFM", {}, "RM WFM", "OK\r"},
+        {"mode AUTO", {}, "RM AUTO", "OK\r"},
+        {"mode USB", {}, "RM USB", "NG\r"},
+        {"mode query at start", {}, "RM", "RM AUTO\r"},
+        {"mode query after a change", {"RM WFM"}, "RM", "RM WFM\r"},
+        {"mode query after a refused change", {"RM FM", "RM LSB"}, "RM", "RM FM\r"},
+        {"key SCAN", {}, "KEY00", "OK\r"},
+        {"key MAN", {}, "KEY01", "OK\r"},
+        {"key VFO/CH", {}, "KEY14", "OK\r"},
+        {"unknown key", {}, "KEY02", "NG\r"},
+        {"key without a code", {}, "KEY", "NG\r"},
+        {"attenuator on", {}, "ATN", "OK\r"},
+        {"attenuator off", {}, "ATF", "OK\r"},
+        {"attenuator query at start", {}, "AT", "ATF\r"},
+        {"attenuator query after on", {"ATN"}, "AT", "ATN\r"},
+        {"attenuator query after on and off", {"ATN", "ATF"}, "AT", "ATF\r"},
+        {"clear all", {}, "AC", "OK\r"},
+        {"clear all empties stored channels",
+         {"PM001 01455000", "PM500 04500000", "AC"},
+         "PM500",
+         "C500 F00000000 TF DF LF AF RF N000\r"},
+        {"tune", {}, "RF01455000", "OK\r"},
+        {"tune without a frequency", {}, "RF", "NG\r"},
+        {"tune a 7-digit frequency", {}, "RF0145500", "NG\r"},
+        {"tune above 1300 MHz", {}, "RF13000001", "NG\r"},
+        {"unknown command", {}, "XYZ", "ERR\r"},
+        {"lower-case command", {}, "vr", "ERR\r"},
+        {"mode glued to its command", {}, "RMAM", "ERR\r"},
+        {"wide bands take 600 MHz", {}, "PM001 06000000", "OK\r"},
+        {"receiver bands take 118.35 MHz", {}, "PM001 01183500", "OK\r", BandCheck::Receiver},
+        {"receiver bands refuse 600 MHz", {}, "PM001 06000000", "NG\r", BandCheck::Receiver},
+        {"receiver bands refuse cellular 835 MHz",
+         {},
+         "PM001 08350000",
+         "NG\r",
+         BandCheck::Receiver},
+        {"receiver bands take 851.0125 MHz", {}, "PM001 08510125", "OK\r", BandCheck::Receiver},
+        {"receiver bands take 1296 MHz", {}, "RF12960000", "OK\r", BandCheck::Receiver},
+        {"receiver bands refuse tuning 1000 MHz", {}, "RF10000000", "NG\r", BandCheck::Receiver},
+    };
+    for (const CommandRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScannerCore core(row.bands);
+        for (const std::string& line : row.before) {
+            core.execute(line);
+        }
+        auto answer = core.execute(row.line);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, row.answer);
+    }
+}
+
+struct FeedRow {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<std::string> answers; // all answers, in order
+};
+
+TEST(ScannerCore, FramesCommandsAtCarriageReturn) {
+    const std::vector<FeedRow> rows = {
+        {"line with CR LF", {"VR\r\n"}, {"VR1.00\r"}},
+        {"line with CR only", {"VR\r"}, {"VR1.00\r"}},
+        {"LF before the command", {"\nVR\r"}, {"VR1.00\r"}},
+        {"LF inside the command", {"V\nR\r"}, {"VR1.00\r"}},
+        {"several commands in one chunk", {"VR\r\nAT\r\nXX\r\n"}, {"VR1.00\r", "ATF\r", "ERR\r"}},
+        {"command split across chunks", {"M", "A0", "01", "\r", "\n"}, {kEmpty1}},
+        {"CR and LF in separate chunks", {"VR\r", "\nAT\r", "\n"}, {"VR1.00\r", "ATF\r"}},
+        {"no CR yet", {"VR\n"}, {}},
+        {"empty line", {"\r\n"}, {}},
+        {"clear all then an empty line", {"AC\r\n\r\n"}, {"OK\r"}},
+        {"upload pair", {"MA001\r\nST 12.5K\r\n", "PM001 01455000\r\n"}, {kEmpty1, "OK\r", "OK\r"}},
+    };
+    for (const FeedRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScannerCore core;
+        std::vector<std::string> answers;
+        for (const std::string& chunk : row.chunks) {
+            for (std::string& answer : core.feed(chunk)) {
+                answers.push_back(std::move(answer));
+            }
+        }
+        EXPECT_EQ(answers, row.answers);
+    }
+}
+
+TEST(ScannerCore, StepGoesToTheSelectedChannelOrTheVfo) {
+    ScannerCore core;
+    core.feed("MA002\r\nST 12.5K\r\n");
+    EXPECT_EQ(core.selectedChannel(), 2);
+    EXPECT_EQ(core.channel(2).step, "12.5K");
+    EXPECT_EQ(core.channel(1).step, "5K");
+
+    core.feed("RF04600000\r\nST 12.5K\r\n");
+    EXPECT_EQ(core.selectedChannel(), 0);
+    EXPECT_EQ(core.vfoFrequency(), 4600000);
+    EXPECT_EQ(core.vfoStep(), "12.5K");
+}
+
+TEST(ScannerCore, ProgrammingKeepsTheChannelFlags) {
+    ScannerCore core;
+    Channel locked;
+    locked.frequency = 1183500;
+    locked.lockout = true;
+    locked.tone = 12;
+    core.setChannel(9, locked);
+    core.feed("PM009 04600000\r\n");
+    EXPECT_EQ(core.feed("PM009\r\n"),
+              std::vector<std::string>{"C009 F04600000 TF DF LN AF RF N012\r"});
+}
+
+TEST(ScannerCore, ChannelLineFormatsEveryField) {
+    Channel channel;
+    channel.frequency = 1183500;
+    channel.trunked = true;
+    channel.delay = true;
+    channel.lockout = true;
+    channel.attenuator = true;
+    channel.record = true;
+    channel.tone = 123;
+    std::string line = FormatChannelLine(42, channel);
+    EXPECT_EQ(line, "C042 F01183500 TN DN LN AN RN N123");
+    auto parsed = ParseChannelLine(line);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->first, 42);
+    EXPECT_EQ(parsed->second, channel);
+}
+
+TEST(ScannerCore, RefusesMalformedChannelLines) {
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"empty", ""},
+        {"channel 0", "C000 F01183500 TF DF LF AF RF N000"},
+        {"channel 501", "C501 F01183500 TF DF LF AF RF N000"},
+        {"flag neither N nor F", "C001 F01183500 TX DF LF AF RF N000"},
+        {"flags out of order", "C001 F01183500 DF TF LF AF RF N000"},
+        {"double blank", "C001  F1183500 TF DF LF AF RF N000"},
+        {"trailing CR", "C001 F01183500 TF DF LF AF RF N000\r"},
+        {"letter in the frequency", "C001 F0118350X TF DF LF AF RF N000"},
+    };
+    for (const auto& [name, line] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ParseChannelLine(line).has_value());
+    }
+}
+
+TEST(ScannerCore, MemoryDumpLoadsBackUnchanged) {
+    ScannerCore core;
+    Channel channel;
+    channel.frequency = 4600000;
+    channel.delay = true;
+    channel.tone = 7;
+    core.setChannel(1, channel);
+    channel.frequency = 12960000;
+    core.setChannel(500, channel);
+    std::string dump = core.dumpMemory();
+    EXPECT_EQ(dump.size(), 500u * 35u);
+    EXPECT_EQ(dump.substr(0, 35), "C001 F04600000 TF DN LF AF RF N007\n");
+
+    ScannerCore copy;
+    ASSERT_TRUE(copy.loadMemory(dump));
+    EXPECT_EQ(copy.dumpMemory(), dump);
+}
+
+TEST(ScannerCore, MemoryLoadTakesSomeLinesAndRefusesBadOnesWhole) {
+    ScannerCore core;
+    ASSERT_TRUE(core.loadMemory("C003 F01455000 TF DF LF AF RF N000\r\n\r\n"));
+    EXPECT_EQ(core.channel(3).frequency, 1455000);
+    EXPECT_EQ(core.channel(4).frequency, 0);
+
+    EXPECT_FALSE(core.loadMemory("C004 F01455000 TF DF LF AF RF N000\nnot a channel\n"));
+    EXPECT_EQ(core.channel(4).frequency, 0);
+}
+
+} // namespace
+} // namespace veldrix::sim

@@ -1,0 +1,330 @@
+// The built simulator on a real pseudo-terminal, opened the way a program opens a port.
+
+#include "temp_dir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using veldrix::testing::TempDir;
+namespace fs = std::filesystem;
+
+// Generous: these are correctness checks, not timings.
+constexpr int kPatienceMs = 10000;
+
+class Simulator {
+public:
+    explicit Simulator(std::vector<std::string> args) {
+        args.insert(args.begin(), VELDRIX_SCANNER_SIM);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        stdout_ = out[0];
+    }
+    ~Simulator() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (stdout_ >= 0) {
+            ::close(stdout_);
+        }
+    }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // The first line the simulator prints; empty when it ends or stays quiet.
+    std::string firstLine() {
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos) {
+            pollfd fd{stdout_, POLLIN, 0};
+            if (::poll(&fd, 1, kPatienceMs) <= 0 || ::read(stdout_, &c, 1) != 1) {
+                return {};
+            }
+            line += c;
+        }
+        line.pop_back();
+        return line;
+    }
+
+    // The exit status, or -1 when it did not end in time.
+    int waitExit() {
+        for (int waited = 0; waited < kPatienceMs; waited += 10) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+
+    void terminate() const { ::kill(pid_, SIGTERM); }
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+};
+
+// A port opened as a program opens one: raw, 8N1.
+class Port {
+public:
+    explicit Port(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
+        if (fd_ < 0) {
+            return;
+        }
+        termios tio{};
+        ::tcgetattr(fd_, &tio);
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B9600);
+        ::cfsetospeed(&tio, B9600);
+        ::tcsetattr(fd_, TCSANOW, &tio);
+    }
+    ~Port() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool send(const std::string& bytes) const {
+        return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    // Reads until a CR arrives; nullopt at the end of the line (EOF, EIO) or after `waitMs`.
+    std::optional<std::string> readAnswer(int waitMs = kPatienceMs) const {
+        std::string answer;
+        while (answer.empty() || answer.back() != '\r') {
+            pollfd fd{fd_, POLLIN, 0};
+            if (::poll(&fd, 1, waitMs) <= 0) {
+                return std::nullopt;
+            }
+            char buffer[256];
+            ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                lineEnded_ = true;
+                return std::nullopt;
+            }
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        return answer;
+    }
+    // True once a read reports the end of the line (EOF or EIO).
+    bool lineEnded() const { return lineEnded_; }
+
+private:
+    int fd_;
+    mutable bool lineEnded_ = false;
+};
+
+// The escaped bytes of every record of one direction, joined in order, and the record count.
+std::pair<std::string, int> Records(const std::string& log, const std::string& direction) {
+    std::string joined;
+    int count = 0;
+    std::string marker = " " + direction + " ";
+    for (std::size_t start = 0; start < log.size();) {
+        std::size_t end = log.find('\n', start);
+        std::string line = log.substr(start, end - start);
+        if (auto at = line.find(marker); at != std::string::npos) {
+            joined += line.substr(at + marker.size());
+            ++count;
+        }
+        start = end == std::string::npos ? log.size() : end + 1;
+    }
+    return {joined, count};
+}
+
+bool WaitForText(const std::string& path, const std::string& text) {
+    for (int waited = 0; waited < kPatienceMs; waited += 10) {
+        if (TempDir::read(path).find(text) != std::string::npos) {
+            return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
+TEST(ScannerSim, AnswersLogsAndRemovesItsLinkOnTerminate) {
+    TempDir dir;
+    std::string link = dir.file("COM20");
+    std::string log = dir.file("traffic.log");
+    Simulator sim({"--port", "20", "--ports-dir", dir.path().string(), "--log", log});
+    ASSERT_TRUE(sim.started());
+    std::string banner = sim.firstLine();
+    EXPECT_EQ(banner.rfind("veldrix-scanner-sim: serving COM20 (/dev/", 0), 0u) << banner;
+    EXPECT_NE(banner.find(") at 9600 baud"), std::string::npos) << banner;
+    ASSERT_TRUE(fs::is_symlink(link));
+    {
+        Port port(link);
+        ASSERT_TRUE(port.isOpen());
+        ASSERT_TRUE(port.send("VR\r\n"));
+        EXPECT_EQ(port.readAnswer(), "VR1.00\r");
+    }
+    {
+        // A program that closes the port and opens it again finds the scanner still there.
+        Port port(link);
+        ASSERT_TRUE(port.isOpen());
+        ASSERT_TRUE(port.send("PM001 01455000\r\nMA001\r\n"));
+        EXPECT_EQ(port.readAnswer(), "OK\r");
+        EXPECT_EQ(port.readAnswer(), "C001 F01455000 TF DF LF AF RF N000\r");
+    }
+    sim.terminate();
+    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    std::string records = TempDir::read(log);
+    std::string received = Records(records, "rx").first;
+    auto [sent, writeCount] = Records(records, "tx");
+    EXPECT_EQ(received, "VR\\r\\nPM001 01455000\\r\\nMA001\\r\\n") << records;
+    EXPECT_EQ(sent, "VR1.00\\rOK\\rC001 F01455000 TF DF LF AF RF N000\\r") << records;
+    // Sent at line speed: the answers leave in many pieces, not in one write each.
+    EXPECT_GT(writeCount, 3) << records;
+}
+
+TEST(ScannerSim, VanishClosesTheLineAfterItsCommands) {
+    TempDir dir;
+    std::string link = dir.file("COM21");
+    Simulator sim({"--port", "21", "--ports-dir", dir.path().string(), "--vanish-after", "2",
+                   "--delay-ms", "0"});
+    ASSERT_TRUE(sim.started());
+    ASSERT_FALSE(sim.firstLine().empty());
+    Port port(link);
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(port.send("VR\r\n"));
+    EXPECT_EQ(port.readAnswer(), "VR1.00\r");
+    ASSERT_TRUE(port.send("AT\r\n"));
+    EXPECT_EQ(port.readAnswer(), "ATF\r");
+    EXPECT_EQ(port.readAnswer(), std::nullopt);
+    EXPECT_TRUE(port.lineEnded());
+    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+TEST(ScannerSim, SilentReadsButNeverAnswers) {
+    TempDir dir;
+    std::string link = dir.file("COM22");
+    std::string log = dir.file("traffic.log");
+    Simulator sim({"--port", "22", "--ports-dir", dir.path().string(), "--silent", "--delay-ms",
+                   "0", "--log", log});
+    ASSERT_TRUE(sim.started());
+    ASSERT_FALSE(sim.firstLine().empty());
+    Port port(link);
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(port.send("VR\r\n"));
+    ASSERT_TRUE(WaitForText(log, " rx VR"));
+    // With no delay an answer would follow within milliseconds.
+    EXPECT_EQ(port.readAnswer(300), std::nullopt);
+    EXPECT_FALSE(port.lineEnded());
+    sim.terminate();
+    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_EQ(TempDir::read(log).find(" tx "), std::string::npos);
+}
+
+struct LinkRow {
+    const char* name;
+    const char* existing; // "none", "dangling", "live" or "file"
+    bool force;
+    bool serves;
+};
+
+TEST(ScannerSim, ReplacesOnlyLinksItMay) {
+    const std::vector<LinkRow> rows = {
+        {"no link yet", "none", false, true},
+        {"dangling link", "dangling", false, true},
+        {"link to a live device", "live", false, false},
+        {"link to a live device with --force", "live", true, true},
+        {"plain file", "file", true, false},
+    };
+    for (const LinkRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::string link = dir.file("COM23");
+        std::string existing = row.existing;
+        if (existing == "dangling") {
+            fs::create_symlink(dir.file("gone"), link);
+        } else if (existing == "live") {
+            fs::create_symlink("/dev/null", link);
+        } else if (existing == "file") {
+            dir.write("COM23", "keep me");
+        }
+        std::vector<std::string> args = {"--port", "23", "--ports-dir", dir.path().string()};
+        if (row.force) {
+            args.push_back("--force");
+        }
+        Simulator sim(args);
+        ASSERT_TRUE(sim.started());
+        std::string banner = sim.firstLine();
+        if (row.serves) {
+            EXPECT_FALSE(banner.empty());
+            EXPECT_EQ(fs::read_symlink(link).string().rfind("/dev/", 0), 0u);
+            EXPECT_NE(fs::read_symlink(link), "/dev/null");
+            sim.terminate();
+            EXPECT_EQ(sim.waitExit(), 0);
+        } else {
+            EXPECT_EQ(banner, "");
+            EXPECT_EQ(sim.waitExit(), 2);
+            if (existing == "live") {
+                EXPECT_EQ(fs::read_symlink(link), "/dev/null");
+            } else {
+                EXPECT_EQ(TempDir::read(link), "keep me");
+            }
+        }
+    }
+}
+
+TEST(ScannerSim, KeepsMemoryBetweenRuns) {
+    TempDir dir;
+    std::string link = dir.file("COM24");
+    std::string memory = dir.file("memory.txt");
+    std::vector<std::string> args = {"--port",   "24",   "--ports-dir", dir.path().string(),
+                                     "--memory", memory, "--delay-ms",  "0"};
+    {
+        Simulator sim(args);
+        ASSERT_FALSE(sim.firstLine().empty());
+        Port port(link);
+        ASSERT_TRUE(port.send("PM123 04600000\r\n"));
+        EXPECT_EQ(port.readAnswer(), "OK\r");
+        sim.terminate();
+        ASSERT_EQ(sim.waitExit(), 0);
+    }
+    Simulator sim(args);
+    ASSERT_FALSE(sim.firstLine().empty());
+    Port port(link);
+    ASSERT_TRUE(port.send("MA123\r\n"));
+    EXPECT_EQ(port.readAnswer(), "C123 F04600000 TF DF LF AF RF N000\r");
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 
 #include "channels/channel_table.h"
 
+#include <functional>
+
 namespace veldrix {
 
 // The nearer grid point of `f` on the grid of step `s`; exactly halfway goes lower.
@@ -24,5 +26,17 @@ void StepRound(ChannelTable& table, int count);
 // by exchange passes that end at the place of the last exchange. Exchanges FreqMHz
 // and StepTag together; equal frequencies are never exchanged; Reply stays put.
 void ShellSort(ChannelTable& table, int count);
+
+// One exchange pass of the sort, as seen after it ran.
+struct SortPass {
+    int gap;
+    int limit; // the last row i compared with row i + gap
+    int exchanges;
+    int last; // row of the last exchange, 0 for none
+};
+using SortPassObserver = std::function<void(const SortPass&)>;
+
+// The same sort, telling `onPass` about every pass (lets tests follow the passes).
+void ShellSort(ChannelTable& table, int count, const SortPassObserver& onPass);
 
 } // namespace veldrix

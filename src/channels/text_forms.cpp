@@ -1,1 +1,109 @@
-// to be written
+#include "channels/text_forms.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace veldrix {
+
+namespace {
+
+// Large enough for any double in fixed notation with four decimals.
+using Buffer = std::array<char, 400>;
+
+// "d.ddde+XX" / "d.ddde-XX" (to_chars' exponent form) to plain decimal digits.
+std::string ExpandExponent(std::string_view text) {
+    std::string sign;
+    if (!text.empty() && text.front() == '-') {
+        sign = "-";
+        text.remove_prefix(1);
+    }
+    const std::size_t e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+
+    std::string digits;
+    int before = 0; // digits in front of the point in the mantissa
+    bool point = false;
+    for (char c : mantissa) {
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        digits.push_back(c);
+        if (!point)
+            ++before;
+    }
+    const int pointAt = before + exponent; // digits in front of the point in the result
+    std::string out;
+    if (pointAt <= 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
+    } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+        out = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        out = digits.substr(0, static_cast<std::size_t>(pointAt)) + "." +
+              digits.substr(static_cast<std::size_t>(pointAt));
+    }
+    // The mantissa carries no trailing zeros, so only a fraction could end in one.
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return sign + out;
+}
+
+} // namespace
+
+std::string ZeroPad(std::int64_t value, int width) {
+    std::array<char, 24> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)ec;
+    std::string text(buf.data(), end);
+    if (width > 0 && text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+}
+
+std::string ChannelField(int channel) {
+    return ZeroPad(channel, 3);
+}
+
+std::string FourDecimal(double mhz) {
+    Buffer buf{};
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), mhz, std::chars_format::fixed, 4);
+    (void)ec;
+    std::string text(buf.data(), end);
+    // A tiny negative value rounds to zero; zero carries no sign.
+    if (text == "-0.0000")
+        text.erase(0, 1);
+    return text;
+}
+
+std::string FifteenDigits(double value) {
+    Buffer buf{};
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
+    (void)ec;
+    std::string text(buf.data(), end);
+    if (text == "-0")
+        return "0";
+    if (text.find('e') != std::string::npos)
+        return ExpandExponent(text);
+    return text;
+}
+
+std::string ListLine(int channel, double mhz) {
+    return "CH" + ChannelField(channel) + " " + FourDecimal(mhz);
+}
+
+std::string ChannelFileLine(int channel, double mhz, std::string_view reply) {
+    std::string line = ListLine(channel, mhz);
+    line += " >";
+    line.append(reply);
+    return line;
+}
+
+} // namespace veldrix

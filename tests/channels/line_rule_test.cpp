@@ -1,0 +1,89 @@
+#include "channels/line_rule.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix {
+namespace {
+
+TEST(SplitLines, CrLfAndLoneCrEndALine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty text", "", {}},
+        {"one line without end", "a", {"a"}},
+        {"one line with CR LF", "a\r\n", {"a"}},
+        {"last line without end", "a\r\nb", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"lone LF stays inside", "a\nb\n", {"a\nb\n"}},
+        {"only a line end", "\r\n", {""}},
+        {"empty line between", "a\r\n\r\nb", {"a", "", "b"}},
+        {"LF before CR", "a\n\rb", {"a\n", "b"}},
+        {"CR then CR LF", "a\r\r\n", {"a", ""}},
+        {"NUL bytes kept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string_view> lines = SplitLines(row.bytes);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), row.expected);
+    }
+}
+
+TEST(ReadListLine, TheReadingRule) {
+    using Kind = LineReading::Kind;
+    struct Case {
+        const char* name;
+        std::string line;
+        Kind kind;
+        double value; // checked for accepted lines
+    };
+    const std::vector<Case> cases = {
+        {"plain frequency", "146.525", Kind::Accepted, 146.525},
+        {"blanks both sides", "   146.525   ", Kind::Accepted, 146.525},
+        {"unit after it", "146.525 MHz", Kind::Accepted, 146.525},
+        {"note after it", "146.525;note", Kind::Accepted, 146.525},
+        {"tab in front", "\t146.525", Kind::Accepted, 146.525},
+        {"comma as separator", "146,525", Kind::Comma, 0},
+        {"comma after the number", "146.525 ,x", Kind::Comma, 0},
+        {"report line without reply", "CH001 146.5250 >", Kind::Accepted, 146.525},
+        {"report line with reply", "CH001 146.5250 >PM001 01465250", Kind::Accepted, 146.525},
+        {"nine-character frequency", "CH012 1300.0000 >OK", Kind::Accepted, 1300.0},
+        {"seven-character frequency", "CH003 27.1850 >OK", Kind::Accepted, 27.185},
+        {"report line with blanks around", "  CH001 146.5250 >  ", Kind::Accepted, 146.525},
+        {"list line has no >", "CH001 146.5250", Kind::Skipped, 0},
+        {"plain line with >", "146.5250 >x", Kind::Accepted, 250.0},
+        {"comma in the reply", "CH001 146.5250 >OK, done", Kind::Comma, 0},
+        {"empty scanner channel", "CH123 0.0000 >", Kind::Skipped, 0},
+        {"> on a short line", "  >146", Kind::Skipped, 0},
+        {"five characters with >", "ab>cd", Kind::Skipped, 0},
+        {"field starts at character six", "CH0011300 >x", Kind::Accepted, 1300.0},
+        {"field cut after ten characters", "CH001 146.525012345 >", Kind::Accepted, 146.52501},
+        {"empty line", "", Kind::Skipped, 0},
+        {"blanks only", "     ", Kind::Skipped, 0},
+        {"text only", "frequencies", Kind::Skipped, 0},
+        {"just below the window", "24.9999", Kind::Skipped, 0},
+        {"lowest accepted", "25", Kind::Accepted, 25.0},
+        {"highest accepted", "1300", Kind::Accepted, 1300.0},
+        {"just above the window", "1300.0001", Kind::Skipped, 0},
+        {"negative", "-146.525", Kind::Skipped, 0},
+        {"too large for a double", "1E999", Kind::Skipped, 0},
+        {"exponent form", "1.46525E2", Kind::Accepted, 146.525},
+        {"hexadecimal", "&H100", Kind::Accepted, 256.0},
+        {"two values joined by line feeds", "146.52\n155.00\n", Kind::Accepted, 146.52155},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const LineReading reading = ReadListLine(row.line);
+        EXPECT_EQ(reading.kind, row.kind);
+        if (row.kind == Kind::Accepted) {
+            EXPECT_EQ(reading.value, row.value);
+        }
+    }
+}
+
+} // namespace
+} // namespace veldrix

@@ -1,0 +1,314 @@
+#include "channels/loader.h"
+#include "channels/text_forms.h"
+#include "platform/paths.h"
+#include "platform/std/std_files.h"
+#include "temp_dir.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace veldrix {
+namespace {
+
+using testing::TempDir;
+
+class FakeList : public ListView {
+public:
+    void clearList() override { entries.clear(); }
+    void addListEntry(const std::string& line) override { entries.push_back(line); }
+    bool sortedChecked() const override { return sorted; }
+
+    std::vector<std::string> entries;
+    bool sorted = false;
+};
+
+// Real files, with failures and a hook the test can arm.
+class ScriptedFiles : public StdFiles {
+public:
+    ExistsResult exists(const std::string& path) override {
+        if (existsFailure)
+            return {false, existsFailure};
+        ExistsResult result = StdFiles::exists(path);
+        if (afterExists)
+            afterExists(path);
+        return result;
+    }
+    FileContents readAll(const std::string& path) override {
+        if (readFailure)
+            return {{}, readFailure};
+        return StdFiles::readAll(path);
+    }
+
+    MaybeFailure existsFailure;
+    MaybeFailure readFailure;
+    std::function<void(const std::string&)> afterExists;
+};
+
+const std::vector<std::string> kEarlierList = {"CH001 146.5250", "CH002 155.0050"};
+
+struct Rig {
+    RunState state;
+    BufferConsole console;
+    FakeList list;
+    ScriptedFiles files;
+    TempDir dir;
+    LoaderContext context{state, console, list, files};
+
+    Rig() {
+        // What an earlier load left behind.
+        state.WorkDir = dir.path().string();
+        state.OutputFile = "earlier report";
+        state.ChannelCount = 2;
+        state.Channels(1) = {146.525, "5K", "reply 1"};
+        state.Channels(2) = {155.005, "5K", "reply 2"};
+        list.entries = kEarlierList;
+        console.SetConsole("earlier text");
+    }
+    std::string output() const { return state.WorkDir + kPathSeparator + "Output.txt"; }
+};
+
+std::string Fixture(const char* name) {
+    return std::string(VELDRIX_TEST_DATA) + "/" + name;
+}
+
+TEST(LoadFrequencyFile, Outcomes) {
+    struct Case {
+        const char* name;
+        std::function<std::string(Rig&)> setup; // returns the path to load
+        bool failed;
+        std::string console;
+        int count;
+        std::vector<std::string> list;
+        bool outputSet;
+    };
+    const auto file = [](std::string bytes) {
+        return [bytes](Rig& rig) { return rig.dir.write("list.txt", bytes); };
+    };
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.push_back(static_cast<char>(b));
+    const std::string longLines = "146.525" + std::string(100000, ' ') + "x\r\n" +
+                                  std::string(200000, '9') + "\r\n" + "146." +
+                                  std::string(100000, '0') + "1\r\n";
+
+    const std::vector<Case> cases = {
+        {"empty path", [](Rig&) { return std::string(); }, true, "File not found", 2, kEarlierList,
+         false},
+        {"no such file", [](Rig& rig) { return rig.dir.file("missing.txt"); }, true,
+         "File not found", 2, kEarlierList, false},
+        {"a folder is not a file", [](Rig& rig) { return rig.dir.path().string(); }, true,
+         "File not found", 2, kEarlierList, false},
+        {"path that cannot be examined",
+         [](Rig& rig) {
+             rig.files.existsFailure = Failure{13, "Permission denied"};
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true, "13 Permission denied", 2, kEarlierList, false},
+        {"comma in the third of five lines",
+         file("146.525\r\n155.0063\r\n146,525\r\n155\r\n160\r\n"),
+         true,
+         "Invalid decimal separator",
+         0,
+         {"146.525", "155.0063"},
+         true},
+        {"comma after a skipped line",
+         file("text\r\n146,5\r\n"),
+         true,
+         "Invalid decimal separator",
+         0,
+         {},
+         true},
+        {"no acceptable line",
+         file("\r\nfrequencies\r\n   \r\n24\r\n1300.5\r\n"),
+         true,
+         "No frequencies or invalid values",
+         0,
+         {},
+         true},
+        {"empty file", file(""), true, "62 Input past end of file", 0, {}, true},
+        {"only a line end", file("\r\n"), true, "No frequencies or invalid values", 0, {}, true},
+        {"file that cannot be read",
+         [](Rig& rig) {
+             rig.files.readFailure = Failure{5, "Input/output error"};
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true,
+         "5 Input/output error",
+         0,
+         {},
+         true},
+        {"file vanishes after the existence test",
+         [](Rig& rig) {
+             rig.files.afterExists = [](const std::string& p) { std::filesystem::remove(p); };
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true,
+         "2 No such file or directory",
+         0,
+         {},
+         true},
+        {"one channel without line end",
+         file("146.5234"),
+         false,
+         "earlier text",
+         1,
+         {"CH001 146.5250"},
+         true},
+        {"LF-only line ends make one line",
+         [](Rig&) { return Fixture("lf_only.txt"); },
+         false,
+         "earlier text",
+         1,
+         {"CH001 146.5200"},
+         true},
+        {"CR-only line ends",
+         file("155.0063\r146.5125\r"),
+         false,
+         "earlier text",
+         2,
+         {"CH001 155.0050", "CH002 146.5125"},
+         true},
+        {"report file loaded back",
+         [](Rig&) { return Fixture("report.txt"); },
+         false,
+         "earlier text",
+         4,
+         {"CH001 146.5250", "CH002 27.1850", "CH003 1300.0000", "CH004 446.0050"},
+         true},
+        {"binary bytes around a frequency",
+         file(std::string("\0\x01\xfe\r\n146.525\r\n\xff\x80\0", 17)),
+         false,
+         "earlier text",
+         1,
+         {"CH001 146.5250"},
+         true},
+        {"every byte value", file(everyByte), true, "Invalid decimal separator", 0, {}, true},
+        {"very long lines",
+         file(longLines),
+         false,
+         "earlier text",
+         2,
+         {"CH001 146.5250", "CH002 146.0000"},
+         true},
+        {"window edges",
+         file("25\r\n24.9999\r\n1300\r\n1300.0001\r\n"),
+         false,
+         "earlier text",
+         2,
+         {"CH001 25.0000", "CH002 1300.0000"},
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        const std::string path = row.setup(rig);
+        EXPECT_EQ(LoadFrequencyFile(path, rig.context), row.failed);
+        EXPECT_EQ(rig.console.ConsoleText(), row.console);
+        EXPECT_EQ(rig.state.ChannelCount, row.count);
+        EXPECT_EQ(rig.list.entries, row.list);
+        EXPECT_EQ(rig.state.OutputFile, row.outputSet ? rig.output() : "earlier report");
+        EXPECT_EQ(rig.state.Channels(1).Reply, "reply 1") << "replies are never touched";
+        EXPECT_EQ(rig.state.Channels(2).Reply, "reply 2");
+    }
+}
+
+TEST(LoadFrequencyFile, SortedBoxDecidesTheOrder) {
+    struct Case {
+        const char* name;
+        bool sorted;
+        std::vector<std::string> list;
+        std::vector<std::string> tags;
+    };
+    const std::vector<Case> cases = {
+        {"file order",
+         false,
+         {"CH001 155.0050", "CH002 146.5250", "CH003 146.5125", "CH004 145.0000"},
+         {"5K", "5K", "12.5K", "5K"}},
+        {"ascending",
+         true,
+         {"CH001 145.0000", "CH002 146.5125", "CH003 146.5250", "CH004 155.0050"},
+         {"5K", "12.5K", "5K", "5K"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.list.sorted = row.sorted;
+        const std::string path = rig.dir.write("list.txt", "155.0063\r\n146.5234\r\n"
+                                                           "146.5125\r\n145\r\n");
+        EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
+        EXPECT_EQ(rig.list.entries, row.list);
+        ASSERT_EQ(rig.state.ChannelCount, 4);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(rig.state.Channels(i).StepTag, row.tags[static_cast<std::size_t>(i) - 1]);
+        EXPECT_EQ(rig.state.Channels(1).Reply, "reply 1");
+    }
+}
+
+// `count` accepted lines: 100, 100.5, 101, ...
+std::string ManyLines(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += FifteenDigits(100.0 + 0.5 * i) + "\r\n";
+    return bytes;
+}
+
+TEST(LoadFrequencyFile, KeepsTheFirst500Channels) {
+    for (int accepted : {501, 1500}) {
+        SCOPED_TRACE(std::to_string(accepted) + " accepted lines");
+        Rig rig;
+        const std::string path = rig.dir.write("list.txt", ManyLines(accepted));
+        EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
+        EXPECT_EQ(rig.console.ConsoleText(), "Number of channels limited to 500 MAX");
+        EXPECT_EQ(rig.state.ChannelCount, 500);
+        ASSERT_EQ(rig.list.entries.size(), 500u);
+        EXPECT_EQ(rig.list.entries.front(), "CH001 100.0000");
+        EXPECT_EQ(rig.list.entries.back(), "CH500 349.5000");
+    }
+}
+
+TEST(LoadFrequencyFile, FiveHundredChannelsNeedNoNotice) {
+    Rig rig;
+    const std::string path = rig.dir.write("list.txt", ManyLines(500));
+    EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.console.ConsoleText(), "earlier text");
+    EXPECT_EQ(rig.state.ChannelCount, 500);
+}
+
+TEST(LoadFrequencyFile, A1501stValueFailsAfter1500InterimEntries) {
+    Rig rig;
+    const std::string path = rig.dir.write("list.txt", ManyLines(1501));
+    EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.console.ConsoleText(), "9 Subscript out of range");
+    EXPECT_EQ(rig.state.ChannelCount, 0);
+    ASSERT_EQ(rig.list.entries.size(), 1500u);
+    EXPECT_EQ(rig.list.entries.front(), "100");
+    EXPECT_EQ(rig.list.entries.back(), "849.5");
+}
+
+TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    Rig rig;
+    const std::string path = rig.dir.write("list.txt", "146.525\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.console.ConsoleText(), "13 Permission denied");
+    EXPECT_EQ(rig.state.ChannelCount, 0);
+    EXPECT_TRUE(rig.list.entries.empty());
+}
+
+TEST(LoadFrequencyFile, ReportGoesIntoTheCurrentWorkingFolder) {
+    Rig rig;
+    const std::string path = rig.dir.write("list.txt", "146.525\r\n");
+    rig.state.WorkDir = "/elsewhere/readback";
+    EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.state.OutputFile,
+              std::string("/elsewhere/readback") + kPathSeparator + "Output.txt");
+}
+
+} // namespace
+} // namespace veldrix

@@ -57,6 +57,9 @@ void PortConnection::open() {
     c_.console.ClearConsole();
     if (MaybeFailure failure =
             c_.channel.WriteOutput(commands::Probe() + std::string(commands::kCrLf))) {
+        // Left open, the port could never be closed again: OPEN is released and
+        // every new attempt would find it busy. Close what this click opened.
+        (void)serial.close();
         errorPath(port, *failure);
         return;
     }
@@ -99,7 +102,6 @@ void PortConnection::close() {
 }
 
 void PortConnection::errorPath(int port, const Failure& failure) {
-    // The port is left as it is: a failure after opening keeps it open.
     c_.console.SetConsole("Com Port " + std::to_string(port) +
                           " Error: " + std::to_string(failure.number) + " " + failure.description);
     resetSteps();

@@ -5,6 +5,7 @@
 #include "channels/run_state.h"
 #include "link/command_channel.h"
 #include "link/link_view.h"
+#include "link/pacing.h"
 #include "platform/failure.h"
 #include "platform/message_boxes.h"
 #include "platform/pacer.h"
@@ -18,6 +19,7 @@ struct LinkContext {
     CommandChannel& channel;
     MessageBoxes& messages;
     Pacer& pacer;
+    Pacing pacing = Pacing::AwaitAnswers;
 };
 
 class PortConnection {

@@ -6,6 +6,7 @@
 #include "channels/console.h"
 #include "channels/run_state.h"
 #include "link/command_channel.h"
+#include "link/pacing.h"
 #include "platform/busy_cursor.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
@@ -25,6 +26,7 @@ struct TransferContext {
     Files& files;
     Pacer& pacer;
     BusyCursor& cursor;
+    Pacing pacing = Pacing::AwaitAnswers;
 };
 
 // "LIST ==> RADIO": programs channels 1..ChannelCount and writes the report.

@@ -155,12 +155,12 @@ TEST(PortConnection, FailuresGiveTheErrorLine) {
              r.port.openFailure = Failure{1, "No such file or directory"};
          },
          "Com Port 7 Error: 1 No such file or directory", false},
-        // The error path leaves the port as it found it.
+        // The port this click opened is closed again, or it would stay stuck open.
         {"probe cannot be written",
          [](LinkRig& r) {
              r.port.writeFailure = Failure{4, "Write error"};
          },
-         "Com Port 3 Error: 4 Write error", true},
+         "Com Port 3 Error: 4 Write error", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -53,13 +53,18 @@ TEST(GridCandidate, ProductsOfTheWholeStepCount) {
     EXPECT_EQ(GridCandidate(446.00625, 0.0125), 35680.0 * 0.0125);
 }
 
+// The reply text of row n: "r" and n.
+std::string ReplyOf(int row) {
+    return std::string("r").append(std::to_string(row));
+}
+
 // Rows 1..n filled with `mhz`, replies "r1".."rn".
 ChannelTable Table(const std::vector<double>& mhz) {
     ChannelTable table;
     for (std::size_t i = 0; i < mhz.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         table(row).FreqMHz = mhz[i];
-        table(row).Reply = "r" + std::to_string(row);
+        table(row).Reply = ReplyOf(row);
     }
     return table;
 }
@@ -80,7 +85,7 @@ TEST(StepRound, RoundsEveryRowAndLeavesRepliesAlone) {
     EXPECT_EQ(table(5).FreqMHz, 99.0) << "rows past the count are not touched";
     EXPECT_EQ(table(5).StepTag, "");
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(table(i).Reply, "r" + std::to_string(i));
+        EXPECT_EQ(table(i).Reply, ReplyOf(i));
 }
 
 TEST(ShellSort, WorkedExamplePassByPass) {
@@ -105,7 +110,7 @@ TEST(ShellSort, WorkedExamplePassByPass) {
               (std::vector<std::string>{"CH001 145.0000 5K", "CH002 146.5125 12.5K",
                                         "CH003 146.5250 5K", "CH004 155.0050 5K"}));
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(table(i).Reply, "r" + std::to_string(i)) << "a reply stays with its row";
+        EXPECT_EQ(table(i).Reply, ReplyOf(i)) << "a reply stays with its row";
 }
 
 TEST(ShellSort, OrdersAndPasses) {
@@ -154,7 +159,7 @@ TEST(ShellSort, OrdersAndPasses) {
             if (!row.sortedTags.empty()) {
                 EXPECT_EQ(table(i).StepTag, row.sortedTags[static_cast<std::size_t>(i) - 1]);
             }
-            EXPECT_EQ(table(i).Reply, "r" + std::to_string(i));
+            EXPECT_EQ(table(i).Reply, ReplyOf(i));
         }
         if (row.passes >= 0) {
             EXPECT_EQ(passes, row.passes);

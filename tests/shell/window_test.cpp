@@ -125,9 +125,16 @@ TEST(Window, TabOrderFollowsTheLayout) {
                            "chkSorted", "cmdKey0", "cmdKey1",  "cmdKey14", "txtFreq",
                            "setFreq",  "cmdMode0", "cmdMode1", "cmdMode2", "cmdMode4",
                            "cmdProgram", "cmdMode3", "cmdExit", "cmdHelp", "chkATT", "cmdSave"};
+    // The next control in the chain that the Tab key can reach.
+    auto nextTabStop = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i - 1]);
-        EXPECT_EQ(h.find(order[i - 1])->nextInFocusChain(), h.find(order[i]));
+        EXPECT_EQ(nextTabStop(h.find(order[i - 1]))->objectName().toStdString(), order[i]);
     }
 }
 

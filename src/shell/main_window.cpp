@@ -62,6 +62,10 @@ frmUBC780XLT::frmUBC780XLT(PlatformServices platform, QWidget* parent)
     setWindowTitle("VELDRIX (For UBC780XLT)");
     setWindowIcon(QIcon(WindowIcon()));
     setFixedSize(px(10680), px(4410));
+    // The captions were laid out for a small dialog font: 8 points.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     buildControls();
     setTabOrder();
     console_.attach(txtInput);

@@ -113,7 +113,10 @@ TEST(LinkE2e, EveryPanelControlSendsItsExactLine) {
         EXPECT_TRUE(h.simReceived(expected)) << h.sim.received();
     }
     EXPECT_EQ(h.find<QLineEdit>("txtFreq")->text(), "145.5");
-    // The answer of the last command is shown.
+    // Once the earlier answers are in, a command's answer is all the console shows.
+    waitUntil([] { return false; }, 300);
+    h.click("cmdKey1");
+    expected += "KEY01\r\n";
     EXPECT_TRUE(waitUntil([&] { return h.console() == "OK\r"; })) << h.console();
 
     // CLEAR cancelled sends nothing and leaves the console.

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,11 @@ QFont fixedPitchFont() {
 
 QString fromBytes(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Paths are the file system's own bytes; show them as the file system names them.
+QString pathText(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 std::string toBytes(const QString& text) {
@@ -235,7 +241,7 @@ void frmUBC780XLT::connectEvents() {
 
 void frmUBC780XLT::StartUp() {
     ReadSettings(platform_.settings, *this);
-    lblFile->setText(fromBytes(state_.ListFile));
+    lblFile->setText(pathText(state_.ListFile));
     if (!state_.ListFile.empty()) {
         // A path that cannot be examined loads nothing; start-up goes on.
         ExistsResult found = platform_.files.exists(state_.ListFile);
@@ -280,7 +286,7 @@ void frmUBC780XLT::cmdRead_Click() {
     // A dialog that failed otherwise goes on with an empty name, as every step here does.
     state_.ListFile = chosen.failure ? std::string() : chosen.path;
     state_.WorkDir = GetDirectory(state_.ListFile);
-    lblFile->setText(fromBytes(state_.ListFile));
+    lblFile->setText(pathText(state_.ListFile));
     if (!loadList())
         console_.SetConsole("Ready for upload: press CH ==> RADIO");
 }

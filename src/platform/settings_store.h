@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "failure.h"
+
 namespace veldrix {
 
 class SettingsStore {
@@ -11,6 +13,8 @@ public:
     // The stored text, or `fallback` when the key is absent.
     virtual std::string read(const std::string& key, const std::string& fallback) = 0;
     virtual void write(const std::string& key, const std::string& value) = 0;
+    // The first write that could not reach the store, if any.
+    virtual MaybeFailure lastWriteFailure() const { return std::nullopt; }
 };
 
 } // namespace veldrix

@@ -256,6 +256,10 @@ void frmUBC780XLT::closeEvent(QCloseEvent* event) {
         closing_ = true;
         connection_->Shutdown();
         WriteSettings(platform_.settings, *this);
+        // The window is going: the terminal is the only place left to say so.
+        if (MaybeFailure failure = platform_.settings.lastWriteFailure())
+            qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
+                     failure->description.c_str());
     }
     event->accept();
 }

@@ -25,7 +25,7 @@ public:
     // Set when a write has not reached the store (the file or its folder cannot be
     // written); kept until the store is destroyed, so one check after a batch of
     // writes is enough.
-    MaybeFailure lastWriteFailure() const { return lastWriteFailure_; }
+    MaybeFailure lastWriteFailure() const override { return lastWriteFailure_; }
 
 private:
     MaybeFailure lastWriteFailure_;

@@ -1,0 +1,212 @@
+#include "bench_checks.h"
+
+#include "channels/grid.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+#include "link/commands.h"
+#include "scanner_core.h"
+#include "transfer/transfers.h"
+
+#include <charconv>
+
+namespace veldrix::bench {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Undoes the log's escapes: \\ \r \n \t \xNN.
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char e = text[++i];
+        if (e == 'r') {
+            out += '\r';
+        } else if (e == 'n') {
+            out += '\n';
+        } else if (e == 't') {
+            out += '\t';
+        } else if (e == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += e;
+        }
+    }
+    return out;
+}
+
+// Command lines as the simulator frames them: CR ends one, LF is dropped, empty ones
+// bring no answer.
+std::vector<std::string> CommandLines(std::string_view received) {
+    std::vector<std::string> lines;
+    std::string pending;
+    for (char c : received) {
+        if (c == '\n')
+            continue;
+        if (c != '\r') {
+            pending += c;
+            continue;
+        }
+        if (!pending.empty())
+            lines.push_back(pending);
+        pending.clear();
+    }
+    return lines;
+}
+
+std::vector<std::string> Answers(std::string_view sent) {
+    std::vector<std::string> answers;
+    std::size_t start = 0;
+    for (std::size_t cr = sent.find('\r'); cr != std::string_view::npos;
+         cr = sent.find('\r', start)) {
+        answers.emplace_back(sent.substr(start, cr + 1 - start));
+        start = cr + 1;
+    }
+    return answers;
+}
+
+long Units(const std::string& digits) {
+    long value = -1;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+bool LoadCore(sim::ScannerCore& core, std::string_view memory) {
+    return core.loadMemory(memory);
+}
+
+} // namespace
+
+void FillChannelList(RunState& state, int count) {
+    for (int i = 1; i <= count; ++i) {
+        const double wanted =
+            i % 2 == 1 ? 140.0 + i * scanner::kStep12k5 : 300.0 + i * scanner::kStep5k;
+        const GridPoint point = RoundToGrid(wanted);
+        state.Channels(i).FreqMHz = point.mhz;
+        state.Channels(i).StepTag = point.tag;
+        state.Channels(i).Reply.clear();
+    }
+    state.ChannelCount = static_cast<std::int16_t>(count);
+}
+
+std::string MemoryText(const ChannelTable& table, int count) {
+    std::string text;
+    for (int i = 1; i <= count && i <= sim::kChannelCount; ++i) {
+        sim::Channel channel;
+        channel.frequency = Units(commands::FrequencyField(table(i).FreqMHz));
+        text += sim::FormatChannelLine(i, channel);
+        text += '\n';
+    }
+    return text;
+}
+
+Traffic ParseTrafficLog(std::string_view log) {
+    std::string received;
+    std::string sent;
+    while (!log.empty()) {
+        const std::size_t end = log.find('\n');
+        std::string_view line = log.substr(0, end);
+        log = end == std::string_view::npos ? std::string_view() : log.substr(end + 1);
+        // "     12.345 rx bytes": the time, one blank, the direction, one blank, the bytes.
+        const std::size_t time = line.find_first_not_of(' ');
+        const std::size_t blank = time == std::string_view::npos ? time : line.find(' ', time);
+        if (blank == std::string_view::npos || line.size() < blank + 4)
+            continue;
+        const std::string_view direction = line.substr(blank + 1, 2);
+        const std::string bytes = Unescape(line.substr(blank + 4));
+        if (direction == "rx")
+            received += bytes;
+        else if (direction == "tx")
+            sent += bytes;
+    }
+    Traffic traffic;
+    traffic.bytesToScanner = received.size();
+    traffic.bytesFromScanner = sent.size();
+    const std::vector<std::string> answers = Answers(sent);
+    traffic.answers = answers.size();
+    const std::vector<std::string> commands = CommandLines(received);
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        traffic.exchanges.push_back({commands[k], k < answers.size() ? answers[k] : std::string()});
+    return traffic;
+}
+
+std::vector<std::string> FileLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find("\r\n");
+        lines.emplace_back(bytes.substr(0, end));
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 2);
+    }
+    return lines;
+}
+
+const Exchange* LastExchange(const Traffic& traffic, std::string_view command) {
+    for (auto it = traffic.exchanges.rbegin(); it != traffic.exchanges.rend(); ++it) {
+        if (it->command == command)
+            return &*it;
+    }
+    return nullptr;
+}
+
+int MisattributedUploads(const ChannelTable& table, int count,
+                         const std::vector<std::string>& report, std::string_view memory,
+                         const Traffic& traffic) {
+    sim::ScannerCore core;
+    const bool memoryRead = LoadCore(core, memory);
+    int wrong = 0;
+    for (int i = 1; i <= count; ++i) {
+        const ChannelEntry& row = table(i);
+        const std::string program = commands::Program(i, row.FreqMHz);
+        const Exchange* exchange = LastExchange(traffic, program);
+        bool right = exchange != nullptr && !exchange->answer.empty();
+        if (right) {
+            std::string reply = exchange->answer;
+            StripControlChars(reply);
+            const auto index = static_cast<std::size_t>(i - 1);
+            right =
+                index < report.size() && report[index] == ChannelFileLine(i, row.FreqMHz, reply);
+        }
+        if (right && i <= sim::kChannelCount) {
+            const long units = Units(commands::FrequencyField(row.FreqMHz));
+            right = memoryRead && core.channel(i).frequency == units;
+        }
+        if (!right)
+            ++wrong;
+    }
+    return wrong;
+}
+
+int MisattributedReadBacks(const std::vector<std::string>& lines, std::string_view memory,
+                           const Traffic& traffic) {
+    sim::ScannerCore core;
+    if (!LoadCore(core, memory))
+        return scanner::kChannels;
+    int wrong = 0;
+    for (int i = 1; i <= scanner::kChannels; ++i) {
+        const std::string own = sim::FormatChannelLine(i, core.channel(i));
+        const Exchange* exchange = LastExchange(traffic, commands::SelectChannel(i));
+        const double mhz = static_cast<double>(core.channel(i).frequency) / sim::kUnitsPerMHz;
+        const auto index = static_cast<std::size_t>(i - 1);
+        const bool right = exchange != nullptr && exchange->answer == own + '\r' &&
+                           index < lines.size() && lines[index] == ChannelFileLine(i, mhz, own);
+        if (!right)
+            ++wrong;
+    }
+    return wrong;
+}
+
+} // namespace veldrix::bench

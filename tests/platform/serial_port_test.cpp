@@ -304,8 +304,12 @@ TEST_F(SerialPortTest, VanishedDeviceClosesThePortAndTellsTheListenerOnce) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(recorder.lost, 1);
     EXPECT_EQ(errors, errorsAtLoss);
-    ASSERT_TRUE(serial.write("x").has_value());
-    EXPECT_EQ(serial.write("x")->number, 10);
+    // Later writes say the device is gone, not merely that the port is closed.
+    MaybeFailure write = serial.write("x");
+    ASSERT_TRUE(write.has_value());
+    EXPECT_EQ(write->number, 6);
+    EXPECT_EQ(write->description, "The device is gone (unplugged or switched off)");
+    EXPECT_EQ(serial.readAll().failure, write);
 }
 
 } // namespace

@@ -16,6 +16,12 @@ Failure NotOpen() {
     return {static_cast<int>(QSerialPort::NotOpenError), "Device is not open"};
 }
 
+// After the device vanished, say so rather than the bare "not open".
+Failure Gone() {
+    return {static_cast<int>(QSerialPort::ResourceError),
+            "The device is gone (unplugged or switched off)"};
+}
+
 // Printable ASCII as it is, everything else as \r, \n or \xHH, so a trace shows every byte.
 QByteArray Visible(const char* data, qsizetype size) {
     static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
@@ -91,6 +97,7 @@ MaybeFailure QtSerialPort::open(int port, int baud) {
         !port_.setFlowControl(QSerialPort::NoFlowControl))
         return lastFailure();
     lostPending_ = false;
+    gone_ = false;
     if (!port_.open(QIODevice::ReadWrite))
         return lastFailure();
     qCDebug(lcLink) << "opened" << port_.portName() << "at" << baud;
@@ -109,7 +116,7 @@ MaybeFailure QtSerialPort::close() {
 
 MaybeFailure QtSerialPort::write(std::string_view bytes) {
     if (!port_.isOpen())
-        return NotOpen();
+        return gone_ ? Gone() : NotOpen();
     qCDebug(lcLink).noquote() << "write"
                               << Visible(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const auto size = static_cast<qint64>(bytes.size());
@@ -124,13 +131,13 @@ MaybeFailure QtSerialPort::write(std::string_view bytes) {
     if (!port_.flush() && port_.error() != QSerialPort::NoError)
         return lastFailure();
     if (!port_.isOpen()) // the device vanished while writing
-        return NotOpen();
+        return gone_ ? Gone() : NotOpen();
     return std::nullopt;
 }
 
 ReadResult QtSerialPort::readAll() {
     if (!port_.isOpen())
-        return {{}, NotOpen()};
+        return {{}, gone_ ? Gone() : NotOpen()};
     const QByteArray bytes = port_.readAll();
     if (!bytes.isEmpty())
         qCDebug(lcLink).noquote() << "read" << Visible(bytes.constData(), bytes.size());
@@ -153,6 +160,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     // from the event loop, never from inside write() or readAll().
     qCDebug(lcLink) << "device lost:" << error << port_.errorString();
     lostPending_ = true;
+    gone_ = true;
     close();
     QMetaObject::invokeMethod(
         this,

@@ -1,0 +1,255 @@
+// The line rule and the whole loader on arbitrary file bytes.
+//
+// Input: one control byte, then the file. Bit 0 of the control byte ticks Sorted;
+// the other bits repeat the file up to 2033 times, so that short inputs reach the
+// 500-row limit and the end of the table.
+
+#include "channels/grid.h"
+#include "channels/line_rule.h"
+#include "channels/loader.h"
+#include "channels/number_parse.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace veldrix;
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+const std::string kPath = "/fuzz/list.txt";
+const std::string kEarlier = "earlier text";
+
+// Serves the fuzz input as the one file there is.
+class MemoryFiles : public Files {
+public:
+    explicit MemoryFiles(std::string bytes) : bytes_(std::move(bytes)) {}
+    ExistsResult exists(const std::string& path) override { return {path == kPath, {}}; }
+    FileContents readAll(const std::string& path) override {
+        FUZZ_CHECK(path == kPath, "the loader reads the file it was given");
+        return {bytes_, {}};
+    }
+    CreateResult create(const std::string&) override {
+        FUZZ_CHECK(false, "the loader never creates a file");
+        return {};
+    }
+    MaybeFailure remove(const std::string&) override {
+        FUZZ_CHECK(false, "the loader never removes a file");
+        return {};
+    }
+
+private:
+    std::string bytes_;
+};
+
+class MemoryList : public ListView {
+public:
+    explicit MemoryList(bool sorted) : sorted_(sorted) {}
+    void clearList() override { entries.clear(); }
+    void addListEntry(const std::string& line) override { entries.push_back(line); }
+    bool sortedChecked() const override { return sorted_; }
+
+    std::vector<std::string> entries;
+
+private:
+    bool sorted_;
+};
+
+struct Load {
+    std::unique_ptr<RunState> state = std::make_unique<RunState>();
+    BufferConsole console;
+    MemoryList list;
+    bool failed = false;
+
+    Load(const std::string& bytes, bool sorted) : list(sorted) {
+        state->WorkDir = "/fuzz";
+        console.SetConsole(kEarlier);
+        MemoryFiles files(bytes);
+        LoaderContext context{*state, console, list, files};
+        failed = LoadFrequencyFile(kPath, context);
+    }
+};
+
+// What the line rule says of the file: the values accepted before any comma.
+struct Expected {
+    std::vector<double> values;
+    bool comma = false;
+};
+
+Expected ReadByRule(std::string_view bytes) {
+    Expected expected;
+    for (std::string_view line : SplitLines(bytes)) {
+        const LineReading reading = ReadListLine(line);
+        const bool hasComma = line.find(',') != std::string_view::npos;
+        FUZZ_CHECK(hasComma == (reading.kind == LineReading::Kind::Comma),
+                   "a line is refused for its comma exactly when it holds one");
+        if (reading.kind == LineReading::Kind::Comma) {
+            expected.comma = true;
+            return expected;
+        }
+        if (reading.kind == LineReading::Kind::Accepted) {
+            FUZZ_CHECK(reading.value >= scanner::kMinMHz && reading.value <= scanner::kMaxMHz,
+                       "an accepted value lies in 25..1300");
+            expected.values.push_back(reading.value);
+        }
+    }
+    return expected;
+}
+
+// The lines are the text between line ends, in order, and nothing is lost.
+void CheckSplit(std::string_view bytes) {
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    std::size_t at = 0;
+    for (std::string_view line : lines) {
+        FUZZ_CHECK(line.data() == bytes.data() + at, "each line starts where the last ended");
+        FUZZ_CHECK(line.find('\r') == std::string_view::npos, "no line holds a CR");
+        at += line.size();
+        if (at == bytes.size())
+            break;
+        FUZZ_CHECK(bytes[at] == '\r', "a line ends at a CR");
+        ++at;
+        if (at < bytes.size() && bytes[at] == '\n')
+            ++at;
+    }
+    FUZZ_CHECK(at == bytes.size(), "the lines and their ends cover the whole file");
+}
+
+double StepOf(const std::string& tag) {
+    if (tag == scanner::kTag5k)
+        return scanner::kStep5k;
+    FUZZ_CHECK(tag == scanner::kTag12k5, "a loaded row is tagged 5K or 12.5K");
+    return scanner::kStep12k5;
+}
+
+// The four-decimal text in 100 Hz units.
+long long Units(const std::string& fourDecimal) {
+    std::string digits;
+    for (char c : fourDecimal) {
+        if (c != '.')
+            digits.push_back(c);
+    }
+    long long units = -1;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), units);
+    FUZZ_CHECK(ec == std::errc() && end == digits.data() + digits.size(),
+               "a four-decimal frequency is digits and a point");
+    return units;
+}
+
+void CheckRow(const Load& load, int i) {
+    const ChannelEntry& row = load.state->Channels(i);
+    const double mhz = row.FreqMHz;
+    FUZZ_CHECK(mhz >= scanner::kMinMHz && mhz <= scanner::kMaxMHz, "a row lies in 25..1300");
+    const double step = StepOf(row.StepTag);
+    FUZZ_CHECK(GridCandidate(mhz, step) == mhz, "a row lies on the grid of its tag");
+    const long long units = Units(FourDecimal(mhz));
+    FUZZ_CHECK(units % (row.StepTag == scanner::kTag5k ? 50 : 125) == 0,
+               "the four-decimal text lies on the grid of its tag");
+
+    const std::string& line = load.list.entries[static_cast<std::size_t>(i - 1)];
+    FUZZ_CHECK(line == ListLine(i, mhz), "the list shows the row's list line");
+    const double back = LeadingNumber(std::string_view(line).substr(6));
+    FUZZ_CHECK(FourDecimal(back) == FourDecimal(mhz), "the list line reads back the same");
+}
+
+bool IsKnownFailure(const std::string& text) {
+    if (text == "File not found" || text == "Invalid decimal separator" ||
+        text == "No frequencies or invalid values")
+        return true;
+    // "<number> <description>"
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos || blank == 0 || blank + 1 == text.size())
+        return false;
+    const std::string_view number(text.data(), blank);
+    return std::all_of(number.begin(), number.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+}
+
+void CheckSuccess(const Load& load, const Expected& expected) {
+    const int count = load.state->ChannelCount;
+    FUZZ_CHECK(count >= 1 && count <= scanner::kChannels, "a load keeps 1..500 rows");
+    FUZZ_CHECK(static_cast<std::size_t>(count) ==
+                   std::min<std::size_t>(expected.values.size(), scanner::kChannels),
+               "every accepted line becomes a row, up to 500");
+    const bool limited = expected.values.size() > static_cast<std::size_t>(scanner::kChannels);
+    FUZZ_CHECK(load.console.ConsoleText() ==
+                   (limited ? "Number of channels limited to 500 MAX" : kEarlier),
+               "a load says only that it was limited, and only then");
+    FUZZ_CHECK(load.list.entries.size() == static_cast<std::size_t>(count),
+               "the list has one line per row");
+    FUZZ_CHECK(load.state->OutputFile == "/fuzz/Output.txt", "the report goes to the work folder");
+    for (int i = 1; i <= count; ++i) {
+        CheckRow(load, i);
+        const GridPoint point = RoundToGrid(expected.values[static_cast<std::size_t>(i - 1)]);
+        if (!load.list.sortedChecked()) {
+            FUZZ_CHECK(load.state->Channels(i).FreqMHz == point.mhz,
+                       "unsorted rows keep the file's order");
+        }
+    }
+}
+
+// The sorted rows ascend and are the unsorted ones, each with its own tag.
+void CheckSorted(const Load& sorted, const Load& unsorted) {
+    const int count = sorted.state->ChannelCount;
+    using Row = std::pair<double, std::string>;
+    std::vector<Row> got;
+    std::vector<Row> want;
+    for (int i = 1; i <= count; ++i) {
+        const ChannelEntry& row = sorted.state->Channels(i);
+        if (i > 1) {
+            FUZZ_CHECK(sorted.state->Channels(i - 1).FreqMHz <= row.FreqMHz, "sorted rows ascend");
+        }
+        got.emplace_back(row.FreqMHz, row.StepTag);
+        const ChannelEntry& before = unsorted.state->Channels(i);
+        want.emplace_back(before.FreqMHz, before.StepTag);
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    FUZZ_CHECK(got == want, "the sort keeps every row and moves each tag along");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const bool sorted = (data[0] & 1) != 0;
+    const std::string_view piece(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::size_t repeat = 1 + static_cast<std::size_t>(data[0] >> 1) * 16;
+    if (!piece.empty())
+        repeat = std::max<std::size_t>(1, std::min(repeat, kMaxFileBytes / piece.size()));
+    std::string bytes;
+    bytes.reserve(piece.size() * repeat);
+    for (std::size_t i = 0; i < repeat; ++i)
+        bytes.append(piece);
+
+    CheckSplit(bytes);
+    const Expected expected = ReadByRule(bytes);
+
+    const Load load(bytes, sorted);
+    if (load.failed) {
+        FUZZ_CHECK(IsKnownFailure(load.console.ConsoleText()),
+                   "a failed load shows a known message");
+        FUZZ_CHECK(load.state->ChannelCount == 0, "a failed load keeps no rows");
+        const bool tooMany = expected.values.size() > ChannelTable::kLastRow;
+        FUZZ_CHECK(bytes.empty() || expected.comma || expected.values.empty() || tooMany,
+                   "a load fails only for a reason");
+        return 0;
+    }
+    FUZZ_CHECK(!expected.comma && !expected.values.empty() &&
+                   expected.values.size() <= ChannelTable::kLastRow,
+               "a load succeeds only when the file is sound");
+    CheckSuccess(load, expected);
+    if (sorted)
+        CheckSorted(load, Load(bytes, false));
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The simulated scanner's protocol core on arbitrary command bytes.
+//
+// Input: one control byte, then the bytes the program would write. Bit 0 of the
+// control byte picks the band check; the other bits cut the bytes into pieces of
+// that many bytes (0: one piece), as they would arrive from the line.
+
+#include "fuzz_check.h"
+#include "scanner_core.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace veldrix::sim;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                       text.begin() + static_cast<std::ptrdiff_t>(at + count), IsDigit);
+}
+
+// "C001 F01183500 TF DN LF AF RF N000", checked field by field.
+bool IsChannelLine(std::string_view line) {
+    if (line.size() != 34 || line[0] != 'C' || !DigitsAt(line, 1, 3))
+        return false;
+    if (line.substr(4, 2) != " F" || !DigitsAt(line, 6, 8))
+        return false;
+    std::size_t at = 14;
+    for (char letter : {'T', 'D', 'L', 'A', 'R'}) {
+        if (line[at] != ' ' || line[at + 1] != letter ||
+            (line[at + 2] != 'N' && line[at + 2] != 'F'))
+            return false;
+        at += 3;
+    }
+    return line.substr(at, 2) == " N" && DigitsAt(line, at + 2, 3);
+}
+
+void CheckAnswer(const std::string& answer) {
+    FUZZ_CHECK(!answer.empty() && answer.back() == '\r', "an answer ends with CR");
+    const std::string_view body(answer.data(), answer.size() - 1);
+    FUZZ_CHECK(body.find_first_of("\r\n") == std::string_view::npos,
+               "an answer holds no other CR or LF");
+    if (body == "OK" || body == "NG" || body == "ERR" || body == "VR1.00" || body == "ATN" ||
+        body == "ATF")
+        return;
+    for (std::string_view mode : {"AM", "NFM", "FM", "WFM", "AUTO"}) {
+        if (body.substr(0, 3) == "RM " && body.substr(3) == mode)
+            return;
+    }
+    FUZZ_CHECK(IsChannelLine(body), "any other answer is a channel line");
+    const auto parsed = ParseChannelLine(body);
+    FUZZ_CHECK(parsed && parsed->first >= 1 && parsed->first <= kChannelCount,
+               "a channel line names a channel 1..500");
+    FUZZ_CHECK(FormatChannelLine(parsed->first, parsed->second) == body,
+               "a channel line reads back to itself");
+}
+
+// Complete lines that are not empty once LF is dropped: each gets one answer.
+std::size_t CommandLines(std::string_view bytes) {
+    std::size_t lines = 0;
+    bool content = false;
+    for (char c : bytes) {
+        if (c == '\r') {
+            lines += content ? 1 : 0;
+            content = false;
+        } else if (c != '\n') {
+            content = true;
+        }
+    }
+    return lines;
+}
+
+void CheckMemory(const ScannerCore& core) {
+    const std::string dump = core.dumpMemory();
+    std::size_t at = 0;
+    for (int number = 1; number <= kChannelCount; ++number) {
+        const std::size_t end = dump.find('\n', at);
+        FUZZ_CHECK(end != std::string::npos, "memory holds 500 lines");
+        const std::string_view line(dump.data() + at, end - at);
+        FUZZ_CHECK(IsChannelLine(line), "each memory line is a channel line");
+        const auto parsed = ParseChannelLine(line);
+        FUZZ_CHECK(parsed && parsed->first == number, "memory lines go 1..500 in order");
+        at = end + 1;
+    }
+    FUZZ_CHECK(at == dump.size(), "memory holds exactly 500 lines");
+
+    ScannerCore copy;
+    FUZZ_CHECK(copy.loadMemory(dump), "a memory dump loads again");
+    FUZZ_CHECK(copy.dumpMemory() == dump, "a memory dump loads back to itself");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const BandCheck bands = (data[0] & 1) != 0 ? BandCheck::Receiver : BandCheck::Wide;
+    const std::size_t pieceSize = data[0] >> 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    ScannerCore core(bands);
+    std::vector<std::string> answers;
+    std::size_t crs = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = pieceSize == 0 ? bytes.size() : pieceSize;
+        const std::string_view piece = bytes.substr(at, length);
+        crs += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\r'));
+        for (std::string& answer : core.feed(piece)) {
+            CheckAnswer(answer);
+            answers.push_back(std::move(answer));
+        }
+        FUZZ_CHECK(answers.size() <= crs, "no more answers than CRs so far");
+        at += piece.size();
+    }
+    FUZZ_CHECK(answers.size() == CommandLines(bytes), "every command line gets one answer");
+
+    // The pieces the line cut the bytes into change nothing.
+    ScannerCore whole(bands);
+    FUZZ_CHECK(whole.feed(bytes) == answers, "the answers do not depend on how bytes arrive");
+    FUZZ_CHECK(whole.dumpMemory() == core.dumpMemory(), "nor does the memory");
+
+    CheckMemory(core);
+    return 0;
+}

@@ -45,6 +45,8 @@ TEST(ScannerOptions, TakesEveryOption) {
                                 "300",
                                 "--fault-every",
                                 "3",
+                                "--faults-after",
+                                "4",
                                 "--vanish-after",
                                 "10",
                                 "--bands",
@@ -66,6 +68,7 @@ TEST(ScannerOptions, TakesEveryOption) {
     EXPECT_TRUE(o.faults.garbage);
     EXPECT_EQ(o.faults.lateMs, 300.0);
     EXPECT_EQ(o.faults.every, 3);
+    EXPECT_EQ(o.faults.after, 4);
     EXPECT_EQ(o.faults.vanishAfter, 10);
     EXPECT_EQ(o.bands, BandCheck::Receiver);
     EXPECT_EQ(o.logFile, "l.txt");

@@ -105,6 +105,7 @@ TEST(ScannerResponder, AppliesFaults) {
         {"garbage every third command",
          {.garbage = true, .every = 3},
          {"VR1.00\r", "VR1.00\r", "?"}},
+        {"silent after two commands", {.silent = true, .after = 2}, {"VR1.00\r", "VR1.00\r", ""}},
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.name);

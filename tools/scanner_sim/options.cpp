@@ -78,6 +78,13 @@ const std::map<std::string, Setter>& ValueOptions() {
              }
              return std::nullopt;
          }},
+        {"--faults-after",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!ParseNumber(v, o.faults.after) || o.faults.after < 0) {
+                 return Bad("--faults-after", v, "a count of 0 or more");
+             }
+             return std::nullopt;
+         }},
         {"--vanish-after",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (!ParseNumber(v, o.faults.vanishAfter) || o.faults.vanishAfter < 1) {
@@ -180,6 +187,7 @@ std::string UsageText() {
            "  --late-ms X       answers start X ms later than the delay\n"
            "  --garbage         random bytes ended by CR instead of each answer\n"
            "  --fault-every K   the faults above hit only every K-th command (default 1)\n"
+           "  --faults-after N  the first N commands are answered well (default 0)\n"
            "  --vanish-after N  after N commands, send what is queued, close the line, exit\n";
 }
 

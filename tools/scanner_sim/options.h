@@ -16,6 +16,7 @@ struct Faults {
     double lateMs = 0;    // added to the reply delay
     bool garbage = false; // random bytes and a CR instead of the answer
     int every = 1;        // the faults above hit only every K-th command
+    int after = 0;        // ... and none of the first N commands
     int vanishAfter = 0;  // close the line and exit after N commands (0: never)
 };
 

@@ -22,7 +22,7 @@ void Responder::receive(double nowMs, std::string_view bytes) {
         }
         ++commands_;
         auto reply = core_.execute(*line);
-        bool hit = commands_ % faults.every == 0;
+        bool hit = commands_ > faults.after && commands_ % faults.every == 0;
         if (!reply || (hit && faults.silent)) {
             continue;
         }

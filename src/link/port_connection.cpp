@@ -1,6 +1,7 @@
 #include "link/port_connection.h"
 
 #include "channels/scanner.h"
+#include "link/answer_wait.h"
 #include "link/commands.h"
 #include "link/replies.h"
 
@@ -10,6 +11,12 @@ namespace veldrix {
 
 namespace {
 constexpr int kProbeWaitMs = 50;
+
+// The probe's answer is complete once its CR follows the "VR".
+bool ProbeAnswerComplete(const std::string& console) {
+    const std::size_t vr = console.find("VR");
+    return vr != std::string::npos && console.find('\r', vr + 2) != std::string::npos;
+}
 } // namespace
 
 PortConnection::PortConnection(LinkContext context) : c_(context) {}
@@ -53,6 +60,8 @@ void PortConnection::open() {
         return;
     }
     lastPort_ = port;
+    // A fresh line owes nothing; answers still missing from before will not come.
+    c_.channel.forgetOwedAnswers();
 
     c_.console.ClearConsole();
     if (MaybeFailure failure =
@@ -63,9 +72,13 @@ void PortConnection::open() {
         errorPath(port, *failure);
         return;
     }
-    c_.pacer.sleepMs(kProbeWaitMs);
-    c_.pacer.yieldOnce();
-    // During the yield the user may have released OPEN, closed the window or the
+    AnswerWait wait;
+    wait.pacing = c_.pacing;
+    wait.fixedPauseMs = kProbeWaitMs;
+    wait.complete = [this] { return ProbeAnswerComplete(c_.console.ConsoleText()); };
+    wait.stop = [this, attempt] { return !stillCurrent(attempt); };
+    (void)WaitForAnswers(c_.pacer, c_.channel, wait);
+    // During the yields the user may have released OPEN, closed the window or the
     // device may have gone: whoever ran then has already set the state.
     if (!stillCurrent(attempt))
         return;

@@ -79,7 +79,8 @@ public:
 };
 
 struct LinkRig {
-    LinkRig() {
+    explicit LinkRig(Pacing pacing = Pacing::AwaitAnswers)
+        : context{state, console, view, channel, messages, pacer, pacing} {
         view.onOpenChanged = [this] { connection.OnOpenClick(); };
         channel.setDeviceLostHandler([this] { connection.OnDeviceLost(); });
         answerProbeAfter(20);

@@ -26,7 +26,7 @@ TEST(PortConnection, ConnectsAtTheChosenSpeed) {
     const std::vector<Row> rows = {{"9600 selected", true, 9600}, {"19200 selected", false, 19200}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<LinkRig>();
+        auto rig = std::make_unique<LinkRig>(Pacing::FixedPauses);
         rig->view.baud9600 = row.baud9600;
         rig->view.userSetsOpen(1);
 
@@ -48,23 +48,25 @@ TEST(PortConnection, ConnectsAtTheChosenSpeed) {
 TEST(PortConnection, ProbeNotAnswered) {
     struct Row {
         const char* name;
+        Pacing pacing;
         std::function<void(LinkRig&)> scanner;
         const char* console; // what arrived stays for the user to read
     };
     const std::vector<Row> rows = {
-        {"silent", [](LinkRig& r) { r.silentScanner(); }, ""},
-        {"answer without VR",
+        {"silent", Pacing::AwaitAnswers, [](LinkRig& r) { r.silentScanner(); }, ""},
+        {"answer without VR", Pacing::AwaitAnswers,
          [](LinkRig& r) {
              r.port.responder = [](FakeSerialPort& p, const std::string&) {
                  p.arriveAfter("ERR\r", 10);
              };
          },
          "ERR\r"},
-        {"answer only after the yield", [](LinkRig& r) { r.answerProbeAfter(60); }, ""},
+        {"fixed pause: answer only after the yield", Pacing::FixedPauses,
+         [](LinkRig& r) { r.answerProbeAfter(60); }, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<LinkRig>();
+        auto rig = std::make_unique<LinkRig>(row.pacing);
         row.scanner(*rig);
         rig->view.userSetsOpen(1);
 
@@ -78,6 +80,59 @@ TEST(PortConnection, ProbeNotAnswered) {
         EXPECT_FALSE(EverEnabled(rig->view.scannerCalls));
         EXPECT_TRUE(rig->view.portEnabled);
         EXPECT_EQ(rig->console.ConsoleText(), row.console);
+    }
+}
+
+// The probe waits for the answer's CR, yielding, up to its deadline; a slow
+// scanner is found, and a silent one no longer than the deadline.
+TEST(PortConnection, ProbeWaitsForTheAnswerUpToTheDeadline) {
+    struct Row {
+        const char* name;
+        std::function<void(FakeSerialPort&)> answer; // what the scanner sends to VR
+        const char* console;                         // what the probe saw
+        bool found;
+        bool atDeadline; // the wait ran to its end
+    };
+    const std::vector<Row> rows = {
+        {"answer after 300 ms", [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 300); },
+         "VR1.00\r", true, false},
+        {"answer in pieces", // "VR" alone does not end the wait; its CR does
+         [](FakeSerialPort& p) {
+             p.arriveAfter("VR", 20);
+             p.arriveAfter("1.00\r", 400);
+         },
+         "VR1.00\r", true, false},
+        {"no answer", [](FakeSerialPort&) {}, "", false, true},
+        {"answer that never ends", [](FakeSerialPort& p) { p.arriveAfter("VR1.0", 20); }, "VR1.0",
+         true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
+            if (line == "VR")
+                row.answer(p);
+        };
+        std::int64_t endedAt = -1;
+        std::string seen;
+        rig->messages.onShow = [&] {
+            endedAt = rig->pacer.nowMs();
+            seen = rig->console.ConsoleText();
+        };
+        rig->view.userSetsOpen(1);
+
+        ASSERT_EQ(rig->messages.shown.size(), 1u);
+        EXPECT_EQ(seen, row.console);
+        if (row.found) {
+            EXPECT_EQ(rig->messages.shown[0].text, std::string("RADIO CONNECTED ") + row.console);
+        } else {
+            EXPECT_EQ(rig->messages.shown[0].text, kNotFound);
+        }
+        EXPECT_EQ(rig->view.scannerEnabled, row.found);
+        EXPECT_EQ(rig->port.isOpen(), row.found);
+        EXPECT_EQ(endedAt >= 1000, row.atDeadline) << "ended at " << endedAt << " ms";
+        EXPECT_LT(endedAt, 1010) << "the deadline holds";
+        EXPECT_EQ(rig->pacer.sleptMs, rig->pacer.yields) << "a 1 ms sleep before every yield";
     }
 }
 
@@ -247,14 +302,18 @@ TEST(PortConnection, DeviceLostWhileConnectedGoesBackToClosed) {
 TEST(PortConnection, InterruptedDuringTheProbesYield) {
     struct Row {
         const char* name;
+        Pacing pacing;
         std::function<void(LinkRig&)> during;
         int open;
         const char* console;
     };
     const std::vector<Row> rows = {
-        {"OPEN released", [](LinkRig& r) { r.view.userSetsOpen(0); }, 0, ""},
-        {"window closed", [](LinkRig& r) { r.connection.Shutdown(); }, 1, "VR1.00\r"},
-        {"device vanished",
+        {"OPEN released", Pacing::FixedPauses, [](LinkRig& r) { r.view.userSetsOpen(0); }, 0, ""},
+        {"OPEN released while waiting for the answer", Pacing::AwaitAnswers,
+         [](LinkRig& r) { r.view.userSetsOpen(0); }, 0, ""},
+        {"window closed", Pacing::FixedPauses, [](LinkRig& r) { r.connection.Shutdown(); }, 1,
+         "VR1.00\r"},
+        {"device vanished", Pacing::FixedPauses,
          [](LinkRig& r) {
              r.port.vanish();
              r.port.notify(r.pacer.nowMs());
@@ -263,7 +322,7 @@ TEST(PortConnection, InterruptedDuringTheProbesYield) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<LinkRig>();
+        auto rig = std::make_unique<LinkRig>(row.pacing);
         LinkRig& r = *rig;
         r.pacer.atYield(1, [&r, &row] { row.during(r); });
         r.view.userSetsOpen(1);

@@ -27,16 +27,19 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
 }
 
 // Polls channels 1..500 into `file`. Every step is on its own: a failed write to
-// the port or to the file costs that channel, not the run.
+// the port or to the file costs that channel, not the run. A scanner that has
+// stopped answering ends the run, with the lines read so far kept.
 void PollChannels(TransferContext& context, LineWriter& file) {
+    LinePacing pacing(context);
     double frequency = 0.0; // a reading that is out of range keeps the previous one
     for (int i = 1; i <= scanner::kChannels; ++i) {
         context.view.setProgressValue(i);
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
-        (void)context.channel.WriteOutput(line);
-        if (!Pause(context))
+        const bool sent = !context.channel.WriteOutput(line);
+        const LinePacing::Next next = pacing.pause(sent ? 1 : 0);
+        if (next == LinePacing::Next::Closing)
             return;                      // the window is closing: keep what was read so far
         (void)context.channel.Receive(); // what still waits in the port
         const std::string answer = context.console.ConsoleText();
@@ -44,6 +47,10 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         if (std::isfinite(read))
             frequency = read;
         (void)file.writeLine(ChannelFileLine(i, frequency, ReplyText(answer)));
+        if (next == LinePacing::Next::NotAnswering) {
+            context.console.SetConsole(ErrorText(radioNotAnswering(i)));
+            return;
+        }
     }
     context.view.setProgressValue(1);
 }

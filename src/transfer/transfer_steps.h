@@ -9,17 +9,35 @@
 
 namespace veldrix {
 
-// How long the scanner gets to answer a line group before we look at what came.
+// How long a fixed pause gives the scanner to answer a line group.
 inline constexpr int kAnswerWaitMs = 100;
+// Commands in a row without any answer after which the scanner counts as gone.
+inline constexpr int kSilentCommandsLimit = 3;
 
-// Waits for the scanner's answer, then lets pending events run (received text,
-// clicks, nested handlers). False when the window began closing meanwhile: the
-// caller stops at once and sends nothing more.
-[[nodiscard]] inline bool Pause(TransferContext& context) {
-    context.pacer.sleepMs(kAnswerWaitMs);
-    context.pacer.yieldOnce();
-    return !context.view.closing();
-}
+// Paces the line groups of one transfer: after each group it lets the scanner
+// answer while pending events run (received text, clicks, nested handlers), and
+// notices a scanner that has stopped answering.
+class LinePacing {
+public:
+    enum class Next {
+        Go,
+        Closing,      // the window began closing: stop at once, send nothing more
+        NotAnswering, // too many commands in a row got no answer
+    };
+
+    explicit LinePacing(TransferContext& context) : c_(context) {}
+
+    // Call after writing a group whose lines bring `answers` answers (0 when the
+    // write failed and nothing went out).
+    [[nodiscard]] Next pause(int answers);
+
+private:
+    TransferContext& c_;
+    int silent_ = 0; // trailing commands that got no answer
+};
+
+// The scanner stopped answering during a transfer, at `channel`.
+Failure radioNotAnswering(int channel);
 
 // A file that could not be created and came without a reason of its own.
 inline Failure fileNotCreated() {

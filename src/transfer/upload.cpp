@@ -25,9 +25,23 @@ MaybeFailure WriteLine(CommandChannel& channel, const std::string& line) {
     return channel.WriteOutput(bytes);
 }
 
+// Why a pause ends the upload, if it does.
+std::optional<Interrupted> Stop(LinePacing::Next next, int channel) {
+    switch (next) {
+    case LinePacing::Next::Go:
+        return std::nullopt;
+    case LinePacing::Next::Closing:
+        return Interrupted{};
+    case LinePacing::Next::NotAnswering:
+        return Interrupted{radioNotAnswering(channel)};
+    }
+    return std::nullopt;
+}
+
 // Sends every row. Returns the reason when it stopped early.
 std::optional<Interrupted> ProgramChannels(TransferContext& context) {
     RunState& state = context.state;
+    LinePacing pacing(context);
     const int count = state.ChannelCount; // rows beyond a count changed meanwhile still go
     for (int i = 1; i <= count; ++i) {
         // Built before the pauses: a list reloaded meanwhile changes only later rows.
@@ -38,16 +52,17 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context) {
             return Interrupted{f};
         if (MaybeFailure f = WriteLine(context.channel, commands::Step(state.Channels(i).StepTag)))
             return Interrupted{f};
-        if (!Pause(context))
-            return Interrupted{};
+        // The answers to MA and ST are shown, not captured.
+        if (auto stop = Stop(pacing.pause(2), i))
+            return stop;
         // The row holds only this upload's answer.
         state.Channels(i).Reply.clear();
         state.Capturing = true;
         state.CaptureIndex = static_cast<std::int16_t>(i);
         if (MaybeFailure f = WriteLine(context.channel, program))
             return Interrupted{f};
-        if (!Pause(context))
-            return Interrupted{};
+        if (auto stop = Stop(pacing.pause(1), i))
+            return stop;
         context.console.AppendConsole(commands::kCrLf);
     }
     return std::nullopt;

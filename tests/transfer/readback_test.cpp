@@ -82,6 +82,7 @@ TEST(ReadBack, AsksWithTheSaveDialogAndMovesTheWorkingFolder) {
 
 TEST(ReadBack, SilentScannerGivesFrequencyZeroAndNoReply) {
     ReadBackRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
 
     ReadBackChannels(rig.context);
 
@@ -147,6 +148,7 @@ TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
     for (bool portClosesToo : {false, true}) {
         SCOPED_TRACE(portClosesToo ? "port closed too" : "port stays open");
         ReadBackRig rig;
+        rig.context.pacing = Pacing::FixedPauses;
         answerChannelLines(rig);
         rig.pacer.atYield(3, [&] {
             rig.view.isClosing = true;
@@ -166,6 +168,7 @@ TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
 
 TEST(ReadBack, PortClosedMidwayGivesEmptyLinesToTheEnd) {
     ReadBackRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     answerChannelLines(rig);
     rig.pacer.atYield(1, [&] { (void)rig.port.close(); });
 

@@ -35,6 +35,7 @@ int generatedBoxes(const TransferRig& rig) {
 
 TEST(Upload, SendsThreeLinesPerChannelWithAPauseBeforeProgramming) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
     std::vector<std::pair<std::string, std::int64_t>> sent;
     rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
@@ -91,6 +92,7 @@ TEST(Upload, ShowsEveryAnswerButCapturesOnlyWhatArrivesAfterProgramming) {
 
 TEST(Upload, LateAnswerStartsTheNextLineAndIsCapturedNowhere) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
     answerByLetter(rig, 30, 30, 120);
     // The last channel's late answer comes while the closing box is open.
@@ -110,6 +112,7 @@ TEST(Upload, LateAnswerStartsTheNextLineAndIsCapturedNowhere) {
 
 TEST(Upload, SilentScannerGivesLinesEndingAfterTheMarker) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
 
     UploadChannels(rig.context);
@@ -138,6 +141,7 @@ TEST(Upload, SecondUploadReportsOnlyItsOwnAnswers) {
 
 TEST(Upload, FullTableOfFiveHundredChannels) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     std::vector<TransferRig::Row> rows(500, {446.0125, "12.5K"});
     rows.front() = {25.0, "5K"};
     rows.back() = {1300.0, "5K"};
@@ -218,6 +222,7 @@ TEST(Upload, ErrorPathRestoresTheWindowAndReportsTheFailure) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
+        rig.context.pacing = Pacing::FixedPauses;
         rig.load(kThree);
         rig.answerLikeScanner();
         rig.files.files[kReport] = {"old report\r\n", false};
@@ -263,6 +268,7 @@ TEST(Upload, ClosingTheWindowStopsAtOnce) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
+        rig.context.pacing = Pacing::FixedPauses;
         rig.load(kThree);
         rig.answerLikeScanner();
         rig.pacer.atYield(row.yield, [&] {
@@ -284,6 +290,7 @@ TEST(Upload, ClosingTheWindowStopsAtOnce) {
 
 TEST(Upload, SecondClickDuringAYieldRunsAWholeNestedUpload) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     rig.load({{25.0, "5K"}, {146.5125, "12.5K"}});
     rig.answerLikeScanner();
     rig.pacer.atYield(2, [&] { UploadChannels(rig.context); });
@@ -302,6 +309,7 @@ TEST(Upload, SecondClickDuringAYieldRunsAWholeNestedUpload) {
 
 TEST(Upload, RowsBeyondACountChangedMeanwhileAreStillSent) {
     TransferRig rig;
+    rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
     rig.pacer.atYield(1, [&] { rig.state.ChannelCount = 1; });
 

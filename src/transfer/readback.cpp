@@ -7,6 +7,8 @@
 #include "transfer/transfers.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace veldrix {
 
@@ -26,6 +28,19 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
     return request;
 }
 
+// Answers still owed to lines sent earlier come first (the scanner answers in
+// turn): they are not this channel's. Left out, a late answer costs no channel
+// its frequency.
+std::string_view OwnAnswer(std::string_view console, std::uint64_t earlier) {
+    for (; earlier > 0; --earlier) {
+        const std::size_t cr = console.find('\r');
+        if (cr == std::string_view::npos)
+            break;
+        console.remove_prefix(cr + 1);
+    }
+    return console;
+}
+
 // Polls channels 1..500 into `file`. Every step is on its own: a failed write to
 // the port or to the file costs that channel, not the run. A scanner that has
 // stopped answering ends the run, with the lines read so far kept.
@@ -37,12 +52,14 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
+        const std::uint64_t earlier =
+            context.pacing == Pacing::AwaitAnswers ? context.channel.answersOwed() : 0;
         const bool sent = !context.channel.WriteOutput(line);
         const LinePacing::Next next = pacing.pause(sent ? 1 : 0);
         if (next == LinePacing::Next::Closing)
             return;                      // the window is closing: keep what was read so far
         (void)context.channel.Receive(); // what still waits in the port
-        const std::string answer = context.console.ConsoleText();
+        const std::string answer(OwnAnswer(context.console.ConsoleText(), earlier));
         const double read = replies::ReadBackFrequency(answer);
         if (std::isfinite(read))
             frequency = read;

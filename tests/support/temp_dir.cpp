@@ -39,9 +39,13 @@ std::string TempDir::file(std::string_view name) const { return (path_ / name).s
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
     std::string p = file(name);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    write_to(p, bytes);
     return p;
+}
+
+void TempDir::write_to(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string TempDir::read(const std::string& path) {

@@ -19,6 +19,8 @@ public:
     std::string file(std::string_view name) const;
     // Writes `bytes` exactly (no line-end conversion) and returns the full path.
     std::string write(std::string_view name, std::string_view bytes) const;
+    // Writes `bytes` exactly to any path.
+    static void write_to(const std::string& path, std::string_view bytes);
     // The exact bytes of a file; empty when it does not exist.
     static std::string read(const std::string& path);
 

@@ -1,0 +1,310 @@
+// What the user finds after each fault of the line, the scanner or the files:
+// no crash, no hang, a clear message, the list intact, the files kept, the window
+// in a consistent state, and the port closed whenever the device is gone.
+#include <QCheckBox>
+#include <QListWidget>
+#include <QSettings>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "e2e_harness.h"
+#include "platform/qt/qt_settings_store.h"
+
+namespace veldrix::testing {
+namespace {
+
+const char* kList = "146.52\r\n155.005\r\n162.55\r\n118.35\r\n121.5\r\n"
+                    "433.075\r\n446.00625\r\n145.6\r\n145.625\r\n145.7125\r\n";
+
+struct Fault {
+    explicit Fault(int port, int baud = 19200, QStringList simArgs = {})
+        : h(port, baud, std::move(simArgs)) {
+        list = h.sim.dir().write("list.txt", kList);
+        h.dialog.choose(list);
+        h.click("cmdRead");
+    }
+
+    std::vector<std::string> listLines() {
+        std::vector<std::string> lines;
+        auto* lst = h.find<QListWidget>("lst780");
+        for (int i = 0; i < lst->count(); ++i)
+            lines.push_back(lst->item(i)->text().toStdString());
+        return lines;
+    }
+    std::string report() { return h.sim.dir().file("Output.txt"); }
+    // The loss of the device is heard of from the event loop, a moment later.
+    bool noticedTheLoss() {
+        return waitUntil([&] {
+            return !h.serial.isOpen() && !h.find<QPushButton>("chkOpen")->isChecked();
+        });
+    }
+
+    // Closed: the port shut, OPEN released, the panel locked, the port controls free.
+    void expectClosed() {
+        EXPECT_FALSE(h.serial.isOpen());
+        EXPECT_FALSE(h.find<QPushButton>("chkOpen")->isChecked());
+        EXPECT_FALSE(h.find("fraCommand")->isEnabled());
+        EXPECT_FALSE(h.find("cmdProgram")->isEnabled());
+        EXPECT_TRUE(h.find("txtComPort")->isEnabled());
+        EXPECT_TRUE(h.find("optBds0")->isEnabled());
+    }
+    // Whatever the fault, the list and the controls that are always there stay.
+    void expectListAndWindowIntact() {
+        EXPECT_EQ(listLines().size(), 10u);
+        EXPECT_EQ(listLines().front(), "CH001 146.5200");
+        EXPECT_TRUE(h.find("cmdRead")->isEnabled());
+        EXPECT_EQ(h.cursor.busy, 0);
+        EXPECT_FALSE(h.window->state().Capturing);
+    }
+
+    E2eHarness h;
+    std::string list;
+};
+
+TEST(FaultMatrix, DeviceVanishesDuringTheProbe) {
+    Fault f(1, 19200, {"--silent", "--vanish-after", "1"});
+    f.h.pressOpen();
+    // Either the probe saw nothing, or the loss was noticed first: never Connected.
+    EXPECT_TRUE(f.noticedTheLoss());
+    f.expectClosed();
+    f.expectListAndWindowIntact();
+    EXPECT_FALSE(f.h.console().empty() && f.h.messages.shown.empty());
+}
+
+TEST(FaultMatrix, DeviceVanishesWhileConnectedAndIdle) {
+    Fault f(2);
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    f.h.sim.kill();
+    EXPECT_TRUE(f.noticedTheLoss());
+    f.expectClosed();
+    EXPECT_NE(f.h.console().find("RADIO DISCONNECTED"), std::string::npos) << f.h.console();
+    f.expectListAndWindowIntact();
+}
+
+TEST(FaultMatrix, DeviceVanishesDuringAnUpload) {
+    // VR, then two channels of MA, ST and PM; the third channel's MA is the last.
+    Fault f(3, 19200, {"--vanish-after", "8"});
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    const std::string oldReport = f.h.sim.dir().write("Output.txt", "CH001 1.0000 >old\r\n");
+    f.h.click("cmdProgram");
+    EXPECT_TRUE(f.noticedTheLoss());
+    f.expectClosed();
+    f.expectListAndWindowIntact();
+    EXPECT_NE(f.h.console().find("gone"), std::string::npos) << f.h.console();
+    EXPECT_FALSE(std::filesystem::exists(oldReport)); // deleted at the start, not rewritten
+    for (const auto& shown : f.h.messages.shown)
+        EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+}
+
+TEST(FaultMatrix, DeviceVanishesDuringAReadBack) {
+    Fault f(4, 19200, {"--vanish-after", "6"});
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    const std::string saved = f.h.sim.dir().file("saved.txt");
+    f.h.dialog.choose(saved);
+    f.h.click("cmdSave");
+    EXPECT_TRUE(f.noticedTheLoss());
+    f.expectClosed();
+    f.expectListAndWindowIntact();
+    // The channels read before the loss are in the file, each on its own line.
+    const std::string text = TempDir::read(saved);
+    EXPECT_EQ(text.rfind("CH001 0.0000 >C001 F00000000", 0), 0u) << text;
+    EXPECT_NE(f.h.console().find("gone"), std::string::npos) << f.h.console();
+}
+
+TEST(FaultMatrix, GarbageInsteadOfTheProbesAnswer) {
+    Fault f(5, 19200, {"--garbage", "--seed", "7"});
+    f.h.pressOpen();
+    ASSERT_EQ(f.h.messages.shown.size(), 1u) << f.h.console();
+    EXPECT_EQ(f.h.messages.shown[0].kind, "exclamation");
+    f.expectClosed();
+    f.expectListAndWindowIntact();
+}
+
+TEST(FaultMatrix, GarbageAnswersDuringAnUploadLandInTheReportWithoutBreakingIt) {
+    Fault f(6, 19200, {"--garbage", "--faults-after", "1", "--fault-every", "3", "--seed", "3"});
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    f.h.click("cmdProgram");
+    const std::string text = TempDir::read(f.report());
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+        ++lines;
+    EXPECT_EQ(lines, 10u);
+    for (char c : text)
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\r' || c == '\n');
+    f.expectListAndWindowIntact();
+    EXPECT_TRUE(f.h.connected());
+}
+
+TEST(FaultMatrix, LateAndPiecemealAnswersAreStillTheirChannels) {
+    struct Row {
+        const char* name;
+        int port;
+        int baud;
+        QStringList args;
+    };
+    const std::vector<Row> rows = {
+        {"answers in pieces at 9600 baud", 7, 9600, {}},
+        {"answers 150 ms late", 8, 19200, {"--late-ms", "150"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fault f(row.port, row.baud, row.args);
+        f.h.pressOpen();
+        ASSERT_TRUE(f.h.connected());
+        f.h.click("cmdProgram");
+        const std::string text = TempDir::read(f.report());
+        EXPECT_EQ(text.rfind("CH001 146.5200 >OK\r\nCH002 155.0050 >OK\r\n", 0), 0u) << text;
+        EXPECT_NE(text.find("CH010 145.7125 >OK\r\n"), std::string::npos) << text;
+        f.expectListAndWindowIntact();
+    }
+}
+
+TEST(FaultMatrix, ScannerStopsAnsweringDuringAnUpload) {
+    Fault f(9, 19200, {"--silent", "--faults-after", "4"});
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    f.h.click("cmdProgram");
+    EXPECT_NE(f.h.console().find("RADIO NOT ANSWERING"), std::string::npos) << f.h.console();
+    EXPECT_FALSE(std::filesystem::exists(f.report()));
+    f.expectListAndWindowIntact();
+    EXPECT_TRUE(f.h.connected()); // the line itself is fine
+}
+
+TEST(FaultMatrix, ScannerStopsAnsweringDuringAReadBack) {
+    Fault f(10, 19200, {"--silent", "--faults-after", "3"});
+    f.h.pressOpen();
+    ASSERT_TRUE(f.h.connected());
+    const std::string saved = f.h.sim.dir().file("saved.txt");
+    f.h.dialog.choose(saved);
+    f.h.click("cmdSave");
+    EXPECT_NE(f.h.console().find("RADIO NOT ANSWERING"), std::string::npos) << f.h.console();
+    const std::string text = TempDir::read(saved);
+    EXPECT_EQ(text.rfind("CH001 0.0000 >C001", 0), 0u) << text;
+    EXPECT_NE(text.find("CH002 0.0000 >C002"), std::string::npos) << text;
+    f.expectListAndWindowIntact();
+}
+
+TEST(FaultMatrix, WindowClosedDuringATransfer) {
+    struct Row {
+        const char* name;
+        int port;
+        bool upload;
+    };
+    for (const Row& row : {Row{"upload", 11, true}, Row{"read-back", 12, false}}) {
+        SCOPED_TRACE(row.name);
+        Fault f(row.port, 9600);
+        f.h.pressOpen();
+        ASSERT_TRUE(f.h.connected());
+        const std::string saved = f.h.sim.dir().file("saved.txt");
+        f.h.dialog.choose(saved);
+        QTimer::singleShot(150, f.h.window.get(), [&] { f.h.window->close(); });
+        f.h.click(row.upload ? "cmdProgram" : "cmdSave");
+        EXPECT_FALSE(f.h.serial.isOpen());
+        EXPECT_EQ(f.h.settings.writes.size(), 6u);
+        EXPECT_FALSE(f.h.window->isVisible());
+        // Nothing more went out after the close.
+        const std::string sentAtClose = f.h.sim.received();
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(f.h.sim.received(), sentAtClose);
+        if (row.upload)
+            EXPECT_FALSE(std::filesystem::exists(f.report()));
+        else
+            EXPECT_LT(TempDir::read(saved).size(), 500u * 20u);
+    }
+}
+
+TEST(FaultMatrix, FilesThatGoOrCannotBeWritten) {
+    // The list file vanishes between the dialog and the read.
+    {
+        Fault f(13);
+        f.h.dialog.choose(f.h.sim.dir().file("gone.txt"));
+        f.h.click("cmdRead");
+        EXPECT_EQ(f.h.console(), "File not found");
+        f.expectListAndWindowIntact();
+    }
+    // The report cannot be written (a folder stands where it should go).
+    {
+        Fault f(14);
+        std::filesystem::create_directory(f.report());
+        f.h.pressOpen();
+        ASSERT_TRUE(f.h.connected());
+        f.h.click("cmdProgram");
+        EXPECT_EQ(f.h.console().rfind("ERR:  ", 0), 0u) << f.h.console();
+        EXPECT_TRUE(std::filesystem::is_directory(f.report()));
+        f.expectListAndWindowIntact();
+        for (const auto& shown : f.h.messages.shown)
+            EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+    }
+    // The read-back target is a folder: said at once, nothing polled.
+    {
+        Fault f(15);
+        f.h.pressOpen();
+        ASSERT_TRUE(f.h.connected());
+        const std::string before = f.h.sim.received();
+        f.h.dialog.choose(f.h.sim.dir().path().string());
+        f.h.click("cmdSave");
+        EXPECT_EQ(f.h.console().rfind("ERR:  ", 0), 0u) << f.h.console();
+        EXPECT_EQ(f.h.sim.received(), before);
+        EXPECT_TRUE(std::filesystem::is_directory(f.h.sim.dir().path()));
+        f.expectListAndWindowIntact();
+    }
+}
+
+// The window over the real settings store, kept in a private folder.
+struct StoreRow {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> spoil;
+};
+
+TEST(FaultMatrix, SettingsThatCannotBeReadOrWritten) {
+    const std::vector<StoreRow> rows = {
+        {"corrupt file",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directories(folder / "VELDRIX");
+             TempDir::write_to((folder / "VELDRIX" / "VELDRIX.conf").string(),
+                               std::string("\x00\xff[Set\x01up\n==\n[[[\xfe", 17));
+         }},
+        {"unreadable file (a folder in its place)",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directories(folder / "VELDRIX" / "VELDRIX.conf");
+         }},
+        {"folder cannot be written (a file in its place)",
+         [](const std::filesystem::path& folder) {
+             TempDir::write_to((folder / "VELDRIX").string(), "not a folder");
+         }},
+    };
+    for (const StoreRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir folder;
+        row.spoil(folder.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(folder.path().string()));
+        QtSettingsStore store;
+        FakeSerialPort port;
+        FakeFileDialog dialog;
+        FakeMessageBoxes messages;
+        StdFiles files;
+        VirtualPacer pacer(&port);
+        FakeCursor cursor;
+        {
+            frmUBC780XLT window({port, store, dialog, messages, files, pacer, cursor});
+            window.StartUp();
+            EXPECT_EQ(window.comPortText(), "1");
+            EXPECT_TRUE(window.sortedChecked());
+            window.close(); // writes what it can and says so on the terminal
+        }
+        // A second run starts all the same.
+        QtSettingsStore again;
+        frmUBC780XLT window({port, again, dialog, messages, files, pacer, cursor});
+        window.StartUp();
+        EXPECT_FALSE(window.comPortText().empty());
+    }
+}
+
+} // namespace
+} // namespace veldrix::testing

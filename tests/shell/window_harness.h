@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "fakes.h"

@@ -6,6 +6,7 @@
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -28,11 +29,9 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
     return request;
 }
 
-// Answers still owed to lines sent earlier come first (the scanner answers in
-// turn): they are not this channel's. Left out, a late answer costs no channel
-// its frequency.
-std::string_view OwnAnswer(std::string_view console, std::uint64_t earlier) {
-    for (; earlier > 0; --earlier) {
+// Drops the first `count` answers from the console text.
+std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t count) {
+    for (; count > 0; --count) {
         const std::size_t cr = console.find('\r');
         if (cr == std::string_view::npos)
             break;
@@ -52,14 +51,22 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
+        // The scanner answers in turn: answers still owed to earlier lines come
+        // first, and are not this channel's.
         const std::uint64_t earlier =
             context.pacing == Pacing::AwaitAnswers ? context.channel.answersOwed() : 0;
+        const std::uint64_t receivedBefore = context.channel.answersReceived();
         const bool sent = !context.channel.WriteOutput(line);
         const LinePacing::Next next = pacing.pause(sent ? 1 : 0);
         if (next == LinePacing::Next::Closing)
             return;                      // the window is closing: keep what was read so far
         (void)context.channel.Receive(); // what still waits in the port
-        const std::string answer(OwnAnswer(context.console.ConsoleText(), earlier));
+        // As many as came beyond this channel's own answer were theirs; when fewer
+        // came, the pause has given the missing earlier ones up as lost.
+        const std::uint64_t came = context.channel.answersReceived() - receivedBefore;
+        const std::uint64_t own = sent ? 1 : 0;
+        const std::uint64_t theirs = std::min(earlier, came > own ? came - own : 0);
+        const std::string answer(WithoutFirstAnswers(context.console.ConsoleText(), theirs));
         const double read = replies::ReadBackFrequency(answer);
         if (std::isfinite(read))
             frequency = read;

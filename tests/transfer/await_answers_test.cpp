@@ -1,0 +1,267 @@
+// The transfers paced by their answers: every answer stays with its own channel
+// however it is cut up or delayed, a scanner that stops answering stops the
+// transfer, and closing the window ends a wait at once.
+#include "transfer_rig.h"
+
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veldrix::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kReport = "/work/Output.txt";
+const char* const kChosen = "/work/radio/saved.txt";
+
+// The scanner's answer to MA for channel n, which holds 25 MHz + n * 12.5 kHz.
+std::string ChannelAnswer(int channel) {
+    char reply[64];
+    std::snprintf(reply, sizeof reply, "C%03d F%08d TF DN LF AF RF N000\r", channel,
+                  250000 + channel * 125);
+    return reply;
+}
+
+// The read-back line that carries channel n's own answer.
+std::string OwnLine(int channel) {
+    std::string answer = ChannelAnswer(channel);
+    answer.pop_back();
+    char head[32];
+    std::snprintf(head, sizeof head, "CH%03d %.4f >", channel, 25.0 + channel * 0.0125);
+    return head + answer;
+}
+
+std::string EmptyLine(int channel) {
+    char line[32];
+    std::snprintf(line, sizeof line, "CH%03d 0.0000 >", channel);
+    return line;
+}
+
+int MaChannel(const std::string& line) {
+    return line.rfind("MA", 0) == 0 ? std::stoi(line.substr(2)) : 0;
+}
+
+std::unique_ptr<TransferRig> ReadBackRig() {
+    auto rig = std::make_unique<TransferRig>();
+    rig->files.folders.insert("/work/radio");
+    rig->dialog.choose(kChosen);
+    return rig;
+}
+
+const std::vector<TransferRig::Row> kThree = {{25.0, "5K"}, {146.5125, "12.5K"}, {1300.0, "5K"}};
+
+TEST(ReadBackAwaitingAnswers, EveryLineCarriesItsOwnChannelsAnswer) {
+    struct Row {
+        const char* name;
+        std::function<void(FakeSerialPort&)> answerTwo; // the answer to MA002
+        std::string lineTwo;
+    };
+    const std::vector<Row> rows = {
+        {"in pieces across the old pause",
+         [](FakeSerialPort& p) {
+             p.arriveAfter("C002 F0118", 60);
+             p.arriveAfter("3500 TF DN LF AF RF N000\r", 130);
+         },
+         "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
+        {"complete only after the old pause",
+         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 250); },
+         "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
+        // It comes while channel 3 is read, ahead of channel 3's own answer.
+        {"only after the deadline",
+         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1030); },
+         "CH002 0.0000 >"},
+        {"never complete", [](FakeSerialPort& p) { p.arriveAfter("C002 F0118", 60); },
+         "CH002 0.0118 >C002 F0118"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = ReadBackRig();
+        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
+            const int channel = MaChannel(line);
+            if (channel == 2)
+                row.answerTwo(p);
+            else if (channel != 0)
+                p.arriveAfter(ChannelAnswer(channel), 40);
+        };
+
+        ReadBackChannels(rig->context);
+
+        const Lines lines = rig->fileLines(kChosen);
+        ASSERT_EQ(lines.size(), 500u);
+        for (int i = 1; i <= 500; ++i)
+            ASSERT_EQ(lines[static_cast<std::size_t>(i - 1)], i == 2 ? row.lineTwo : OwnLine(i))
+                << "channel " << i;
+    }
+}
+
+TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
+    struct Row {
+        const char* name;
+        int answered; // channels answered before the scanner falls silent
+        Lines file;
+        const char* console;
+    };
+    const std::vector<Row> rows = {
+        {"silent from channel 3",
+         2,
+         {OwnLine(1), OwnLine(2), EmptyLine(3), EmptyLine(4), EmptyLine(5)},
+         "ERR:  24\r\nRADIO NOT ANSWERING at channel 5"},
+        {"silent from the start",
+         0,
+         {EmptyLine(1), EmptyLine(2), EmptyLine(3)},
+         "ERR:  24\r\nRADIO NOT ANSWERING at channel 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = ReadBackRig();
+        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
+            const int channel = MaChannel(line);
+            if (channel != 0 && channel <= row.answered)
+                p.arriveAfter(ChannelAnswer(channel), 40);
+        };
+
+        ReadBackChannels(rig->context);
+
+        EXPECT_EQ(rig->fileLines(kChosen), row.file);
+        EXPECT_FALSE(rig->files.files[kChosen].open);
+        EXPECT_EQ(rig->port.lines.size(), row.file.size()) << "nothing polled after the stop";
+        EXPECT_EQ(rig->console.ConsoleText(), row.console);
+    }
+}
+
+TEST(ReadBackAwaitingAnswers, ClosingTheWindowDuringAWaitStopsAtOnce) {
+    auto rig = ReadBackRig();
+    rig->port.responder = [](FakeSerialPort& p, const std::string& line) {
+        p.arriveAfter(ChannelAnswer(MaChannel(line)), 40);
+    };
+    int yieldsAtClose = -1;
+    rig->pacer.everyYield = [&] {
+        if (rig->port.lines.size() == 2 && yieldsAtClose < 0) {
+            rig->view.isClosing = true;
+            yieldsAtClose = rig->pacer.yields;
+        }
+    };
+
+    ReadBackChannels(rig->context);
+
+    EXPECT_EQ(rig->pacer.yields, yieldsAtClose);
+    EXPECT_EQ(rig->port.lines, (Lines{"MA001", "MA002"}));
+    EXPECT_EQ(rig->fileLines(kChosen), Lines{OwnLine(1)});
+    EXPECT_FALSE(rig->files.files[kChosen].open);
+}
+
+// Answers MA with "M", ST with "S" and PM with "P", each after its own delay.
+void AnswerByLetter(TransferRig& rig, int maDelay, int stDelay, int pmDelay) {
+    rig.port.responder = [=](FakeSerialPort& p, const std::string& line) {
+        if (line.rfind("MA", 0) == 0)
+            p.arriveAfter("M\r", maDelay);
+        else if (line.rfind("ST", 0) == 0)
+            p.arriveAfter("S\r", stDelay);
+        else if (line.rfind("PM", 0) == 0)
+            p.arriveAfter("P\r", pmDelay);
+    };
+}
+
+TEST(UploadAwaitingAnswers, LateAnswersStayWithTheirOwnChannel) {
+    struct Row {
+        const char* name;
+        int ma, st, pm; // answer delays in ms
+    };
+    const std::vector<Row> rows = {
+        {"within the old pause", 30, 40, 30},
+        {"programming answered after the old pause", 30, 30, 250},
+        {"MA and ST answered after the old pause", 150, 180, 30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        rig.load(kThree);
+        AnswerByLetter(rig, row.ma, row.st, row.pm);
+
+        UploadChannels(rig.context);
+
+        EXPECT_EQ(rig.console.ConsoleText(), "M\rS\rP\r\r\nM\rS\rP\r\r\nM\rS\rP\r\r\n");
+        EXPECT_EQ(rig.fileLines(kReport),
+                  (Lines{"CH001 25.0000 >P", "CH002 146.5125 >P", "CH003 1300.0000 >P"}));
+    }
+}
+
+// A scanner that drops one answer and goes on: one deadline, not one per group.
+TEST(UploadAwaitingAnswers, ALostAnswerCostsOnlyItsOwnDeadline) {
+    TransferRig rig;
+    rig.load(kThree);
+    rig.port.responder = [](FakeSerialPort& p, const std::string& line) {
+        if (line != "ST 5K" || p.lines.size() != 2) // the first ST goes unanswered
+            p.arriveAfter(line.rfind("MA", 0) == 0 ? "M\r" : "OK\r", 30);
+    };
+
+    UploadChannels(rig.context);
+
+    EXPECT_EQ(rig.fileLines(kReport),
+              (Lines{"CH001 25.0000 >OK", "CH002 146.5125 >OK", "CH003 1300.0000 >OK"}));
+    EXPECT_LT(rig.pacer.nowMs(), 2 * 1000 + 500) << "at most two waits ran to the deadline";
+}
+
+TEST(UploadAwaitingAnswers, SilentScannerEndsThroughTheErrorPath) {
+    struct Row {
+        const char* name;
+        std::size_t answered; // lines answered before the scanner falls silent
+        std::size_t sent;
+        const char* console;
+    };
+    const std::vector<Row> rows = {
+        {"silent from channel 3", 6, 9, "ERR:  24\r\nRADIO NOT ANSWERING at channel 3"},
+        {"silent from programming channel 2", 5, 8, "ERR:  24\r\nRADIO NOT ANSWERING at channel 3"},
+        {"silent from the start", 0, 3, "ERR:  24\r\nRADIO NOT ANSWERING at channel 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        rig.load(kThree);
+        rig.files.files[kReport] = {"old report\r\n", false};
+        rig.port.responder = [&row](FakeSerialPort& p, const std::string&) {
+            if (p.lines.size() <= row.answered)
+                p.arriveAfter("OK\r", 30);
+        };
+
+        UploadChannels(rig.context);
+
+        EXPECT_EQ(rig.port.lines.size(), row.sent);
+        EXPECT_EQ(rig.console.ConsoleText(), row.console);
+        EXPECT_EQ(rig.files.files.count(kReport), 0u) << "no report";
+        EXPECT_EQ(rig.messages.shown.size(), 1u) << "only the confirmation";
+        EXPECT_TRUE(rig.view.fileCommandEnabled);
+        EXPECT_EQ(rig.cursor.busy, 0);
+        EXPECT_FALSE(rig.state.Capturing);
+        EXPECT_EQ(rig.state.Channels(1).Reply, row.answered >= 3 ? "OK\r" : "");
+    }
+}
+
+TEST(UploadAwaitingAnswers, ClosingTheWindowDuringAWaitStopsAtOnce) {
+    TransferRig rig;
+    rig.load(kThree);
+    rig.answerLikeScanner();
+    int yieldsAtClose = -1;
+    rig.pacer.everyYield = [&] {
+        if (rig.port.lines.size() == 5 && yieldsAtClose < 0) {
+            rig.view.isClosing = true;
+            yieldsAtClose = rig.pacer.yields;
+        }
+    };
+
+    UploadChannels(rig.context);
+
+    EXPECT_EQ(rig.pacer.yields, yieldsAtClose);
+    EXPECT_EQ(rig.port.lines.size(), 5u);
+    EXPECT_EQ(rig.files.files.count(kReport), 0u);
+    EXPECT_EQ(rig.cursor.busy, 0);
+    EXPECT_TRUE(rig.view.fileCommandEnabled);
+    EXPECT_FALSE(rig.state.Capturing);
+}
+
+} // namespace
+} // namespace veldrix::testing

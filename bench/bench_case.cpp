@@ -18,6 +18,11 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace veldrix::bench {
 
 namespace {
@@ -75,6 +80,10 @@ class Simulator {
 public:
     bool start(const QString& program, const QStringList& args) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef __linux__
+        // A benchmark stopped half-way takes its simulator with it.
+        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
         process_.start(program, args);
         if (!process_.waitForStarted(kStartMs))
             return false;
@@ -98,7 +107,9 @@ public:
             process_.waitForFinished(kStartMs);
         }
     }
-    ~Simulator() { stop(); }
+    ~Simulator() {
+        stop();
+    }
 
 private:
     QProcess process_;

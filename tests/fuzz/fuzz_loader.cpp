@@ -1,8 +1,9 @@
 // The line rule and the whole loader on arbitrary file bytes.
 //
-// Input: one control byte, then the file. Bit 0 of the control byte ticks Sorted;
-// the other bits repeat the file up to 2033 times, so that short inputs reach the
-// 500-row limit and the end of the table.
+// Input: one control byte, then the file. Bit 0 of the control byte ticks Sorted.
+// Its other bits, v = byte >> 1, repeat the file when v >= 120: (v - 119) * 256
+// times, 64 KiB at most, so that short inputs reach the 500-row limit and the end
+// of the table while most runs stay small and quick.
 
 #include "channels/grid.h"
 #include "channels/line_rule.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace veldrix;
 
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 16;
 const std::string kPath = "/fuzz/list.txt";
 const std::string kEarlier = "earlier text";
 
@@ -197,20 +198,20 @@ void CheckSuccess(const Load& load, const Expected& expected) {
     }
 }
 
-// The sorted rows ascend and are the unsorted ones, each with its own tag.
-void CheckSorted(const Load& sorted, const Load& unsorted) {
-    const int count = sorted.state->ChannelCount;
+// The sorted rows ascend and are the file's rows, each with its own tag.
+void CheckSorted(const Load& load, const Expected& expected) {
+    const int count = load.state->ChannelCount;
     using Row = std::pair<double, std::string>;
     std::vector<Row> got;
     std::vector<Row> want;
     for (int i = 1; i <= count; ++i) {
-        const ChannelEntry& row = sorted.state->Channels(i);
+        const ChannelEntry& row = load.state->Channels(i);
         if (i > 1) {
-            FUZZ_CHECK(sorted.state->Channels(i - 1).FreqMHz <= row.FreqMHz, "sorted rows ascend");
+            FUZZ_CHECK(load.state->Channels(i - 1).FreqMHz <= row.FreqMHz, "sorted rows ascend");
         }
         got.emplace_back(row.FreqMHz, row.StepTag);
-        const ChannelEntry& before = unsorted.state->Channels(i);
-        want.emplace_back(before.FreqMHz, before.StepTag);
+        const GridPoint point = RoundToGrid(expected.values[static_cast<std::size_t>(i - 1)]);
+        want.emplace_back(point.mhz, point.tag);
     }
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
@@ -224,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool sorted = (data[0] & 1) != 0;
     const std::string_view piece(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::size_t repeat = 1 + static_cast<std::size_t>(data[0] >> 1) * 16;
+    const std::size_t v = data[0] >> 1;
+    std::size_t repeat = v < 120 ? 1 : (v - 119) * 256;
     if (!piece.empty())
         repeat = std::max<std::size_t>(1, std::min(repeat, kMaxFileBytes / piece.size()));
     std::string bytes;
@@ -250,6 +252,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "a load succeeds only when the file is sound");
     CheckSuccess(load, expected);
     if (sorted)
-        CheckSorted(load, Load(bytes, false));
+        CheckSorted(load, expected);
     return 0;
 }

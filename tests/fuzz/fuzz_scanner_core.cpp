@@ -125,8 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The pieces the line cut the bytes into change nothing.
     ScannerCore whole(bands);
     FUZZ_CHECK(whole.feed(bytes) == answers, "the answers do not depend on how bytes arrive");
-    FUZZ_CHECK(whole.dumpMemory() == core.dumpMemory(), "nor does the memory");
 
-    CheckMemory(core);
+    // Dumping is costly: check the memory once as it starts, then whenever it changed.
+    static bool checkedEmpty = false;
+    bool changed = false;
+    for (int number = 1; number <= kChannelCount; ++number) {
+        FUZZ_CHECK(whole.channel(number) == core.channel(number),
+                   "nor does the memory depend on it");
+        changed = changed || core.channel(number) != Channel{};
+    }
+    if (changed || !checkedEmpty) {
+        CheckMemory(core);
+        checkedEmpty = checkedEmpty || !changed;
+    }
     return 0;
 }

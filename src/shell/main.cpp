@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VELDRIX");
     QApplication::setOrganizationName("VELDRIX");
+    QGuiApplication::setDesktopFileName("veldrix"); // the menu entry, for its icon
 
     veldrix::QtSettingsStore settings;
     veldrix::QtSerialPort serial(veldrix::PortsFolder());

@@ -138,6 +138,10 @@ void frmUBC780XLT::buildControls() {
     lblComPort = place(new QLabel("Com 1-32", port), "lblComPort", 150, 240, 1035, 195);
     optBds[0] = place(new QRadioButton("9600 Bds", port), "optBds0", 1140, 210, 1125, 285);
     optBds[1] = place(new QRadioButton("19200 Bds", port), "optBds1", 1170, 540, 1125, 285);
+    // The speed captions are a little wide for their boxes in today's fonts: take
+    // the room from the gap beside the round mark, not from the layout.
+    for (QRadioButton* b : optBds)
+        b->setStyleSheet("QRadioButton { spacing: 2px; }");
     optBdsGroup = new QButtonGroup(this);
     optBdsGroup->setExclusive(true);
     for (int i = 0; i < 2; ++i) {

@@ -44,6 +44,7 @@ failed=0
 summary=()
 for target in "${targets[@]}"; do
     corpus="$work/$target"
+    rm -rf "${artifacts:?}/$target"
     mkdir -p "$corpus" "$artifacts/$target"
     cp "$top/tests/fuzz/corpus/$target/"* "$corpus/"
     log="$work/$target.log"
@@ -53,15 +54,16 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$artifacts/$target/" >"$log" 2>&1 || status=$?
     runs="$(stat number_of_executed_units "$log")"
     speed="$(stat average_exec_per_sec "$log")"
-    cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)"
+    cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)"
     if [ "$status" -eq 0 ]; then
         result="ok"
     else
         failed=1
         result="FAILED (exit $status, input kept in $artifacts/$target/)"
         echo "== $target failed; the end of its log:"
-        grep -E 'property violated|ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -n 20 ||
+        if ! grep -E 'property violated|ERROR|SUMMARY|runtime error|Test unit written' "$log"; then
             tail -n 40 "$log"
+        fi
     fi
     summary+=("$(printf '%-20s runs %-10s exec/s %-8s cov %-6s %s' "$target" "${runs:-?}" \
         "${speed:-?}" "${cov:-?}" "$result")")

@@ -245,6 +245,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool tooMany = expected.values.size() > ChannelTable::kLastRow;
         FUZZ_CHECK(bytes.empty() || expected.comma || expected.values.empty() || tooMany,
                    "a load fails only for a reason");
+        // The list keeps the interim entries of the values read before the failure.
+        const std::size_t read =
+            std::min<std::size_t>(expected.values.size(), ChannelTable::kLastRow);
+        FUZZ_CHECK(load.list.entries.size() == read, "a failed load lists what it read");
+        for (std::size_t i = 0; i < read; ++i) {
+            FUZZ_CHECK(load.list.entries[i] == FifteenDigits(expected.values[i]),
+                       "an interim entry shows the value as read");
+        }
+        FUZZ_CHECK(load.state->OutputFile == "/fuzz/Output.txt", "the report path is set");
         return 0;
     }
     FUZZ_CHECK(!expected.comma && !expected.values.empty() &&

@@ -37,6 +37,15 @@ TEST(LinkE2e, ConnectsAtBothSpeeds) {
     }
 }
 
+TEST(LinkE2e, ASlowScannerIsFound) {
+    E2eHarness h(24, 9600, {"--delay-ms", "300"});
+    ASSERT_TRUE(h.sim.serving());
+    h.pressOpen();
+    EXPECT_TRUE(h.connected());
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text, "RADIO CONNECTED VR1.00\r");
+}
+
 TEST(LinkE2e, SilentScannerIsNotFound) {
     E2eHarness h(13, 9600, {"--silent"});
     ASSERT_TRUE(h.sim.serving());

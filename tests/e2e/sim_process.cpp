@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include "traffic_log.h"
+
 #include <QElapsedTimer>
 #include <csignal>
 #include <fstream>
@@ -57,46 +59,11 @@ void SimProcess::kill() {
 
 namespace {
 
-// Undoes the log's escapes: \\ \r \n \t \xNN.
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
-            out += text[i];
-            continue;
-        }
-        char e = text[++i];
-        if (e == 'r')
-            out += '\r';
-        else if (e == 'n')
-            out += '\n';
-        else if (e == 't')
-            out += '\t';
-        else if (e == 'x' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            out += e;
-    }
-    return out;
-}
-
 std::string readLog(const std::string& path, const std::string& direction) {
     std::ifstream in(path, std::ios::binary);
-    std::string line, all;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::string ms, dir;
-        s >> ms >> dir;
-        if (dir != direction)
-            continue;
-        std::string rest;
-        std::getline(s, rest);
-        if (!rest.empty() && rest[0] == ' ')
-            rest.erase(0, 1);
-        all += unescape(rest);
-    }
-    return all;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return sim::BytesOfDirection(text.str(), direction);
 }
 
 } // namespace

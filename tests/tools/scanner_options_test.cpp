@@ -118,7 +118,15 @@ TEST(ScannerTrafficLog, EscapesEveryByteThatIsNotPrintable) {
     for (const auto& [bytes, text] : rows) {
         SCOPED_TRACE(text);
         EXPECT_EQ(EscapeBytes(bytes), text);
+        EXPECT_EQ(UnescapeBytes(text), bytes);
     }
+}
+
+TEST(ScannerTrafficLog, BytesOfOneDirectionComeBackWhole) {
+    const std::string log = LogRecord(1, "rx", "VR\r") + LogRecord(2, "rx", "\n") +
+                            LogRecord(30, "tx", "VR1.00\r") + LogRecord(40, "rx", "MA\x01\r\n");
+    EXPECT_EQ(BytesOfDirection(log, "rx"), "VR\r\nMA\x01\r\n");
+    EXPECT_EQ(BytesOfDirection(log, "tx"), "VR1.00\r");
 }
 
 TEST(ScannerTrafficLog, RecordHoldsTimeDirectionAndBytes) {

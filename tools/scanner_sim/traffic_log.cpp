@@ -36,6 +36,61 @@ std::string EscapeBytes(std::string_view bytes) {
     return text;
 }
 
+std::string UnescapeBytes(std::string_view text) {
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char e = text[++i];
+        if (e == 'r') {
+            bytes += '\r';
+        } else if (e == 'n') {
+            bytes += '\n';
+        } else if (e == 't') {
+            bytes += '\t';
+        } else if (e == 'x' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+                   hex(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += e;
+        }
+    }
+    return bytes;
+}
+
+std::string BytesOfDirection(std::string_view log, std::string_view direction) {
+    std::string bytes;
+    while (!log.empty()) {
+        const std::size_t end = log.find('\n');
+        std::string_view record = log.substr(0, end);
+        log = end == std::string_view::npos ? std::string_view{} : log.substr(end + 1);
+        // "<blanks><ms> <direction> <escaped bytes>"
+        const std::size_t stamp = record.find_first_not_of(' ');
+        const std::size_t gap = record.find(' ', stamp == std::string_view::npos ? 0 : stamp);
+        if (gap == std::string_view::npos)
+            continue;
+        record.remove_prefix(gap + 1);
+        if (record.substr(0, direction.size()) != direction || record.size() <= direction.size() ||
+            record[direction.size()] != ' ')
+            continue;
+        bytes += UnescapeBytes(record.substr(direction.size() + 1));
+    }
+    return bytes;
+}
+
 std::string LogRecord(double ms, std::string_view direction, std::string_view bytes) {
     char number[32];
     auto [end, ec] = std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3);

@@ -11,6 +11,10 @@ namespace veldrix::sim {
 // Printable ASCII stays; backslash, CR, LF, TAB and every other byte are escaped
 // (\\ \r \n \t \xNN), so the record is one line and no byte is lost.
 std::string EscapeBytes(std::string_view bytes);
+// The bytes back from their escaped text.
+std::string UnescapeBytes(std::string_view text);
+// Every byte one direction ("rx" or "tx") of a whole log carries, in order.
+std::string BytesOfDirection(std::string_view log, std::string_view direction);
 
 // One record, ended by LF.
 std::string LogRecord(double ms, std::string_view direction, std::string_view bytes);

@@ -141,7 +141,7 @@ const char* PacingName(Pacing pacing) {
     return pacing == Pacing::FixedPauses ? "before" : "after";
 }
 
-CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
+CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     CaseResult result;
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -153,11 +153,11 @@ CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
     const std::string log = folder + "/traffic.log";
     const std::string memory = folder + "/memory.txt";
     const std::string output =
-        folder + (spec.operation == Operation::Upload ? "/report.txt" : "/readback.txt");
+        folder + (bench.operation == Operation::Upload ? "/report.txt" : "/readback.txt");
     QDir().mkpath(QString::fromStdString(ports));
 
     RunState state;
-    const bool upload = spec.operation == Operation::Upload;
+    const bool upload = bench.operation == Operation::Upload;
     FillChannelList(state, upload ? settings.channels : scanner::kChannels);
     state.OutputFile = folder + "/report.txt";
     state.WorkDir = folder;
@@ -174,8 +174,8 @@ CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
     Simulator simulator;
     const QStringList args = {
         "--port",      QString::number(kPort),      "--ports-dir", QString::fromStdString(ports),
-        "--baud",      QString::number(spec.baud),  "--delay-ms",  Number(spec.delayMs),
-        "--jitter-ms", Number(spec.jitterMs),       "--seed",      QString::number(settings.seed),
+        "--baud",      QString::number(bench.baud), "--delay-ms",  Number(bench.delayMs),
+        "--jitter-ms", Number(bench.jitterMs),      "--seed",      QString::number(settings.seed),
         "--log",       QString::fromStdString(log), "--memory",    QString::fromStdString(memory)};
     if (!simulator.start(QString::fromStdString(settings.simPath), args)) {
         result.note = "the simulator did not start: " + settings.simPath;
@@ -185,7 +185,7 @@ CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
     AgreeingBoxes boxes;
     {
         QtSerialPort serial(ports);
-        if (MaybeFailure failure = serial.open(kPort, spec.baud)) {
+        if (MaybeFailure failure = serial.open(kPort, bench.baud)) {
             result.note = "cannot open COM1: " + failure->description;
             return result;
         }
@@ -197,7 +197,7 @@ CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
         QtPacer pacer;
         NoCursor cursor;
         TransferContext context{state,  console, view,  channel, boxes,
-                                dialog, files,   pacer, cursor,  spec.pacing};
+                                dialog, files,   pacer, cursor,  bench.pacing};
 
         QElapsedTimer clock;
         clock.start();
@@ -216,8 +216,8 @@ CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings) {
     const Traffic traffic = ParseTrafficLog(ReadFile(log));
     const double bits =
         10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner);
-    result.wireSeconds = bits / spec.baud;
-    result.delaySeconds = static_cast<double>(traffic.answers) * spec.delayMs / 1000.0;
+    result.wireSeconds = bits / bench.baud;
+    result.delaySeconds = static_cast<double>(traffic.answers) * bench.delayMs / 1000.0;
     const std::vector<std::string> lines = FileLines(ReadFile(output));
     if (upload) {
         result.checked = settings.channels;

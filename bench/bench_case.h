@@ -9,7 +9,7 @@ namespace veldrix::bench {
 
 enum class Operation { Upload, ReadBack };
 
-struct CaseSpec {
+struct BenchCase {
     Operation operation = Operation::Upload;
     int baud = 9600;
     double delayMs = 20;  // the simulator's mean reply delay
@@ -35,7 +35,7 @@ struct CaseResult {
     double limitSeconds() const { return wireSeconds + delaySeconds; }
 };
 
-CaseResult RunCase(const CaseSpec& spec, const BenchSettings& settings);
+CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings);
 
 const char* OperationName(Operation operation);
 const char* PacingName(Pacing pacing); // "before" (fixed pauses) or "after"

@@ -5,6 +5,7 @@
 #include "channels/text_forms.h"
 #include "link/commands.h"
 #include "scanner_core.h"
+#include "traffic_log.h"
 #include "transfer/transfers.h"
 
 #include <charconv>
@@ -13,44 +14,6 @@ namespace veldrix::bench {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Undoes the log's escapes: \\ \r \n \t \xNN.
-std::string Unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char e = text[++i];
-        if (e == 'r') {
-            out += '\r';
-        } else if (e == 'n') {
-            out += '\n';
-        } else if (e == 't') {
-            out += '\t';
-        } else if (e == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-                   HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += e;
-        }
-    }
-    return out;
-}
-
-// Command lines as the simulator frames them: CR ends one, LF is dropped, empty ones
-// bring no answer.
 std::vector<std::string> CommandLines(std::string_view received) {
     std::vector<std::string> lines;
     std::string pending;
@@ -115,24 +78,8 @@ std::string MemoryText(const ChannelTable& table, int count) {
 }
 
 Traffic ParseTrafficLog(std::string_view log) {
-    std::string received;
-    std::string sent;
-    while (!log.empty()) {
-        const std::size_t end = log.find('\n');
-        std::string_view line = log.substr(0, end);
-        log = end == std::string_view::npos ? std::string_view() : log.substr(end + 1);
-        // "     12.345 rx bytes": the time, one blank, the direction, one blank, the bytes.
-        const std::size_t time = line.find_first_not_of(' ');
-        const std::size_t blank = time == std::string_view::npos ? time : line.find(' ', time);
-        if (blank == std::string_view::npos || line.size() < blank + 4)
-            continue;
-        const std::string_view direction = line.substr(blank + 1, 2);
-        const std::string bytes = Unescape(line.substr(blank + 4));
-        if (direction == "rx")
-            received += bytes;
-        else if (direction == "tx")
-            sent += bytes;
-    }
+    const std::string received = sim::BytesOfDirection(log, "rx");
+    const std::string sent = sim::BytesOfDirection(log, "tx");
     Traffic traffic;
     traffic.bytesToScanner = received.size();
     traffic.bytesFromScanner = sent.size();

@@ -46,14 +46,14 @@ struct Filter {
                 return true;
         return false;
     }
-    bool takes(const CaseSpec& spec) const {
-        return Takes(operations, spec.operation) && Takes(bauds, spec.baud) &&
-               Takes(delays, spec.delayMs) && Takes(pacings, spec.pacing);
+    bool takes(const BenchCase& bench) const {
+        return Takes(operations, bench.operation) && Takes(bauds, bench.baud) &&
+               Takes(delays, bench.delayMs) && Takes(pacings, bench.pacing);
     }
 };
 
 struct Row {
-    CaseSpec spec;
+    BenchCase bench;
     CaseResult result;
 };
 
@@ -70,8 +70,8 @@ std::string Ratio(double a, double b) {
     return b > 0 ? Fixed(a / b, 2) : std::string("-");
 }
 
-std::string DelayText(const CaseSpec& spec) {
-    return Fixed(spec.delayMs, 0) + " ms ± " + Fixed(spec.jitterMs, 0) + " ms";
+std::string DelayText(const BenchCase& bench) {
+    return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
 }
 
 std::string PacingText(Pacing pacing) {
@@ -119,7 +119,7 @@ int Usage(const std::string& problem) {
 }
 
 void PrintCase(const Row& row) {
-    const CaseSpec& s = row.spec;
+    const BenchCase& s = row.bench;
     const CaseResult& r = row.result;
     std::cout << OperationName(s.operation) << " " << s.baud << " baud, delay " << DelayText(s)
               << ", " << PacingText(s.pacing) << ": ";
@@ -143,7 +143,7 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
                  "| Wire (s) | Time / wire | Misattributed |\n"
                  "|---|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
     for (const Row& row : rows) {
-        const CaseSpec& s = row.spec;
+        const BenchCase& s = row.bench;
         const CaseResult& r = row.result;
         std::cout << "| " << OperationName(s.operation) << " " << r.checked << " | " << s.baud
                   << " | " << DelayText(s) << " | " << PacingName(s.pacing) << " | ";
@@ -214,10 +214,10 @@ int main(int argc, char** argv) {
         for (int baud : kBauds)
             for (const Delay& delay : kDelays)
                 for (Pacing pacing : kPacings) {
-                    const CaseSpec spec{operation, baud, delay.meanMs, delay.jitterMs, pacing};
-                    if (!filter.takes(spec))
+                    const BenchCase bench{operation, baud, delay.meanMs, delay.jitterMs, pacing};
+                    if (!filter.takes(bench))
                         continue;
-                    Row row{spec, RunCase(spec, settings)};
+                    Row row{bench, RunCase(bench, settings)};
                     PrintCase(row);
                     rows.push_back(row);
                 }

@@ -68,8 +68,12 @@ std::string readLog(const std::string& path, const std::string& direction) {
 
 } // namespace
 
-std::string SimProcess::sent() const { return readLog(logFile(), "tx"); }
+std::string SimProcess::sent() const {
+    return readLog(logFile(), "tx");
+}
 
-std::string SimProcess::received() const { return readLog(logFile(), "rx"); }
+std::string SimProcess::received() const {
+    return readLog(logFile(), "rx");
+}
 
 } // namespace veldrix::testing

@@ -1,11 +1,11 @@
 #pragma once
 // The channel table: rows 0..1500, row i is the scanner's channel i; row 0 is never used.
 
+#include "channels/scanner.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "channels/scanner.h"
 
 namespace veldrix {
 

@@ -19,9 +19,18 @@ public:
 // A console that is only a buffer: for tests and for the window to build on.
 class BufferConsole : public Console {
 public:
-    void SetConsole(std::string_view text) override { text_.assign(text); changed(); }
-    void ClearConsole() override { text_.clear(); changed(); }
-    void AppendConsole(std::string_view text) override { text_.append(text); changed(); }
+    void SetConsole(std::string_view text) override {
+        text_.assign(text);
+        changed();
+    }
+    void ClearConsole() override {
+        text_.clear();
+        changed();
+    }
+    void AppendConsole(std::string_view text) override {
+        text_.append(text);
+        changed();
+    }
     const std::string& ConsoleText() const override { return text_; }
 
 protected:

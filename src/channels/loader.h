@@ -1,12 +1,12 @@
 #pragma once
 // Loading a frequency list file into the channel table.
 
-#include <string>
-
 #include "channels/console.h"
 #include "channels/list_view.h"
 #include "channels/run_state.h"
 #include "platform/files.h"
+
+#include <string>
 
 namespace veldrix {
 

@@ -2,27 +2,27 @@
 // Every command line the program sends, built in one place. A line is returned
 // without its CR LF; the sender adds it. Nothing here touches a port.
 
+#include "platform/failure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
-
 namespace veldrix::commands {
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
-std::string Probe();                          // "VR"
-std::string Attenuator(bool on);              // "ATN" / "ATF"
+std::string Probe();             // "VR"
+std::string Attenuator(bool on); // "ATN" / "ATF"
 // Mode buttons 0..4: "RM AM", "RM NFM", "RM FM", "RM WFM", "RM AUTO"; nothing for others.
 std::optional<std::string> Mode(int index);
-std::string Key(int index);                   // "KEY" + at least 2 digits: KEY00, KEY01, KEY14
-std::string ClearAll();                       // "AC" + CR LF: with the sender's CR LF an empty line follows
-std::string SelectChannel(int channel);       // "MA007"
+std::string Key(int index); // "KEY" + at least 2 digits: KEY00, KEY01, KEY14
+std::string ClearAll();     // "AC" + CR LF: with the sender's CR LF an empty line follows
+std::string SelectChannel(int channel); // "MA007"
 // "MA" + characters 3 to 5 of a list line ("CH007 146.5200" -> "MA007").
 std::string SelectChannelFromListLine(std::string_view listLine);
-std::string Step(std::string_view tag);       // "ST 5K"
+std::string Step(std::string_view tag); // "ST 5K"
 // Whole part of mhz * 10000, padded to 8: 146.5125 -> "01465125".
 std::string FrequencyField(double mhz);
 std::string Program(int channel, double mhz); // "PM007 01465200"

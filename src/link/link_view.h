@@ -8,17 +8,17 @@ namespace veldrix {
 class LinkView {
 public:
     virtual ~LinkView() = default;
-    virtual int openValue() const = 0;                 // chkOpen: 1 pressed, 0 released
+    virtual int openValue() const = 0; // chkOpen: 1 pressed, 0 released
     // Sets chkOpen as code does: the OPEN handler runs at once, nested.
     virtual void setOpenValue(int value) = 0;
-    virtual std::string comPortText() const = 0;       // txtComPort
-    virtual bool baud9600Selected() const = 0;         // optBds(0)
-    virtual void setPortControlsEnabled(bool on) = 0;  // optBds(0), optBds(1), txtComPort
+    virtual std::string comPortText() const = 0;         // txtComPort
+    virtual bool baud9600Selected() const = 0;           // optBds(0)
+    virtual void setPortControlsEnabled(bool on) = 0;    // optBds(0), optBds(1), txtComPort
     virtual void setScannerControlsEnabled(bool on) = 0; // fraCommand and cmdProgram
-    virtual int attValue() const = 0;                  // chkATT
-    virtual std::string freqText() const = 0;          // txtFreq
+    virtual int attValue() const = 0;                    // chkATT
+    virtual std::string freqText() const = 0;            // txtFreq
     virtual void setFreqText(const std::string& text) = 0;
-    virtual std::string commandText() const = 0;       // txtCommand
+    virtual std::string commandText() const = 0; // txtCommand
 };
 
 } // namespace veldrix

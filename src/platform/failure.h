@@ -20,10 +20,18 @@ using MaybeFailure = std::optional<Failure>;
 // from the operating system. The numbers are the classic BASIC run-time ones,
 // which users of such tools already know.
 namespace failures {
-inline Failure overflow() { return {6, "Overflow"}; }
-inline Failure subscriptOutOfRange() { return {9, "Subscript out of range"}; }
-inline Failure inputPastEndOfFile() { return {62, "Input past end of file"}; }
-inline Failure cancelled() { return {32755, "Cancel was selected"}; }
+inline Failure overflow() {
+    return {6, "Overflow"};
+}
+inline Failure subscriptOutOfRange() {
+    return {9, "Subscript out of range"};
+}
+inline Failure inputPastEndOfFile() {
+    return {62, "Input past end of file"};
+}
+inline Failure cancelled() {
+    return {32755, "Cancel was selected"};
+}
 } // namespace failures
 
 } // namespace veldrix

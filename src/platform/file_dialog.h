@@ -1,9 +1,9 @@
 #pragma once
 // The open and save file dialog.
 
-#include <string>
-
 #include "failure.h"
+
+#include <string>
 
 namespace veldrix {
 
@@ -13,9 +13,9 @@ struct FileDialogRequest {
     std::string initDir;
     std::string title;
     std::string fileName;
-    std::string filter;   // "description|pattern", e.g. "TXT file|*.txt"
+    std::string filter; // "description|pattern", e.g. "TXT file|*.txt"
     int filterIndex = 0;
-    int flags = 0;        // 4096: the file must exist; 2: ask before overwriting
+    int flags = 0; // 4096: the file must exist; 2: ask before overwriting
 };
 
 struct FileDialogResult {

@@ -1,11 +1,11 @@
 #pragma once
 // Files: single-byte text, one char per byte, CR LF after every written line.
 
+#include "failure.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "failure.h"
 
 namespace veldrix {
 

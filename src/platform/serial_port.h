@@ -2,10 +2,10 @@
 // The one serial port of the program. Implementations deliver notifications on
 // the caller's thread (the window's event loop); nothing here blocks for long.
 
+#include "failure.h"
+
 #include <string>
 #include <string_view>
-
-#include "failure.h"
 
 namespace veldrix {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The per-user settings of application "VELDRIX", section "Setup".
 
-#include <string>
-
 #include "failure.h"
+
+#include <string>
 
 namespace veldrix {
 

@@ -3,16 +3,19 @@
 // The box only displays it (CR, LF and CR LF each as a line break); what
 // ConsoleText() returns is never touched by the widget.
 
-#include <QPlainTextEdit>
-
 #include "channels/console.h"
+
+#include <QPlainTextEdit>
 
 namespace veldrix {
 
 class ConsoleBox : public BufferConsole {
 public:
     explicit ConsoleBox(QPlainTextEdit* box = nullptr) : box_(box) {}
-    void attach(QPlainTextEdit* box) { box_ = box; showAll(); }
+    void attach(QPlainTextEdit* box) {
+        box_ = box;
+        showAll();
+    }
 
     void SetConsole(std::string_view text) override;
     void ClearConsole() override;

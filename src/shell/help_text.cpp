@@ -14,8 +14,9 @@ void ShowHelp(Console& console) {
     console.SetConsole(std::string("BASIC PROGRAM FOR UNIDEN/BEARCAT UBC780XLT ") + kMakersNotice +
                        crlf + crlf);
     console.AppendConsole("LOADING A LIST OF FREQUENCIES:" + crlf);
-    console.AppendConsole("- You have to create an unique TXT file with a list of frequencies in MHz "
-                          "(25-1300 MHz)");
+    console.AppendConsole(
+        "- You have to create an unique TXT file with a list of frequencies in MHz "
+        "(25-1300 MHz)");
     console.AppendConsole(" for the 10 banks (dot required as decimal seperator, one line per "
                           "frequency, no other data)." +
                           crlf);
@@ -26,9 +27,10 @@ void ShowHelp(Console& console) {
     console.AppendConsole("- Click LIST ==> RADIO to load the list of frequencies to the scanner "
                           "(VELDRIX replaces the channels strating from 1 to ...)" +
                           crlf);
-    console.AppendConsole("- VELDRIX generates an OUTPUT.TXT file with the real list of frequencies "
-                          "(frequencies may be rounded)" +
-                          crlf);
+    console.AppendConsole(
+        "- VELDRIX generates an OUTPUT.TXT file with the real list of frequencies "
+        "(frequencies may be rounded)" +
+        crlf);
     console.AppendConsole(crlf + "OTHER FUNCTIONS:" + crlf);
     console.AppendConsole("- CLEAR may be used to clear all channels if required" + crlf);
     console.AppendConsole("- SEND sends the command of the textbox (see PCi_bc780_v104.pdf for "

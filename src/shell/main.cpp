@@ -1,7 +1,4 @@
 // VELDRIX: programs a UBC780XLT scanner from a frequency list.
-#include <QApplication>
-#include <QScreen>
-
 #include "platform/qt/qt_busy_cursor.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -10,6 +7,9 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/std_files.h"
 #include "shell/main_window.h"
+
+#include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

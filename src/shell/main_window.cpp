@@ -1,5 +1,10 @@
 #include "shell/main_window.h"
 
+#include "channels/loader.h"
+#include "shell/help_text.h"
+#include "shell/window_icon.h"
+#include "transfer/transfers.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,20 +22,16 @@
 #include <utility>
 #include <vector>
 
-#include "channels/loader.h"
-#include "shell/help_text.h"
-#include "shell/window_icon.h"
-#include "transfer/transfers.h"
-
 namespace veldrix {
 
 namespace {
 
 // Places are given in twips; 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+    return twips / 15;
+}
 
-template <class W>
-W* place(W* widget, const char* name, int left, int top, int width, int height) {
+template <class W> W* place(W* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(name);
     widget->setGeometry(px(left), px(top), px(width), px(height));
     return widget;
@@ -175,11 +176,10 @@ void frmUBC780XLT::buildControls() {
         const char* name;
         int top;
     };
-    for (const ModeButton& m : {ModeButton{0, "AM", "cmdMode0", 630},
-                                ModeButton{1, "NFM", "cmdMode1", 1020},
-                                ModeButton{2, "FM", "cmdMode2", 1410},
-                                ModeButton{3, "WFM", "cmdMode3", 1800},
-                                ModeButton{4, "AUTO", "cmdMode4", 2190}}) {
+    for (const ModeButton& m :
+         {ModeButton{0, "AM", "cmdMode0", 630}, ModeButton{1, "NFM", "cmdMode1", 1020},
+          ModeButton{2, "FM", "cmdMode2", 1410}, ModeButton{3, "WFM", "cmdMode3", 1800},
+          ModeButton{4, "AUTO", "cmdMode4", 2190}}) {
         auto* b = place(new QPushButton(m.caption, panel), m.name, 2370, m.top, 825, 345);
         b->setToolTip("Mode");
         cmdMode[static_cast<std::size_t>(m.index)] = b;
@@ -201,10 +201,10 @@ void frmUBC780XLT::buildControls() {
 void frmUBC780XLT::setTabOrder() {
     // The keyboard order of the controls that take focus, first to last.
     const std::vector<QWidget*> order = {
-        txtInput,  lst780,    cmdRead,    chkOpen,    txtComPort, optBds[0],  optBds[1],
-        txtCommand, cmdSend,  cmdClear,   chkSorted,  cmdKey[0],  cmdKey[1],  cmdKey[14],
-        txtFreq,   setFreq,   cmdMode[0], cmdMode[1], cmdMode[2], cmdMode[4], cmdProgram,
-        cmdMode[3], cmdExit,  cmdHelp,    chkATT,     cmdSave};
+        txtInput,   lst780,  cmdRead,    chkOpen,    txtComPort, optBds[0],  optBds[1],
+        txtCommand, cmdSend, cmdClear,   chkSorted,  cmdKey[0],  cmdKey[1],  cmdKey[14],
+        txtFreq,    setFreq, cmdMode[0], cmdMode[1], cmdMode[2], cmdMode[4], cmdProgram,
+        cmdMode[3], cmdExit, cmdHelp,    chkATT,     cmdSave};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -274,9 +274,9 @@ bool frmUBC780XLT::loadList() {
 }
 
 TransferContext frmUBC780XLT::transferContext() {
-    return TransferContext{state_,           console_,         *this,
-                           *channel_,        platform_.messages, platform_.dialog,
-                           platform_.files,  platform_.pacer,  platform_.cursor};
+    return TransferContext{state_,          console_,           *this,
+                           *channel_,       platform_.messages, platform_.dialog,
+                           platform_.files, platform_.pacer,    platform_.cursor};
 }
 
 void frmUBC780XLT::cmdRead_Click() {
@@ -299,7 +299,9 @@ void frmUBC780XLT::cmdRead_Click() {
         console_.SetConsole("Ready for upload: press CH ==> RADIO");
 }
 
-void frmUBC780XLT::chkSorted_Click() { (void)loadList(); }
+void frmUBC780XLT::chkSorted_Click() {
+    (void)loadList();
+}
 
 void frmUBC780XLT::cmdProgram_Click() {
     TransferContext context = transferContext();
@@ -331,14 +333,24 @@ void frmUBC780XLT::addListEntry(const std::string& line) {
     fillingList_ = false;
 }
 
-bool frmUBC780XLT::sortedChecked() const { return chkSorted->isChecked(); }
+bool frmUBC780XLT::sortedChecked() const {
+    return chkSorted->isChecked();
+}
 
 // LinkView
 
-int frmUBC780XLT::openValue() const { return chkOpen->isChecked() ? 1 : 0; }
-void frmUBC780XLT::setOpenValue(int value) { chkOpen->setChecked(value == 1); }
-std::string frmUBC780XLT::comPortText() const { return toBytes(txtComPort->text()); }
-bool frmUBC780XLT::baud9600Selected() const { return optBds[0]->isChecked(); }
+int frmUBC780XLT::openValue() const {
+    return chkOpen->isChecked() ? 1 : 0;
+}
+void frmUBC780XLT::setOpenValue(int value) {
+    chkOpen->setChecked(value == 1);
+}
+std::string frmUBC780XLT::comPortText() const {
+    return toBytes(txtComPort->text());
+}
+bool frmUBC780XLT::baud9600Selected() const {
+    return optBds[0]->isChecked();
+}
 
 void frmUBC780XLT::setPortControlsEnabled(bool on) {
     optBds[0]->setEnabled(on);
@@ -351,10 +363,18 @@ void frmUBC780XLT::setScannerControlsEnabled(bool on) {
     cmdProgram->setEnabled(on);
 }
 
-int frmUBC780XLT::attValue() const { return chkATT->isChecked() ? 1 : 0; }
-std::string frmUBC780XLT::freqText() const { return toBytes(txtFreq->text()); }
-void frmUBC780XLT::setFreqText(const std::string& text) { txtFreq->setText(fromBytes(text)); }
-std::string frmUBC780XLT::commandText() const { return toBytes(txtCommand->text()); }
+int frmUBC780XLT::attValue() const {
+    return chkATT->isChecked() ? 1 : 0;
+}
+std::string frmUBC780XLT::freqText() const {
+    return toBytes(txtFreq->text());
+}
+void frmUBC780XLT::setFreqText(const std::string& text) {
+    txtFreq->setText(fromBytes(text));
+}
+std::string frmUBC780XLT::commandText() const {
+    return toBytes(txtCommand->text());
+}
 
 // TransferView
 
@@ -363,12 +383,18 @@ void frmUBC780XLT::setProgressRange(int min, int max) {
     pgb780->setMaximum(std::max(min, max));
 }
 
-void frmUBC780XLT::setProgressValue(int value) { pgb780->setValue(value); }
-void frmUBC780XLT::setFileCommandEnabled(bool on) { cmdRead->setEnabled(on); }
+void frmUBC780XLT::setProgressValue(int value) {
+    pgb780->setValue(value);
+}
+void frmUBC780XLT::setFileCommandEnabled(bool on) {
+    cmdRead->setEnabled(on);
+}
 
 // SettingsView
 
-void frmUBC780XLT::setComPortText(const std::string& text) { txtComPort->setText(fromBytes(text)); }
+void frmUBC780XLT::setComPortText(const std::string& text) {
+    txtComPort->setText(fromBytes(text));
+}
 
 void frmUBC780XLT::select9600(bool on) {
     // Unselecting 9600 leaves the group as it is: 19200 stays selected.
@@ -376,6 +402,8 @@ void frmUBC780XLT::select9600(bool on) {
         optBds[0]->setChecked(true);
 }
 
-void frmUBC780XLT::setSortedChecked(bool on) { chkSorted->setChecked(on); }
+void frmUBC780XLT::setSortedChecked(bool on) {
+    chkSorted->setChecked(on);
+}
 
 } // namespace veldrix

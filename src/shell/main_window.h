@@ -3,10 +3,6 @@
 // Operations live in the layers below; the window routes events to them and
 // answers what they ask of it through small view interfaces.
 
-#include <QWidget>
-#include <array>
-#include <memory>
-
 #include "channels/list_view.h"
 #include "channels/run_state.h"
 #include "link/command_channel.h"
@@ -23,6 +19,10 @@
 #include "shell/console_box.h"
 #include "shell/settings.h"
 #include "transfer/transfer_view.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -105,7 +105,7 @@ private:
     void buildControls();
     void setTabOrder();
     void connectEvents();
-    bool loadList();  // LoadFrequencyFile(ListFile); true on failure
+    bool loadList(); // LoadFrequencyFile(ListFile); true on failure
     TransferContext transferContext();
 
     // Event handlers

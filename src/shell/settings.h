@@ -1,9 +1,9 @@
 #pragma once
 // The six remembered values: read once at start-up, written once at unload.
 
-#include <string>
-
 #include "platform/settings_store.h"
+
+#include <string>
 
 namespace veldrix {
 
@@ -14,9 +14,9 @@ public:
     virtual std::string comPortText() const = 0;
     virtual void setComPortText(const std::string& text) = 0;
     virtual bool baud9600Selected() const = 0;
-    virtual void select9600(bool on) = 0;            // as a user would: selecting unselects 19200
+    virtual void select9600(bool on) = 0; // as a user would: selecting unselects 19200
     virtual bool sortedChecked() const = 0;
-    virtual void setSortedChecked(bool on) = 0;      // runs the Sorted click at once when it changes
+    virtual void setSortedChecked(bool on) = 0; // runs the Sorted click at once when it changes
     virtual std::string listFile() const = 0;
     virtual void setListFile(const std::string& path) = 0;
     virtual std::string workDir() const = 0;

@@ -33,6 +33,8 @@ const char* const kIcon[] = {
 // clang-format on
 } // namespace
 
-QPixmap WindowIcon() { return QPixmap(kIcon); }
+QPixmap WindowIcon() {
+    return QPixmap(kIcon);
+}
 
 } // namespace veldrix

@@ -8,8 +8,8 @@ public:
     virtual ~TransferView() = default;
     virtual void setProgressRange(int min, int max) = 0; // pgb780: Min first, then Max
     virtual void setProgressValue(int value) = 0;
-    virtual void setFileCommandEnabled(bool on) = 0;     // cmdRead
-    virtual int openValue() const = 0;                   // chkOpen
+    virtual void setFileCommandEnabled(bool on) = 0; // cmdRead
+    virtual int openValue() const = 0;               // chkOpen
     // The window is closing: a running transfer stops at its next yield and sends nothing more.
     virtual bool closing() const = 0;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // Writing the channel table into the scanner, and reading its channels back.
 
-#include <string>
-
 #include "channels/console.h"
 #include "channels/run_state.h"
 #include "link/command_channel.h"
@@ -13,6 +11,8 @@
 #include "platform/message_boxes.h"
 #include "platform/pacer.h"
 #include "transfer/transfer_view.h"
+
+#include <string>
 
 namespace veldrix {
 

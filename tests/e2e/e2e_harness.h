@@ -2,6 +2,13 @@
 // The real window, the real serial code and the simulated scanner on a
 // pseudo-terminal. Only the modal boxes, the dialogs and the settings are scripted.
 
+#include "fakes.h"
+#include "platform/qt/qt_pacer.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/std/std_files.h"
+#include "shell/main_window.h"
+#include "sim_process.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -9,13 +16,6 @@
 #include <QRadioButton>
 #include <functional>
 #include <memory>
-
-#include "fakes.h"
-#include "platform/qt/qt_pacer.h"
-#include "platform/qt/qt_serial_port.h"
-#include "platform/std/std_files.h"
-#include "shell/main_window.h"
-#include "sim_process.h"
 
 namespace veldrix::testing {
 

@@ -1,15 +1,15 @@
 // What the user finds after each fault of the line, the scanner or the files:
 // no crash, no hang, a clear message, the list intact, the files kept, the window
 // in a consistent state, and the port closed whenever the device is gone.
+#include "e2e_harness.h"
+#include "platform/qt/qt_settings_store.h"
+
 #include <QCheckBox>
 #include <QListWidget>
 #include <QSettings>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
-
-#include "e2e_harness.h"
-#include "platform/qt/qt_settings_store.h"
 
 namespace veldrix::testing {
 namespace {
@@ -35,9 +35,8 @@ struct Fault {
     std::string report() { return h.sim.dir().file("Output.txt"); }
     // The loss of the device is heard of from the event loop, a moment later.
     bool noticedTheLoss() {
-        return waitUntil([&] {
-            return !h.serial.isOpen() && !h.find<QPushButton>("chkOpen")->isChecked();
-        });
+        return waitUntil(
+            [&] { return !h.serial.isOpen() && !h.find<QPushButton>("chkOpen")->isChecked(); });
     }
 
     // Closed: the port shut, OPEN released, the panel locked, the port controls free.

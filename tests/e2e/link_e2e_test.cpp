@@ -1,9 +1,9 @@
+#include "e2e_harness.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
-
-#include "e2e_harness.h"
 
 namespace veldrix::testing {
 namespace {

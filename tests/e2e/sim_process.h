@@ -1,11 +1,11 @@
 #pragma once
 // The simulated scanner as a child process, serving a private ports folder.
 
+#include "temp_dir.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <string>
-
-#include "temp_dir.h"
 
 namespace veldrix::testing {
 

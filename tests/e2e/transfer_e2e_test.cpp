@@ -1,9 +1,9 @@
+#include "e2e_harness.h"
+
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <vector>
-
-#include "e2e_harness.h"
 
 namespace veldrix::testing {
 namespace {
@@ -101,14 +101,13 @@ TEST(TransferE2e, ReadBackWritesAllFiveHundredChannels) {
     EXPECT_EQ(lines[1], "CH002 446.0050 >C002 F04460050 TF DF LF AF RF N000");
     for (int i = 3; i <= 500; ++i) {
         char expected[64];
-        std::snprintf(expected, sizeof expected, "CH%03d 0.0000 >C%03d F00000000 TF DF LF AF RF N000",
-                      i, i);
+        std::snprintf(expected, sizeof expected,
+                      "CH%03d 0.0000 >C%03d F00000000 TF DF LF AF RF N000", i, i);
         ASSERT_EQ(lines[static_cast<std::size_t>(i - 1)], expected);
     }
 
     // Loaded back as a list, the empty channels drop out.
-    EXPECT_EQ(loadAsList(h, saved),
-              (std::vector<std::string>{"CH001 118.3500", "CH002 446.0050"}));
+    EXPECT_EQ(loadAsList(h, saved), (std::vector<std::string>{"CH001 118.3500", "CH002 446.0050"}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "shell/console_box.h"
+
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
-
-#include "shell/console_box.h"
 
 namespace veldrix {
 namespace {
@@ -10,8 +10,8 @@ TEST(ConsoleBox, KeepsEveryCharacterAndShowsEachLineEndAsOneBreak) {
     QPlainTextEdit box;
     ConsoleBox console(&box);
     console.SetConsole("BANNER\r\n");
-    console.AppendConsole("C001 F01183500\r");  // the scanner ends with a lone CR
-    console.AppendConsole("\n");                // a LF that completes a CR LF split in two pieces
+    console.AppendConsole("C001 F01183500\r"); // the scanner ends with a lone CR
+    console.AppendConsole("\n");               // a LF that completes a CR LF split in two pieces
     console.AppendConsole("A\nB\r\x01Z");
     EXPECT_EQ(console.ConsoleText(), std::string("BANNER\r\nC001 F01183500\r\nA\nB\r\x01Z"));
     EXPECT_EQ(box.toPlainText(), QString("BANNER\nC001 F01183500\nA\nB\n\x01Z"));

@@ -1,13 +1,13 @@
+#include "platform/paths.h"
+#include "shell/help_text.h"
+#include "window_harness.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <gtest/gtest.h>
-
-#include "platform/paths.h"
-#include "shell/help_text.h"
-#include "window_harness.h"
 
 namespace veldrix::testing {
 namespace {
@@ -38,7 +38,8 @@ TEST(StartUp, HelpTextHasSeventeenCrLfLines) {
     const std::string help = helpText();
     EXPECT_EQ(help.rfind("BASIC PROGRAM FOR UNIDEN/BEARCAT UBC780XLT ", 0), 0u);
     std::size_t lines = 0;
-    for (std::size_t at = help.find("\r\n"); at != std::string::npos; at = help.find("\r\n", at + 2))
+    for (std::size_t at = help.find("\r\n"); at != std::string::npos;
+         at = help.find("\r\n", at + 2))
         ++lines;
     EXPECT_EQ(lines, 17u);
     EXPECT_EQ(help.substr(help.size() - 2), "\r\n");
@@ -55,14 +56,14 @@ TEST(StartUp, HelpTextHasSeventeenCrLfLines) {
 TEST(StartUp, StoredValuesAreAppliedAndARunWritesThemBack) {
     WindowHarness h;
     const std::string list = h.dir.write("uhf.txt", "446.00625\r\n155.0063\r\n");
-    h.settings.values = {{"Port", "  3  "}, {"Bd", "0"},       {"Sort", "0"},
+    h.settings.values = {{"Port", "  3  "}, {"Bd", "0"},        {"Sort", "0"},
                          {"File", list},    {"Path", " /tmp "}, {"Freq", " 145.5"}};
     h.start();
     EXPECT_EQ(h.find<QLineEdit>("txtComPort")->text(), "3");
     EXPECT_TRUE(h.find<QRadioButton>("optBds1")->isChecked());
     EXPECT_FALSE(h.find<QCheckBox>("chkSorted")->isChecked());
     EXPECT_EQ(h.find<QLabel>("lblFile")->text().toStdString(), list);
-    EXPECT_EQ(h.window->state().WorkDir, " /tmp ");  // as stored
+    EXPECT_EQ(h.window->state().WorkDir, " /tmp "); // as stored
     EXPECT_EQ(h.find<QLineEdit>("txtFreq")->text(), " 145.5");
     auto* lst = h.find<QListWidget>("lst780");
     ASSERT_EQ(lst->count(), 2);
@@ -104,8 +105,9 @@ TEST(StartUp, BaudAndSortSettingsTable) {
         bool selects9600;
     };
     const Row rows[] = {
-        {"zero", "0", false},         {"two", "2", false},   {"no number", "abc", false},
-        {"one point zero", "1.0", true}, {"zero one", "01", true}, {"blank in front", " 1", true},
+        {"zero", "0", false},        {"two", "2", false},
+        {"no number", "abc", false}, {"one point zero", "1.0", true},
+        {"zero one", "01", true},    {"blank in front", " 1", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,15 +1,15 @@
 #pragma once
 // The real window over scripted platform fakes.
 
-#include <QApplication>
-#include <QPushButton>
-#include <gtest/gtest.h>
-#include <memory>
-
 #include "fakes.h"
 #include "platform/std/std_files.h"
 #include "shell/main_window.h"
 #include "temp_dir.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace veldrix::testing {
 

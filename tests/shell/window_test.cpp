@@ -1,3 +1,5 @@
+#include "window_harness.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,8 +9,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
-
-#include "window_harness.h"
 
 namespace veldrix::testing {
 namespace {
@@ -120,11 +120,11 @@ TEST(Window, ClosedStateAndStartStates) {
 TEST(Window, TabOrderFollowsTheLayout) {
     WindowHarness h;
     h.start();
-    const char* order[] = {"txtInput", "lst780",   "cmdRead",  "chkOpen",  "txtComPort",
-                           "optBds0",  "optBds1",  "txtCommand", "cmdSend", "cmdClear",
-                           "chkSorted", "cmdKey0", "cmdKey1",  "cmdKey14", "txtFreq",
-                           "setFreq",  "cmdMode0", "cmdMode1", "cmdMode2", "cmdMode4",
-                           "cmdProgram", "cmdMode3", "cmdExit", "cmdHelp", "chkATT", "cmdSave"};
+    const char* order[] = {
+        "txtInput",   "lst780",  "cmdRead",  "chkOpen",   "txtComPort", "optBds0",  "optBds1",
+        "txtCommand", "cmdSend", "cmdClear", "chkSorted", "cmdKey0",    "cmdKey1",  "cmdKey14",
+        "txtFreq",    "setFreq", "cmdMode0", "cmdMode1",  "cmdMode2",   "cmdMode4", "cmdProgram",
+        "cmdMode3",   "cmdExit", "cmdHelp",  "chkATT",    "cmdSave"};
     // The next control in the chain that the Tab key can reach.
     auto nextTabStop = [](QWidget* w) {
         do

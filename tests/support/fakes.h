@@ -1,6 +1,13 @@
 #pragma once
 // Scripted stand-ins for the platform, driven by a virtual clock: nothing sleeps.
 
+#include "platform/busy_cursor.h"
+#include "platform/file_dialog.h"
+#include "platform/message_boxes.h"
+#include "platform/pacer.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,13 +16,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/busy_cursor.h"
-#include "platform/file_dialog.h"
-#include "platform/message_boxes.h"
-#include "platform/pacer.h"
-#include "platform/serial_port.h"
-#include "platform/settings_store.h"
 
 namespace veldrix::testing {
 
@@ -38,7 +38,9 @@ public:
     // Text that reaches the input buffer at virtual time `atMs`.
     void arrive(std::string text, std::int64_t atMs);
     // Text that arrives `delayMs` after the current virtual time.
-    void arriveAfter(std::string text, std::int64_t delayMs) { arrive(std::move(text), now + delayMs); }
+    void arriveAfter(std::string text, std::int64_t delayMs) {
+        arrive(std::move(text), now + delayMs);
+    }
     // Moves every arrival due by `nowMs` into the buffer; true when the buffer holds text.
     bool deliverDue(std::int64_t nowMs);
     // The device vanishes: the port closes and the listener hears of it at the next yield.
@@ -47,12 +49,12 @@ public:
 
     // Scripting.
     Responder responder;
-    MaybeFailure openFailure;          // open() fails with this
-    std::int64_t now = 0;              // kept current by VirtualPacer
+    MaybeFailure openFailure; // open() fails with this
+    std::int64_t now = 0;     // kept current by VirtualPacer
 
     // What happened.
-    std::string written;               // every byte written, in order
-    std::vector<std::string> lines;    // every CR-ended line written
+    std::string written;            // every byte written, in order
+    std::vector<std::string> lines; // every CR-ended line written
     int openedPort = 0;
     int openedBaud = 0;
     int openCount = 0;
@@ -100,7 +102,7 @@ public:
     void inform(const std::string& text, MessageIcon icon) override;
     bool confirm(const std::string& text) override;
 
-    std::deque<bool> answers;   // confirm() answers, OK by default when empty
+    std::deque<bool> answers; // confirm() answers, OK by default when empty
     std::vector<Shown> shown;
     std::function<void()> onShow; // runs while a box is "open"
 };

@@ -104,10 +104,11 @@ const std::map<std::string, Setter>& ValueOptions() {
              return std::nullopt;
          }},
         {"--log",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             o.logFile = v;
-             return std::nullopt;
-         }},
+         [](Options& o, const std::string& v) -> std::
+                                                  optional<std::string> {
+                                                      o.logFile = v;
+                                                      return std::nullopt;
+                                                  }},
         {"--memory",
          [](Options& o, const std::string& v) -> std::
                                                   optional<std::string> {

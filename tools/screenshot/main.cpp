@@ -2,14 +2,6 @@
 //   veldrix-screenshot OUT.png
 // Runs with private settings and a demonstration list, so the user's own
 // settings are never touched. Set QT_SCALE_FACTOR to draw it scaled.
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QListWidget>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <cstdio>
-
 #include "platform/qt/qt_busy_cursor.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -18,6 +10,14 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/std_files.h"
 #include "shell/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 2) {

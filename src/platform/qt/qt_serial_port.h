@@ -40,7 +40,7 @@ private:
     SerialListener* listener_ = nullptr;
     bool closing_ = false;     // errors raised by our own close() mean nothing
     bool lostPending_ = false; // the device vanished; the listener is yet to hear of it
-    bool gone_ = false; // closed because the device vanished
+    bool gone_ = false;        // closed because the device vanished
 };
 
 } // namespace veldrix

@@ -33,5 +33,8 @@ int main(int argc, char** argv) {
     if (QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    // Logging off may end the application without closing the window first.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
+                     [&window] { window.ShutDown(); });
     return QApplication::exec();
 }

@@ -256,16 +256,20 @@ void frmUBC780XLT::StartUp() {
 }
 
 void frmUBC780XLT::closeEvent(QCloseEvent* event) {
-    if (!closing_) {
-        closing_ = true;
-        connection_->Shutdown();
-        WriteSettings(platform_.settings, *this);
-        // The window is going: the terminal is the only place left to say so.
-        if (MaybeFailure failure = platform_.settings.lastWriteFailure())
-            qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
-                     failure->description.c_str());
-    }
+    ShutDown();
     event->accept();
+}
+
+void frmUBC780XLT::ShutDown() {
+    if (closing_)
+        return;
+    closing_ = true;
+    connection_->Shutdown();
+    WriteSettings(platform_.settings, *this);
+    // The window is going: the terminal is the only place left to say so.
+    if (MaybeFailure failure = platform_.settings.lastWriteFailure())
+        qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
+                 failure->description.c_str());
 }
 
 bool frmUBC780XLT::loadList() {

@@ -62,6 +62,9 @@ public:
 
     // The load event: settings, the remembered list, the help text.
     void StartUp();
+    // The close request and unload: closes the port, writes the settings. Runs once,
+    // whether the window is closed or the application quits without closing it.
+    void ShutDown();
 
     Console& console() { return console_; }
     RunState& state() { return state_; }

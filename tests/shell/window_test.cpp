@@ -172,6 +172,8 @@ TEST(Window, ClosingWhileClosedLeavesThePortAlone) {
     EXPECT_EQ(h.port.openCount, 0);
     EXPECT_EQ(h.port.closeCount, 0);
     EXPECT_EQ(h.settings.writes.size(), 6u);
+    h.window->ShutDown(); // the application quitting afterwards writes nothing more
+    EXPECT_EQ(h.settings.writes.size(), 6u);
 }
 
 TEST(Window, FileCommandLoadsTheChosenList) {

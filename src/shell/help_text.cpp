@@ -6,7 +6,7 @@ namespace veldrix {
 
 namespace {
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kMakersNotice = "- VELDRIX 0.1, free software by the VELDRIX developers";
+constexpr const char* kMakersNotice = "- VELDRIX 0.1 by the VELDRIX developers";
 } // namespace
 
 void ShowHelp(Console& console) {

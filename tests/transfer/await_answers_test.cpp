@@ -154,18 +154,6 @@ TEST(ReadBackAwaitingAnswers, ClosingTheWindowDuringAWaitStopsAtOnce) {
     EXPECT_FALSE(rig->files.files[kChosen].open);
 }
 
-// Answers MA with "M", ST with "S" and PM with "P", each after its own delay.
-void AnswerByLetter(TransferRig& rig, int maDelay, int stDelay, int pmDelay) {
-    rig.port.responder = [=](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("MA", 0) == 0)
-            p.arriveAfter("M\r", maDelay);
-        else if (line.rfind("ST", 0) == 0)
-            p.arriveAfter("S\r", stDelay);
-        else if (line.rfind("PM", 0) == 0)
-            p.arriveAfter("P\r", pmDelay);
-    };
-}
-
 TEST(UploadAwaitingAnswers, LateAnswersStayWithTheirOwnChannel) {
     struct Row {
         const char* name;
@@ -180,7 +168,7 @@ TEST(UploadAwaitingAnswers, LateAnswersStayWithTheirOwnChannel) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
         rig.load(kThree);
-        AnswerByLetter(rig, row.ma, row.st, row.pm);
+        rig.answerByLetter(row.ma, row.st, row.pm);
 
         UploadChannels(rig.context);
 

@@ -88,4 +88,15 @@ std::vector<std::string> TransferRig::fileLines(const std::string& path) const {
     return lines;
 }
 
+void TransferRig::answerByLetter(int maDelay, int stDelay, int pmDelay) {
+    port.responder = [=](FakeSerialPort& p, const std::string& line) {
+        if (line.rfind("MA", 0) == 0)
+            p.arriveAfter("M\r", maDelay);
+        else if (line.rfind("ST", 0) == 0)
+            p.arriveAfter("S\r", stDelay);
+        else if (line.rfind("PM", 0) == 0)
+            p.arriveAfter("P\r", pmDelay);
+    };
+}
+
 } // namespace veldrix::testing

@@ -65,6 +65,10 @@ public:
 struct TransferRig {
     TransferRig();
 
+    // Answers MA with "M", ST with "S" and PM with "P", each after its own delay, so
+    // that the console shows which answer went where.
+    void answerByLetter(int maDelay, int stDelay, int pmDelay);
+
     // Rows 1..n of the table with their frequency and tag.
     struct Row {
         double mhz;

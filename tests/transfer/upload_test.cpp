@@ -13,19 +13,6 @@ using Lines = std::vector<std::string>;
 const std::vector<TransferRig::Row> kThree = {{25.0, "5K"}, {146.5125, "12.5K"}, {1300.0, "5K"}};
 const char* const kReport = "/work/Output.txt";
 
-// Answers MA with "M", ST with "S" and PM with "P", each after its own delay, so
-// that the console shows which answer went where.
-void answerByLetter(TransferRig& rig, int maDelay, int stDelay, int pmDelay) {
-    rig.port.responder = [=](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("MA", 0) == 0)
-            p.arriveAfter("M\r", maDelay);
-        else if (line.rfind("ST", 0) == 0)
-            p.arriveAfter("S\r", stDelay);
-        else if (line.rfind("PM", 0) == 0)
-            p.arriveAfter("P\r", pmDelay);
-    };
-}
-
 int generatedBoxes(const TransferRig& rig) {
     int n = 0;
     for (const auto& box : rig.messages.shown)
@@ -61,7 +48,7 @@ TEST(Upload, ShowsEveryAnswerButCapturesOnlyWhatArrivesAfterProgramming) {
     TransferRig rig;
     rig.load(kThree);
     rig.console.SetConsole("help text");
-    answerByLetter(rig, 30, 40, 30);
+    rig.answerByLetter(30, 40, 30);
     int busyDuring = 0;
     bool fileCommandDuring = true;
     rig.pacer.atYield(1, [&] {
@@ -94,7 +81,7 @@ TEST(Upload, LateAnswerStartsTheNextLineAndIsCapturedNowhere) {
     TransferRig rig;
     rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
-    answerByLetter(rig, 30, 30, 120);
+    rig.answerByLetter(30, 30, 120);
     // The last channel's late answer comes while the closing box is open.
     rig.messages.onShow = [&] {
         rig.pacer.sleepMs(200);

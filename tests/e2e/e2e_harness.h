@@ -6,6 +6,7 @@
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/std/std_files.h"
+#include "qt_wait.h"
 #include "shell/main_window.h"
 #include "sim_process.h"
 
@@ -18,18 +19,6 @@
 #include <memory>
 
 namespace veldrix::testing {
-
-// Handles events until `done` holds or `ms` pass; true when it holds.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct E2eHarness {
     explicit E2eHarness(int port, int baud, QStringList simArgs = {})

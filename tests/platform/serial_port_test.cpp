@@ -1,6 +1,7 @@
 // QtSerialPort against real pseudo-terminals: the test holds the device end.
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_serial_port.h"
+#include "qt_wait.h"
 #include "temp_dir.h"
 
 #include <QCoreApplication>
@@ -22,14 +23,7 @@ using testing::TempDir;
 
 // Runs the event loop until `done` holds or five seconds pass.
 bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return testing::waitUntil(done, 5000);
 }
 
 // A pseudo-terminal: the program opens the slave as its serial device, the test

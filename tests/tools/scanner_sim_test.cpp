@@ -125,10 +125,11 @@ public:
     bool send(const std::string& bytes) const {
         return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
-    // Reads until a CR arrives; nullopt at the end of the line (EOF, EIO) or after `waitMs`.
+    // The next CR-ended answer; nullopt at the end of the line (EOF, EIO) or after `waitMs`.
+    // Bytes after that CR stay for the next call: a slow reader may get two answers in one read.
     std::optional<std::string> readAnswer(int waitMs = kPatienceMs) const {
-        std::string answer;
-        while (answer.empty() || answer.back() != '\r') {
+        std::size_t cr;
+        while ((cr = pending_.find('\r')) == std::string::npos) {
             pollfd fd{fd_, POLLIN, 0};
             if (::poll(&fd, 1, waitMs) <= 0) {
                 return std::nullopt;
@@ -139,8 +140,10 @@ public:
                 lineEnded_ = true;
                 return std::nullopt;
             }
-            answer.append(buffer, static_cast<std::size_t>(got));
+            pending_.append(buffer, static_cast<std::size_t>(got));
         }
+        std::string answer = pending_.substr(0, cr + 1);
+        pending_.erase(0, cr + 1);
         return answer;
     }
     // True once a read reports the end of the line (EOF or EIO).
@@ -148,6 +151,7 @@ public:
 
 private:
     int fd_;
+    mutable std::string pending_;
     mutable bool lineEnded_ = false;
 };
 

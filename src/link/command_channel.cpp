@@ -1,31 +1,11 @@
 #include "link/command_channel.h"
 
 #include "link/commands.h"
+#include "link/replies.h"
 
 #include <string>
 
 namespace veldrix {
-
-namespace {
-
-// Lines in `bytes` that bring an answer: every CR-ended line with something in
-// it. The empty line after "AC" brings none; a LF left from the line before is
-// not content.
-std::uint64_t AnswerLines(std::string_view bytes) {
-    std::uint64_t lines = 0;
-    bool content = false;
-    for (char c : bytes) {
-        if (c == '\r') {
-            lines += content ? 1 : 0;
-            content = false;
-        } else if (c != '\n') {
-            content = true;
-        }
-    }
-    return lines;
-}
-
-} // namespace
 
 CommandChannel::CommandChannel(SerialPort& port, Console& console, RunState& state)
     : port_(port), console_(console), state_(state) {
@@ -42,13 +22,13 @@ void CommandChannel::SendCommand(std::string_view command) {
     line += commands::kCrLf;
     // A closed port sends nothing and says nothing.
     if (!port_.write(line))
-        answersOwed_ += AnswerLines(line);
+        answersOwed_ += replies::AnswersOwed(line);
 }
 
 MaybeFailure CommandChannel::WriteOutput(std::string_view text) {
     MaybeFailure failure = port_.write(text);
     if (!failure)
-        answersOwed_ += AnswerLines(text);
+        answersOwed_ += replies::AnswersOwed(text);
     return failure;
 }
 

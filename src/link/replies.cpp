@@ -22,4 +22,18 @@ double ReadBackFrequency(std::string_view console) {
     return LeadingNumber(field) / kUnitsPerMHz;
 }
 
+std::uint64_t AnswersOwed(std::string_view sent) {
+    std::uint64_t answers = 0;
+    bool content = false;
+    for (char c : sent) {
+        if (c == '\r') {
+            answers += content ? 1 : 0;
+            content = false;
+        } else if (c != '\n') {
+            content = true;
+        }
+    }
+    return answers;
+}
+
 } // namespace veldrix::replies

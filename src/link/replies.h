@@ -1,6 +1,7 @@
 #pragma once
 // The only two answers the program interprets.
 
+#include <cstdint>
 #include <string_view>
 
 namespace veldrix::replies {
@@ -12,5 +13,10 @@ bool ProbeAnswered(std::string_view console);
 // characters after the first "F" (the first 8 of the text when there is none),
 // read as a leading number, divided by 10000.
 double ReadBackFrequency(std::string_view console);
+
+// How many CR-ended answers the scanner owes for `sent`: one for every CR-ended
+// line with something in it. The empty line after "AC" brings none, and a LF
+// left over from the line before is not content.
+std::uint64_t AnswersOwed(std::string_view sent);
 
 } // namespace veldrix::replies

@@ -5,6 +5,7 @@
 // that many bytes (0: one piece), as they would arrive from the line.
 
 #include "fuzz_check.h"
+#include "link/replies.h"
 #include "scanner_core.h"
 
 #include <algorithm>
@@ -63,21 +64,6 @@ void CheckAnswer(const std::string& answer) {
                "a channel line reads back to itself");
 }
 
-// Complete lines that are not empty once LF is dropped: each gets one answer.
-std::size_t CommandLines(std::string_view bytes) {
-    std::size_t lines = 0;
-    bool content = false;
-    for (char c : bytes) {
-        if (c == '\r') {
-            lines += content ? 1 : 0;
-            content = false;
-        } else if (c != '\n') {
-            content = true;
-        }
-    }
-    return lines;
-}
-
 void CheckMemory(const ScannerCore& core) {
     const std::string dump = core.dumpMemory();
     std::size_t at = 0;
@@ -120,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(answers.size() <= crs, "no more answers than CRs so far");
         at += piece.size();
     }
-    FUZZ_CHECK(answers.size() == CommandLines(bytes), "every command line gets one answer");
+    FUZZ_CHECK(answers.size() == veldrix::replies::AnswersOwed(bytes),
+               "the scanner answers as often as the program waits for");
 
     // The pieces the line cut the bytes into change nothing.
     ScannerCore whole(bands);

@@ -173,5 +173,27 @@ TEST(Replies, ReadBackFrequency) {
     }
 }
 
+TEST(Replies, AnswersOwedForWhatWasSent) {
+    struct Row {
+        const char* name;
+        std::string sent;
+        std::uint64_t answers;
+    };
+    const std::vector<Row> rows = {
+        {"one command", "MA001\r\n", 1},
+        {"a group of two", "PM001 01455000\r\nST 5K\r\n", 2},
+        {"the empty line after AC brings nothing", "AC\r\n\r\n", 1},
+        {"a lone CR LF", "\r\n", 0},
+        {"a LF alone is not content", "\n\r", 0},
+        {"a line not yet ended", "MA0", 0},
+        {"CR without LF still ends a line", "VR\rAT\r", 2},
+        {"nothing", "", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(replies::AnswersOwed(row.sent), row.answers);
+    }
+}
+
 } // namespace
 } // namespace veldrix

@@ -1,11 +1,6 @@
 // VELDRIX: programs a UBC780XLT scanner from a frequency list.
-#include "platform/qt/qt_busy_cursor.h"
-#include "platform/qt/qt_file_dialog.h"
-#include "platform/qt/qt_message_boxes.h"
-#include "platform/qt/qt_pacer.h"
-#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_settings_store.h"
-#include "platform/std/std_files.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -17,16 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("VELDRIX");
     QGuiApplication::setDesktopFileName("veldrix"); // the menu entry, for its icon
 
-    veldrix::QtSettingsStore settings;
-    veldrix::QtSerialPort serial(veldrix::PortsFolder());
-    veldrix::QtFileDialog dialog(nullptr);
-    veldrix::QtMessageBoxes messages(nullptr);
-    veldrix::StdFiles files;
-    veldrix::QtPacer pacer;
-    veldrix::QtBusyCursor cursor;
-
-    veldrix::frmUBC780XLT window({serial, settings, dialog, messages, files, pacer, cursor});
-    messages.setParent(&window);
+    veldrix::QtPlatform platform(veldrix::PortsFolder());
+    veldrix::frmUBC780XLT window(platform.services());
+    platform.messages.setParent(&window);
     window.StartUp();
 
     // Opens centred on the screen.

@@ -9,13 +9,7 @@
 #include "link/link_view.h"
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
-#include "platform/busy_cursor.h"
-#include "platform/file_dialog.h"
-#include "platform/files.h"
-#include "platform/message_boxes.h"
-#include "platform/pacer.h"
-#include "platform/serial_port.h"
-#include "platform/settings_store.h"
+#include "platform/services.h"
 #include "shell/console_box.h"
 #include "shell/settings.h"
 #include "transfer/transfer_view.h"
@@ -38,17 +32,6 @@ class QRadioButton;
 namespace veldrix {
 
 struct TransferContext;
-
-// Everything the window reaches outside itself.
-struct PlatformServices {
-    SerialPort& serial;
-    SettingsStore& settings;
-    FileDialog& dialog;
-    MessageBoxes& messages;
-    Files& files;
-    Pacer& pacer;
-    BusyCursor& cursor;
-};
 
 class frmUBC780XLT : public QWidget,
                      public ListView,

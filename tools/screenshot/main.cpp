@@ -2,13 +2,7 @@
 //   veldrix-screenshot OUT.png
 // Runs with private settings and a demonstration list, so the user's own
 // settings are never touched. Set QT_SCALE_FACTOR to draw it scaled.
-#include "platform/qt/qt_busy_cursor.h"
-#include "platform/qt/qt_file_dialog.h"
-#include "platform/qt/qt_message_boxes.h"
-#include "platform/qt/qt_pacer.h"
-#include "platform/qt/qt_serial_port.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/std/std_files.h"
+#include "platform/qt/qt_platform.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -43,14 +37,8 @@ int main(int argc, char** argv) {
         s.setValue("Setup/Path", home.path());
     }
 
-    veldrix::QtSettingsStore settings;
-    veldrix::QtSerialPort serial(home.filePath("ports").toStdString());
-    veldrix::QtFileDialog dialog(nullptr);
-    veldrix::QtMessageBoxes messages(nullptr);
-    veldrix::StdFiles files;
-    veldrix::QtPacer pacer;
-    veldrix::QtBusyCursor cursor;
-    veldrix::frmUBC780XLT window({serial, settings, dialog, messages, files, pacer, cursor});
+    veldrix::QtPlatform platform(home.filePath("ports").toStdString());
+    veldrix::frmUBC780XLT window(platform.services());
     window.StartUp();
     window.show();
     QApplication::processEvents();

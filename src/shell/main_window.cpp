@@ -228,18 +228,18 @@ void frmUBC780XLT::connectEvents() {
     connect(setFreq, &QPushButton::clicked, this, [this] { panel_->OnSetFreqClick(); });
     connect(cmdSend, &QPushButton::clicked, this, [this] { panel_->OnSendClick(); });
 
-    // A selection by mouse or keyboard is a click; so is a click on the row
-    // already selected. Filling the list is not.
-    connect(lst780, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!fillingList_ && row >= 0)
+    // A selection by mouse or keyboard is a click; so is a mouse click on the row
+    // already selected. Filling the list is not, nor the list taking the focus
+    // (Qt then makes a row current without selecting it).
+    connect(lst780, &QListWidget::itemSelectionChanged, this, [this] {
+        selectedSincePress_ = true;
+        if (!fillingList_ && !lst780->selectedItems().isEmpty())
             lst780_Click();
     });
-    connect(lst780, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem*) { rowBeforePress_ = lst780->currentRow(); });
+    lst780->viewport()->installEventFilter(this);
     connect(lst780, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (lst780->row(item) == rowBeforePress_)
+        if (!selectedSincePress_ && item->isSelected())
             lst780_Click();
-        rowBeforePress_ = -1;
     });
 }
 
@@ -258,6 +258,14 @@ void frmUBC780XLT::StartUp() {
 void frmUBC780XLT::closeEvent(QCloseEvent* event) {
     ShutDown();
     event->accept();
+}
+
+// Notes the start of each mouse press on the list, before the list acts on it.
+bool frmUBC780XLT::eventFilter(QObject* watched, QEvent* event) {
+    if (lst780 != nullptr && watched == lst780->viewport() &&
+        event->type() == QEvent::MouseButtonPress)
+        selectedSincePress_ = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmUBC780XLT::ShutDown() {
@@ -318,9 +326,9 @@ void frmUBC780XLT::cmdSave_Click() {
 }
 
 void frmUBC780XLT::lst780_Click() {
-    QListWidgetItem* item = lst780->currentItem();
-    if (item != nullptr)
-        panel_->OnListClick(toBytes(item->text()));
+    const QList<QListWidgetItem*> selected = lst780->selectedItems();
+    if (!selected.isEmpty())
+        panel_->OnListClick(toBytes(selected.front()->text()));
 }
 
 // ListView

@@ -86,6 +86,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -105,7 +106,7 @@ private:
     RunState state_;
     bool closing_ = false;
     bool fillingList_ = false;
-    int rowBeforePress_ = -1;
+    bool selectedSincePress_ = false;
 
     // Controls, named as the user's manual names them.
     QProgressBar* pgb780 = nullptr;

@@ -2,13 +2,17 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace veldrix::testing {
 namespace {
@@ -136,6 +140,79 @@ TEST(Window, TabOrderFollowsTheLayout) {
         SCOPED_TRACE(order[i - 1]);
         EXPECT_EQ(nextTabStop(h.find(order[i - 1]))->objectName().toStdString(), order[i]);
     }
+}
+
+// A connected window showing a list of three channels, with the lines sent so far forgotten.
+void connectWithThreeChannels(WindowHarness& h) {
+    h.start();
+    const std::string list = h.dir.write("three.txt", "146.52\r\n146.55\r\n146.58\r\n");
+    h.find<QCheckBox>("chkSorted")->setChecked(false);
+    h.dialog.choose(list);
+    h.click("cmdRead");
+    h.port.responder = [](FakeSerialPort& p, const std::string& line) {
+        if (line == "VR")
+            p.arriveAfter("VR1.00\r", 10);
+    };
+    h.find<QPushButton>("chkOpen")->setChecked(true);
+    ASSERT_TRUE(h.find("fraCommand")->isEnabled());
+    h.window->show();
+    h.window->activateWindow();
+    QApplication::processEvents();
+    h.port.lines.clear();
+}
+
+void mouseClickRow(QListWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QWidget* viewport = list->viewport();
+    const QPointF global = viewport->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QApplication::sendEvent(viewport, &release);
+}
+
+void pressKey(QWidget* w, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(Window, SelectingAChannelSendsItsSelectLineOnce) {
+    WindowHarness h;
+    connectWithThreeChannels(h);
+    auto* list = h.find<QListWidget>("lst780");
+    using Lines = std::vector<std::string>;
+
+    mouseClickRow(list, 1);
+    EXPECT_EQ(h.port.lines, (Lines{"MA002"})) << "a click on a new row";
+    mouseClickRow(list, 1);
+    EXPECT_EQ(h.port.lines, (Lines{"MA002", "MA002"})) << "a click on the row already selected";
+    list->setFocus();
+    pressKey(list, Qt::Key_Down);
+    EXPECT_EQ(h.port.lines, (Lines{"MA002", "MA002", "MA003"})) << "the arrow key";
+
+    h.find<QPushButton>("chkOpen")->setChecked(false);
+    h.port.lines.clear();
+    mouseClickRow(list, 0);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(h.port.lines.empty()) << "with OPEN released";
+}
+
+TEST(Window, TabbingIntoTheListSelectsNothingAndSendsNothing) {
+    WindowHarness h;
+    connectWithThreeChannels(h);
+    auto* list = h.find<QListWidget>("lst780");
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    ASSERT_EQ(list->currentRow(), -1);
+    h.find("txtInput")->setFocus();
+    QApplication::processEvents();
+    pressKey(h.find("txtInput"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    ASSERT_EQ(list->currentRow(), 0) << "Qt makes the first row current on focus";
+    EXPECT_TRUE(h.port.lines.empty());
 }
 
 TEST(Window, HelpReplacesTheConsoleEveryTime) {

@@ -73,7 +73,7 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         (void)file.writeLine(ChannelFileLine(i, frequency, ReplyText(answer)));
         if (next == LinePacing::Next::NotAnswering) {
             context.console.SetConsole(ErrorText(radioNotAnswering(i)));
-            return;
+            break; // ends as a finished run does, the bar back at its start
         }
     }
     context.view.setProgressValue(1);

@@ -130,6 +130,8 @@ TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
         EXPECT_FALSE(rig->files.files[kChosen].open);
         EXPECT_EQ(rig->port.lines.size(), row.file.size()) << "nothing polled after the stop";
         EXPECT_EQ(rig->console.ConsoleText(), row.console);
+        ASSERT_FALSE(rig->view.progress.empty());
+        EXPECT_EQ(rig->view.progress.back(), "1");
     }
 }
 

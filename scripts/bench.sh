@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark in Release and runs it: the upload and the read-back against the
 # simulated scanner, before and after, ending with a markdown table. Options go to
-# veldrix-bench (try --help); a full run takes about ten minutes.
+# veldrix-bench (try --help); a full run takes about twenty minutes.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BENCH_BUILD_DIR:-$top/build-bench}"

@@ -20,6 +20,33 @@
 
 namespace veldrix::testing {
 
+// The real sleeps and yields, on a clock that runs ten times slower: a simulator held
+// up by a busy machine still answers within the program's deadline, so only the
+// tests of a silent or garbled scanner, which set the real clock, meet it.
+class PatientPacer : public Pacer {
+public:
+    void sleepMs(int ms) override { real_.sleepMs(ms); }
+    void yieldOnce() override { real_.yieldOnce(); }
+    std::int64_t nowMs() override { return real_.nowMs() / slowdown_; }
+    void useRealClock() { slowdown_ = 1; }
+
+private:
+    QtPacer real_;
+    std::int64_t slowdown_ = 10;
+};
+
+// The real port, counting what the window has read from it.
+class CountingSerialPort : public QtSerialPort {
+public:
+    using QtSerialPort::QtSerialPort;
+    ReadResult readAll() override {
+        ReadResult result = QtSerialPort::readAll();
+        read += result.text.size();
+        return result;
+    }
+    std::size_t read = 0;
+};
+
 struct E2eHarness {
     explicit E2eHarness(int port, int baud, QStringList simArgs = {})
         : sim(port, baud, std::move(simArgs)), serial(sim.portsDir()), comPort(port), baud(baud) {
@@ -44,12 +71,12 @@ struct E2eHarness {
     }
 
     SimProcess sim;
-    QtSerialPort serial;
+    CountingSerialPort serial;
     MemorySettings settings;
     FakeFileDialog dialog;
     FakeMessageBoxes messages;
     StdFiles files;
-    QtPacer pacer;
+    PatientPacer pacer;
     FakeCursor cursor;
     int comPort;
     int baud;

@@ -116,6 +116,7 @@ TEST(FaultMatrix, DeviceVanishesDuringAReadBack) {
 
 TEST(FaultMatrix, GarbageInsteadOfTheProbesAnswer) {
     Fault f(5, 19200, {"--garbage", "--seed", "7"});
+    f.h.pacer.useRealClock(); // the deadline is what this tests
     f.h.pressOpen();
     ASSERT_EQ(f.h.messages.shown.size(), 1u) << f.h.console();
     EXPECT_EQ(f.h.messages.shown[0].kind, "exclamation");
@@ -165,6 +166,7 @@ TEST(FaultMatrix, LateAndPiecemealAnswersAreStillTheirChannels) {
 
 TEST(FaultMatrix, ScannerStopsAnsweringDuringAnUpload) {
     Fault f(9, 19200, {"--silent", "--faults-after", "4"});
+    f.h.pacer.useRealClock(); // the deadline is what this tests
     f.h.pressOpen();
     ASSERT_TRUE(f.h.connected());
     f.h.click("cmdProgram");
@@ -176,6 +178,7 @@ TEST(FaultMatrix, ScannerStopsAnsweringDuringAnUpload) {
 
 TEST(FaultMatrix, ScannerStopsAnsweringDuringAReadBack) {
     Fault f(10, 19200, {"--silent", "--faults-after", "3"});
+    f.h.pacer.useRealClock(); // the deadline is what this tests
     f.h.pressOpen();
     ASSERT_TRUE(f.h.connected());
     const std::string saved = f.h.sim.dir().file("saved.txt");

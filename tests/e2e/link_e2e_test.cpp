@@ -1,8 +1,10 @@
 #include "e2e_harness.h"
+#include "link/replies.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace veldrix::testing {
@@ -48,6 +50,7 @@ TEST(LinkE2e, ASlowScannerIsFound) {
 
 TEST(LinkE2e, SilentScannerIsNotFound) {
     E2eHarness h(13, 9600, {"--silent"});
+    h.pacer.useRealClock(); // the deadline is what this tests
     ASSERT_TRUE(h.sim.serving());
     h.pressOpen();
     ASSERT_EQ(h.messages.shown.size(), 1u);
@@ -123,7 +126,13 @@ TEST(LinkE2e, EveryPanelControlSendsItsExactLine) {
     }
     EXPECT_EQ(h.find<QLineEdit>("txtFreq")->text(), "145.5");
     // Once the earlier answers are in, a command's answer is all the console shows.
-    waitUntil([] { return false; }, 300);
+    const auto answered = [&] {
+        const std::string sent = h.sim.sent();
+        return std::count(sent.begin(), sent.end(), '\r') ==
+                   static_cast<std::ptrdiff_t>(replies::AnswersOwed(expected)) &&
+               h.serial.read == sent.size();
+    };
+    ASSERT_TRUE(waitUntil(answered)) << h.sim.sent();
     h.click("cmdKey1");
     expected += "KEY01\r\n";
     EXPECT_TRUE(waitUntil([&] { return h.console() == "OK\r"; })) << h.console();

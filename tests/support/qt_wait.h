@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <functional>
 
 namespace veldrix::testing {
@@ -15,6 +16,8 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
         if (clock.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Leaves the CPU to the simulator meanwhile, instead of spinning.
+        QThread::msleep(1);
     }
     return true;
 }

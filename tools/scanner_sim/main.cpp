@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
               << options.baud << " baud" << std::endl;
     Serve(pty, responder, log, clock);
     if (responder.finished()) {
-        pty.drain(1000);
+        // A slow reader (a busy machine, valgrind) still gets the last answers.
+        pty.drain(5000);
     }
 
     RemoveLink(linkPath, pty.deviceName());

@@ -87,7 +87,14 @@ bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
     try {
         const FileContents contents = context.files.readAll(path);
         if (contents.failure) {
-            ShowFailure(console, *contents.failure);
+            // The lines read whole before the failure show, as they would have
+            // line by line; a comma among them is met first.
+            const std::size_t lastEnd = contents.bytes.rfind('\r');
+            const std::string whole = lastEnd == std::string::npos
+                                          ? std::string()
+                                          : contents.bytes.substr(0, lastEnd + 1);
+            if (!ReadRows(whole, context, count))
+                ShowFailure(console, *contents.failure);
             return true;
         }
         // Reading a line of an empty file already meets its end.

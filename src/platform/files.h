@@ -15,7 +15,7 @@ struct ExistsResult {
 };
 
 struct FileContents {
-    std::string bytes;
+    std::string bytes; // with a failure: what was read before it
     MaybeFailure failure;
 };
 

@@ -39,12 +39,13 @@ public:
     }
     FileContents readAll(const std::string& path) override {
         if (readFailure)
-            return {{}, readFailure};
+            return {readBeforeFailure, readFailure};
         return StdFiles::readAll(path);
     }
 
     MaybeFailure existsFailure;
     MaybeFailure readFailure;
+    std::string readBeforeFailure;
     std::function<void(const std::string&)> afterExists;
 };
 
@@ -140,6 +141,28 @@ TEST(LoadFrequencyFile, Outcomes) {
          "5 Input/output error",
          0,
          {},
+         true},
+        {"read fails part-way: the whole lines before it show",
+         [](Rig& rig) {
+             rig.files.readFailure = Failure{5, "Input/output error"};
+             rig.files.readBeforeFailure = "146.525\r\nnote\r155.005\r\n162";
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true,
+         "5 Input/output error",
+         0,
+         {"146.525", "155.005"},
+         true},
+        {"read fails after a comma: the comma is met first",
+         [](Rig& rig) {
+             rig.files.readFailure = Failure{5, "Input/output error"};
+             rig.files.readBeforeFailure = "146.525\r\n155,005\r\n162.5\r\n";
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true,
+         "Invalid decimal separator",
+         0,
+         {"146.525"},
          true},
         {"file vanishes after the existence test",
          [](Rig& rig) {

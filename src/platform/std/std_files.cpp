@@ -90,7 +90,7 @@ FileContents StdFiles::readAll(const std::string& path) {
             bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
         }
         if (in.bad())
-            return {{}, FromErrno(errno)};
+            return {std::move(bytes), FromErrno(errno)};
         return {std::move(bytes), std::nullopt};
     } catch (const std::bad_alloc&) {
         return {{}, FromErrno(ENOMEM)};

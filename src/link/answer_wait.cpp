@@ -9,42 +9,33 @@ bool Stopped(const AnswerWait& wait) {
 }
 
 bool Complete(const AnswerWait& wait, const CommandChannel& channel) {
-    return wait.complete ? wait.complete() : channel.answersOwed() == 0;
+    return wait.complete ? wait.complete() : channel.answers().owed() == 0;
 }
 
 } // namespace
 
 AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const AnswerWait& wait) {
-    const std::uint64_t answersBefore = channel.answersReceived();
-    const std::uint64_t charsBefore = channel.charsReceived();
     AnswerWaitResult result;
-    auto finish = [&] {
-        result.answers = channel.answersReceived() - answersBefore;
-        result.anything = channel.charsReceived() != charsBefore;
-        return result;
-    };
-
     if (wait.pacing == Pacing::FixedPauses) {
         pacer.sleepMs(wait.fixedPauseMs);
         pacer.yieldOnce();
         result.stopped = Stopped(wait);
         result.complete = !result.stopped && Complete(wait, channel);
-        return finish();
+        return result;
     }
 
-    const std::int64_t start = pacer.nowMs();
+    const std::int64_t deadline = pacer.nowMs() + kAnswerDeadlineMs;
     for (;;) {
         if (Complete(wait, channel)) {
             result.complete = true;
-            return finish();
+            return result;
         }
-        if (pacer.nowMs() - start >= kAnswerDeadlineMs || !channel.port().isOpen())
-            return finish();
-        pacer.sleepMs(1);
-        pacer.yieldOnce();
+        if (pacer.nowMs() >= deadline || !channel.port().isOpen())
+            return result;
+        pacer.waitForEvents(deadline);
         if (Stopped(wait)) {
             result.stopped = true;
-            return finish();
+            return result;
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Giving the scanner time to answer: either a fixed pause and one yield, or
-// yielding until the answers are in, with a deadline.
+// Giving the scanner time to answer: either a fixed pause and one yield, or a
+// wait for the answers, with a deadline.
 
 #include "link/command_channel.h"
 #include "link/pacing.h"
@@ -11,7 +11,8 @@
 
 namespace veldrix {
 
-// The scanner answers well within this; an answer not complete by then is not coming.
+// The scanner answers well within this; an answer not complete by then is not
+// coming. An answer whose last character is in by the deadline still counts.
 inline constexpr int kAnswerDeadlineMs = 1000;
 
 struct AnswerWait {
@@ -20,21 +21,21 @@ struct AnswerWait {
     int fixedPauseMs = 0;
     // AwaitAnswers ends as soon as this holds. Empty: when nothing is owed any more.
     std::function<bool()> complete;
-    // Checked after every yield: something that ran there (the window closing, the
-    // connection dropped) ends the wait at once.
+    // Checked after every pass of the events: something that ran there (the window
+    // closing, the connection dropped) ends the wait at once.
     std::function<bool()> stop;
 };
 
 struct AnswerWaitResult {
-    std::uint64_t answers = 0; // CR-ended answers received during the wait
-    bool anything = false;     // any character at all arrived during the wait
-    bool complete = false;     // the wait ended because it was complete
-    bool stopped = false;      // the wait ended because `stop` held
+    bool complete = false; // the wait ended because it was complete
+    bool stopped = false;  // the wait ended because `stop` held
 };
 
-// Waits as `wait` says. AwaitAnswers sleeps 1 ms and yields in turn, so the
-// receive handler runs and the window stays responsive without spinning; it also
-// ends when the port is closed, since nothing more can arrive then.
+// Waits as `wait` says. AwaitAnswers sleeps until an event comes (text, a click,
+// a close request) or the deadline passes, handles what came and looks again:
+// the receive handler runs and the window stays responsive, and nothing polls.
+// It also ends when the port is closed, since nothing more can arrive then.
+// What came during the wait, the channel's answer ledger knows.
 AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const AnswerWait& wait);
 
 } // namespace veldrix

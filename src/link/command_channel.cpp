@@ -1,7 +1,6 @@
 #include "link/command_channel.h"
 
 #include "link/commands.h"
-#include "link/replies.h"
 
 #include <string>
 
@@ -22,25 +21,14 @@ void CommandChannel::SendCommand(std::string_view command) {
     line += commands::kCrLf;
     // A closed port sends nothing and says nothing.
     if (!port_.write(line))
-        answersOwed_ += replies::AnswersOwed(line);
+        answers_.sent(line);
 }
 
 MaybeFailure CommandChannel::WriteOutput(std::string_view text) {
     MaybeFailure failure = port_.write(text);
     if (!failure)
-        answersOwed_ += replies::AnswersOwed(text);
+        answers_.sent(text);
     return failure;
-}
-
-void CommandChannel::countReceived(std::string_view text) {
-    charsReceived_ += text.size();
-    for (char c : text) {
-        if (c != '\r')
-            continue;
-        ++answersReceived_;
-        if (answersOwed_ > 0)
-            --answersOwed_;
-    }
 }
 
 MaybeFailure CommandChannel::Receive() {
@@ -49,7 +37,7 @@ MaybeFailure CommandChannel::Receive() {
         return input.failure;
     if (input.text.empty())
         return std::nullopt;
-    countReceived(input.text);
+    answers_.received(input.text);
     console_.AppendConsole(input.text);
     if (state_.Capturing) {
         try {

@@ -4,9 +4,9 @@
 
 #include "channels/console.h"
 #include "channels/run_state.h"
+#include "link/answer_ledger.h"
 #include "platform/serial_port.h"
 
-#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -32,29 +32,20 @@ public:
 
     SerialPort& port() { return port_; }
 
-    // Answer bookkeeping for the waits. The scanner ends every answer with one CR
-    // and answers its commands in turn, so counting CRs counts answers.
-    std::uint64_t answersReceived() const { return answersReceived_; } // every CR so far
-    std::uint64_t charsReceived() const { return charsReceived_; }     // every character so far
-    // Answers that the lines written so far (here or through SendCommand) still
-    // owe. A CR beyond them pays nothing in advance.
-    std::uint64_t answersOwed() const { return answersOwed_; }
-    // Stops waiting for what is owed: a new connection, or answers given up as lost.
-    void forgetOwedAnswers() { answersOwed_ = 0; }
+    // Which answer belongs to which line: every line written here or through
+    // SendCommand and every character received go through it.
+    AnswerLedger& answers() { return answers_; }
+    const AnswerLedger& answers() const { return answers_; }
 
     void OnComm() override;
     void OnDeviceLost() override;
 
 private:
-    void countReceived(std::string_view text);
-
     SerialPort& port_;
     Console& console_;
     RunState& state_;
     std::function<void()> deviceLost_;
-    std::uint64_t answersReceived_ = 0;
-    std::uint64_t charsReceived_ = 0;
-    std::uint64_t answersOwed_ = 0;
+    AnswerLedger answers_;
 };
 
 } // namespace veldrix

@@ -39,7 +39,8 @@ void PortConnection::OnOpenClick() {
 }
 
 void PortConnection::open() {
-    const unsigned attempt = ++attempts_;
+    const unsigned attempt = ++attempt_;
+    enter(LinkState::Probing);
 
     const commands::PortNumber number = commands::ParsePortNumber(c_.view.comPortText());
     if (number.failure) {
@@ -61,7 +62,7 @@ void PortConnection::open() {
     }
     lastPort_ = port;
     // A fresh line owes nothing; answers still missing from before will not come.
-    c_.channel.forgetOwedAnswers();
+    c_.channel.answers().reset();
 
     c_.console.ClearConsole();
     if (MaybeFailure failure =
@@ -88,8 +89,7 @@ void PortConnection::open() {
         // The box runs an event loop of its own; the device may vanish meanwhile.
         if (!stillCurrent(attempt))
             return;
-        c_.view.setPortControlsEnabled(false);
-        c_.view.setScannerControlsEnabled(true);
+        enter(LinkState::Connected);
         return;
     }
 
@@ -105,13 +105,11 @@ void PortConnection::open() {
 }
 
 void PortConnection::close() {
-    ++attempts_;
     if (MaybeFailure failure = c_.channel.port().close()) {
         errorPath(0, *failure);
         return;
     }
-    c_.view.setPortControlsEnabled(true);
-    c_.view.setScannerControlsEnabled(false);
+    enter(LinkState::Closed);
 }
 
 void PortConnection::errorPath(int port, const Failure& failure) {
@@ -123,24 +121,28 @@ void PortConnection::errorPath(int port, const Failure& failure) {
 void PortConnection::resetSteps() {
     c_.state.OpenGuard = true;
     c_.view.setOpenValue(0);
-    c_.view.setScannerControlsEnabled(false);
+    enter(LinkState::Closed);
     c_.state.OpenGuard = false;
 }
 
+void PortConnection::enter(LinkState state) {
+    state_ = state;
+    c_.view.showLinkState(state);
+}
+
 bool PortConnection::stillCurrent(unsigned attempt) const {
-    return attempt == attempts_ && c_.channel.port().isOpen() && c_.view.openValue() == 1;
+    return state_ == LinkState::Probing && attempt == attempt_ && c_.channel.port().isOpen();
 }
 
 void PortConnection::Shutdown() {
     if (c_.view.openValue() == 1)
         (void)c_.channel.port().close();
+    state_ = LinkState::Closed; // the window is going: nothing to enable
 }
 
 void PortConnection::OnDeviceLost() {
     // The port has closed itself; a dead port must never leave the panel enabled.
-    ++attempts_;
     resetSteps();
-    c_.view.setPortControlsEnabled(true);
     c_.console.SetConsole("RADIO DISCONNECTED: the device on Com Port " +
                           std::to_string(lastPort_) + " is gone");
 }

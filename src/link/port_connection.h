@@ -4,6 +4,7 @@
 #include "channels/console.h"
 #include "channels/run_state.h"
 #include "link/command_channel.h"
+#include "link/link_state.h"
 #include "link/link_view.h"
 #include "link/pacing.h"
 #include "platform/failure.h"
@@ -33,18 +34,23 @@ public:
     // The device vanished and the port closed itself: back to Closed, say so.
     void OnDeviceLost();
 
+    LinkState state() const { return state_; }
+
 private:
     void open();
     void close();
     void errorPath(int port, const Failure& failure);
     void resetSteps();
-    // True while the attempt numbered `attempt` still owns the connection: nothing
-    // nested in a yield or a message box has closed, reopened or lost the port.
+    // Records `state` and has the window enable its controls for it.
+    void enter(LinkState state);
+    // True while attempt number `attempt` is still probing the port it opened:
+    // nothing nested in a yield or a message box has closed, reopened or lost it.
     bool stillCurrent(unsigned attempt) const;
 
     LinkContext c_;
-    int lastPort_ = 0;      // the port opened last, for the device-lost message
-    unsigned attempts_ = 0; // counts every change of the connection
+    LinkState state_ = LinkState::Closed;
+    unsigned attempt_ = 0; // numbers every press of OPEN
+    int lastPort_ = 0;     // the port opened last, for the device-lost message
 };
 
 } // namespace veldrix

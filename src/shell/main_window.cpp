@@ -364,15 +364,13 @@ bool frmUBC780XLT::baud9600Selected() const {
     return optBds[0]->isChecked();
 }
 
-void frmUBC780XLT::setPortControlsEnabled(bool on) {
-    optBds[0]->setEnabled(on);
-    optBds[1]->setEnabled(on);
-    txtComPort->setEnabled(on);
-}
-
-void frmUBC780XLT::setScannerControlsEnabled(bool on) {
-    fraCommand->setEnabled(on);
-    cmdProgram->setEnabled(on);
+void frmUBC780XLT::showLinkState(LinkState state) {
+    const bool connected = state == LinkState::Connected;
+    optBds[0]->setEnabled(!connected);
+    optBds[1]->setEnabled(!connected);
+    txtComPort->setEnabled(!connected);
+    fraCommand->setEnabled(connected);
+    cmdProgram->setEnabled(connected);
 }
 
 int frmUBC780XLT::attValue() const {

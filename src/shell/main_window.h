@@ -51,6 +51,7 @@ public:
 
     Console& console() { return console_; }
     RunState& state() { return state_; }
+    LinkState linkState() const { return connection_->state(); }
 
     // ListView
     void clearList() override;
@@ -62,8 +63,7 @@ public:
     void setOpenValue(int value) override;
     std::string comPortText() const override;
     bool baud9600Selected() const override;
-    void setPortControlsEnabled(bool on) override;
-    void setScannerControlsEnabled(bool on) override;
+    void showLinkState(LinkState state) override;
     int attValue() const override;
     std::string freqText() const override;
     void setFreqText(const std::string& text) override;

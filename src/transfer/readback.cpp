@@ -6,7 +6,6 @@
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -51,21 +50,16 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
-        // The scanner answers in turn: answers still owed to earlier lines come
-        // first, and are not this channel's.
-        const std::uint64_t earlier =
-            context.pacing == Pacing::AwaitAnswers ? context.channel.answersOwed() : 0;
-        const std::uint64_t receivedBefore = context.channel.answersReceived();
+        const AnswerLedger::Mark mark = pacing.mark();
         const bool sent = !context.channel.WriteOutput(line);
-        const LinePacing::Next next = pacing.pause(sent ? 1 : 0);
+        const int own = sent ? 1 : 0;
+        const LinePacing::Next next = pacing.pause(mark, own);
         if (next == LinePacing::Next::Closing)
             return;                      // the window is closing: keep what was read so far
         (void)context.channel.Receive(); // what still waits in the port
-        // As many as came beyond this channel's own answer were theirs; when fewer
-        // came, the pause has given the missing earlier ones up as lost.
-        const std::uint64_t came = context.channel.answersReceived() - receivedBefore;
-        const std::uint64_t own = sent ? 1 : 0;
-        const std::uint64_t theirs = std::min(earlier, came > own ? came - own : 0);
+        // The scanner answers in turn: answers still owed to earlier lines come
+        // first, and are not this channel's.
+        const std::uint64_t theirs = pacing.earlierAnswers(mark, own);
         const std::string answer(WithoutFirstAnswers(context.console.ConsoleText(), theirs));
         const double read = replies::ReadBackFrequency(answer);
         if (std::isfinite(read))

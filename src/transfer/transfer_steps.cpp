@@ -2,11 +2,9 @@
 
 #include "link/answer_wait.h"
 
-#include <algorithm>
-
 namespace veldrix {
 
-LinePacing::Next LinePacing::pause(int answers) {
+LinePacing::Next LinePacing::pause(const AnswerLedger::Mark& mark, int answers) {
     AnswerWait wait;
     wait.pacing = c_.pacing;
     wait.fixedPauseMs = kAnswerWaitMs;
@@ -16,25 +14,15 @@ LinePacing::Next LinePacing::pause(int answers) {
         return Next::Closing;
     if (c_.pacing == Pacing::FixedPauses)
         return Next::Go;
+    const AnswerLedger::Pause pause =
+        c_.channel.answers().settle(mark, static_cast<std::uint64_t>(answers));
+    return pause == AnswerLedger::Pause::NotAnswering ? Next::NotAnswering : Next::Go;
+}
 
-    if (!result.anything) {
-        silent_ += answers;
-    } else if (!result.complete && answers > 0 &&
-               result.answers >= static_cast<std::uint64_t>(answers)) {
-        // As many answers came as this group brings, yet some owed from before are
-        // still missing after the deadline: those are lost. Waiting for them would
-        // cost every later group its full deadline.
-        c_.channel.forgetOwedAnswers();
-        silent_ = 0;
-    } else {
-        // The scanner is there; the run starts again from what is still unanswered.
-        silent_ = static_cast<int>(
-            std::min<std::uint64_t>(c_.channel.answersOwed(), kSilentCommandsLimit));
-    }
-    if (silent_ < kSilentCommandsLimit)
-        return Next::Go;
-    c_.channel.forgetOwedAnswers(); // nothing more is coming
-    return Next::NotAnswering;
+std::uint64_t LinePacing::earlierAnswers(const AnswerLedger::Mark& mark, int own) const {
+    if (c_.pacing == Pacing::FixedPauses)
+        return 0;
+    return c_.channel.answers().earlierAnswers(mark, static_cast<std::uint64_t>(own));
 }
 
 Failure radioNotAnswering(int channel) {

@@ -11,12 +11,10 @@ namespace veldrix {
 
 // How long a fixed pause gives the scanner to answer a line group.
 inline constexpr int kAnswerWaitMs = 100;
-// Commands in a row without any answer after which the scanner counts as gone.
-inline constexpr int kSilentCommandsLimit = 3;
 
 // Paces the line groups of one transfer: after each group it lets the scanner
 // answer while pending events run (received text, clicks, nested handlers), and
-// notices a scanner that has stopped answering.
+// has the channel's answer ledger judge the pause. It keeps no count of its own.
 class LinePacing {
 public:
     enum class Next {
@@ -25,15 +23,22 @@ public:
         NotAnswering, // too many commands in a row got no answer
     };
 
-    explicit LinePacing(TransferContext& context) : c_(context) {}
+    explicit LinePacing(TransferContext& context) : c_(context) {
+        c_.channel.answers().startTransfer();
+    }
 
-    // Call after writing a group whose lines bring `answers` answers (0 when the
-    // write failed and nothing went out).
-    [[nodiscard]] Next pause(int answers);
+    // Take just before writing a group.
+    AnswerLedger::Mark mark() const { return c_.channel.answers().mark(); }
+    // Call after writing the group marked at `mark`, whose lines bring `answers`
+    // answers (0 when the write failed and nothing went out).
+    [[nodiscard]] Next pause(const AnswerLedger::Mark& mark, int answers);
+    // Of the answers received since `mark`, those that belong to lines before the
+    // group, which its text leaves out. With fixed pauses nothing is left out:
+    // late text stands at the start of the next group's.
+    std::uint64_t earlierAnswers(const AnswerLedger::Mark& mark, int own) const;
 
 private:
     TransferContext& c_;
-    int silent_ = 0; // trailing commands that got no answer
 };
 
 // The scanner stopped answering during a transfer, at `channel`.

@@ -48,20 +48,22 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context) {
         const std::string program = commands::Program(i, state.Channels(i).FreqMHz);
         context.view.setProgressValue(i);
         state.Capturing = false;
+        const AnswerLedger::Mark selecting = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i)))
             return Interrupted{f};
         if (MaybeFailure f = WriteLine(context.channel, commands::Step(state.Channels(i).StepTag)))
             return Interrupted{f};
         // The answers to MA and ST are shown, not captured.
-        if (auto stop = Stop(pacing.pause(2), i))
+        if (auto stop = Stop(pacing.pause(selecting, 2), i))
             return stop;
         // The row holds only this upload's answer.
         state.Channels(i).Reply.clear();
         state.Capturing = true;
         state.CaptureIndex = static_cast<std::int16_t>(i);
+        const AnswerLedger::Mark programming = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, program))
             return Interrupted{f};
-        if (auto stop = Stop(pacing.pause(1), i))
+        if (auto stop = Stop(pacing.pause(programming, 1), i))
             return stop;
         context.console.AppendConsole(commands::kCrLf);
     }

@@ -20,13 +20,16 @@
 
 namespace veldrix::testing {
 
-// The real sleeps and yields, on a clock that runs ten times slower: a simulator held
+// The real sleeps, yields and waits, on a clock that runs ten times slower: a simulator held
 // up by a busy machine still answers within the program's deadline, so only the
 // tests of a silent or garbled scanner, which set the real clock, meet it.
 class PatientPacer : public Pacer {
 public:
     void sleepMs(int ms) override { real_.sleepMs(ms); }
     void yieldOnce() override { real_.yieldOnce(); }
+    void waitForEvents(std::int64_t deadlineMs) override {
+        real_.waitForEvents(deadlineMs * slowdown_);
+    }
     std::int64_t nowMs() override { return real_.nowMs() / slowdown_; }
     void useRealClock() { slowdown_ = 1; }
 
@@ -63,7 +66,7 @@ struct E2eHarness {
     template <class W = QWidget> W* find(const char* name) { return window->findChild<W*>(name); }
     void click(const char* name) { find<QPushButton>(name)->click(); }
     void pressOpen() { find<QPushButton>("chkOpen")->click(); }
-    bool connected() { return find("fraCommand")->isEnabled(); }
+    bool connected() { return window->linkState() == LinkState::Connected; }
     const std::string& console() { return window->console().ConsoleText(); }
     // Waits until the simulator has received `bytes` (in total, from its start).
     bool simReceived(const std::string& bytes, int ms = 5000) {

@@ -41,6 +41,7 @@ struct Fault {
 
     // Closed: the port shut, OPEN released, the panel locked, the port controls free.
     void expectClosed() {
+        EXPECT_EQ(h.window->linkState(), LinkState::Closed);
         EXPECT_FALSE(h.serial.isOpen());
         EXPECT_FALSE(h.find<QPushButton>("chkOpen")->isChecked());
         EXPECT_FALSE(h.find("fraCommand")->isEnabled());

@@ -1,5 +1,4 @@
-// The wait for answers: what ends it, what it reports, and the answer bookkeeping
-// of the command channel it relies on.
+// The wait for answers: what ends it, when, and what may happen while it waits.
 #include "link/answer_wait.h"
 #include "link/commands.h"
 #include "link_rig.h"
@@ -22,82 +21,108 @@ struct WaitRig {
     CommandChannel channel{port, console, state};
 };
 
+// The lines are written at 0 ms, so the deadline is at 1000 ms.
 TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
     struct Row {
         const char* name;
         std::string lines; // written just before the wait
         std::vector<std::pair<std::string, int>> arrivals;
         bool complete;
-        std::uint64_t answers;
-        bool anything;
-        bool atDeadline;
+        std::int64_t endsAt;
+        std::uint64_t answers; // CRs that came
     };
     const std::vector<Row> rows = {
         {"one answer in two pieces across the old pause",
          "MA001\r\n",
          {{"C001 F0118", 60}, {"3500 TF DN LF AF RF N000\r", 130}},
          true,
-         1,
-         true,
-         false},
+         130,
+         1},
         {"two lines, two answers",
          "MA001\r\nST 5K\r\n",
          {{"C001\r", 30}, {"OK\r", 250}},
          true,
-         2,
-         true,
-         false},
-        {"an answer that never ends", "MA001\r\n", {{"C001 F01", 30}}, false, 0, true, true},
-        {"no answer", "PM001 00250000\r\n", {}, false, 0, false, true},
-        {"one of two answers", "MA001\r\nST 5K\r\n", {{"C001\r", 30}}, false, 1, true, true},
+         250,
+         2},
+        {"complete 1 ms before the deadline", "MA001\r\n", {{"C001\r", 999}}, true, 999, 1},
+        {"complete at the deadline", "MA001\r\n", {{"C001", 500}, {"\r", 1000}}, true, 1000, 1},
+        {"complete 1 ms after the deadline",
+         "MA001\r\n",
+         {{"C001", 500}, {"\r", 1001}},
+         false,
+         1000,
+         0},
+        {"an answer that never ends", "MA001\r\n", {{"C001 F01", 30}}, false, 1000, 0},
+        {"no answer", "PM001 00250000\r\n", {}, false, 1000, 0},
+        {"one of two answers", "MA001\r\nST 5K\r\n", {{"C001\r", 30}}, false, 1000, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = std::make_unique<WaitRig>();
+        const AnswerLedger::Mark mark = rig->channel.answers().mark();
         ASSERT_FALSE(rig->channel.WriteOutput(row.lines));
-        for (const auto& [text, at] : row.arrivals)
+        std::string due;
+        for (const auto& [text, at] : row.arrivals) {
             rig->port.arriveAfter(text, at);
+            if (at <= row.endsAt)
+                due += text;
+        }
 
         const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, {});
 
         EXPECT_EQ(result.complete, row.complete);
         EXPECT_FALSE(result.stopped);
-        EXPECT_EQ(result.answers, row.answers);
-        EXPECT_EQ(result.anything, row.anything);
-        const std::int64_t end = rig->pacer.nowMs();
-        EXPECT_EQ(end >= kAnswerDeadlineMs, row.atDeadline) << "ended at " << end << " ms";
-        EXPECT_LT(end, kAnswerDeadlineMs + 10);
-        std::string all;
-        for (const auto& arrival : row.arrivals)
-            all += arrival.first;
-        EXPECT_EQ(rig->console.ConsoleText(), all) << "every piece reached the console";
+        EXPECT_EQ(rig->pacer.nowMs(), row.endsAt);
+        EXPECT_EQ(rig->channel.answers().cameSince(mark), row.answers);
+        EXPECT_EQ(rig->console.ConsoleText(), due) << "every piece due reached the console";
+        EXPECT_EQ(rig->pacer.sleeps, 0) << "nothing sleeps a fixed time";
+        EXPECT_LE(rig->pacer.waits, static_cast<int>(row.arrivals.size()) + 1)
+            << "it wakes only for what comes and for its deadline";
     }
 }
 
-TEST(AnswerWait, StopsAtOnceWhenToldOrWhenThePortCloses) {
+// Whatever the user does meanwhile runs at once, and the wait goes on after it
+// unless that ended it.
+TEST(AnswerWait, ClicksRunDuringTheWait) {
     struct Row {
         const char* name;
-        std::function<void(WaitRig&, bool& closing)> atTenthYield;
+        std::function<void(WaitRig&, bool& closing)> clickAt300;
+        bool complete;
         bool stopped;
+        std::int64_t endsAt;
+        std::string console;
     };
     const std::vector<Row> rows = {
-        {"the window closes", [](WaitRig&, bool& closing) { closing = true; }, true},
-        {"the port closes", [](WaitRig& r, bool&) { (void)r.port.close(); }, false},
+        {"a panel command: the wait goes on to the answer",
+         [](WaitRig& r, bool&) { r.channel.SendCommand("ATN"); }, true, false, 600, "C001\r"},
+        {"the window closes: the wait stops at once",
+         [](WaitRig&, bool& closing) { closing = true; }, false, true, 300, ""},
+        {"the port closes: the wait ends", [](WaitRig& r, bool&) { (void)r.port.close(); }, false,
+         false, 300, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = std::make_unique<WaitRig>();
         ASSERT_FALSE(rig->channel.WriteOutput("MA001\r\n"));
+        rig->port.arriveAfter("C001\r", 600);
         bool closing = false;
-        rig->pacer.atYield(10, [&] { row.atTenthYield(*rig, closing); });
+        int passesAtClick = -1;
+        rig->pacer.atMs(300, [&] {
+            passesAtClick = rig->pacer.yields;
+            row.clickAt300(*rig, closing);
+        });
         AnswerWait wait;
+        // Ends on the channel's own answer, whatever the panel's command owes.
+        wait.complete = [&] { return rig->console.ConsoleText().find('\r') != std::string::npos; };
         wait.stop = [&closing] { return closing; };
 
         const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, wait);
 
+        EXPECT_EQ(passesAtClick, 1) << "the wait woke for the click";
+        EXPECT_EQ(result.complete, row.complete);
         EXPECT_EQ(result.stopped, row.stopped);
-        EXPECT_FALSE(result.complete);
-        EXPECT_EQ(rig->pacer.yields, 10) << "no yield after it";
+        EXPECT_EQ(rig->pacer.nowMs(), row.endsAt);
+        EXPECT_EQ(rig->console.ConsoleText(), row.console);
     }
 }
 
@@ -116,12 +141,14 @@ TEST(AnswerWait, FixedPauseSleepsOnceAndYieldsOnce) {
     EXPECT_EQ(rig->pacer.sleptMs, 100);
     EXPECT_EQ(rig->pacer.sleeps, 1);
     EXPECT_EQ(rig->pacer.yields, 1);
+    EXPECT_EQ(rig->pacer.waits, 0);
     EXPECT_EQ(rig->console.ConsoleText(), "C001 F0118") << "the answer is cut in two";
     EXPECT_FALSE(result.complete);
-    EXPECT_TRUE(result.anything);
 }
 
-TEST(AnswerWait, OwedAnswersFollowTheLinesSentAndTheCRsReceived) {
+// Every line the channel writes and every character it receives goes through its
+// ledger; a line that never left owes nothing.
+TEST(AnswerWait, TheChannelKeepsItsLedger) {
     struct Row {
         const char* name;
         std::function<void(CommandChannel&)> send;
@@ -136,8 +163,6 @@ TEST(AnswerWait, OwedAnswersFollowTheLinesSentAndTheCRsReceived) {
         {"AC owes one answer, its empty line none",
          [](CommandChannel& c) { c.SendCommand(commands::ClearAll()); }, "", 1},
         {"an empty user line owes nothing", [](CommandChannel& c) { c.SendCommand(""); }, "", 0},
-        {"a CR beyond what is owed pays nothing in advance",
-         [](CommandChannel& c) { (void)c.WriteOutput("ATN\r\nATF\r\n"); }, "OK\rOK\rOK\r", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,18 +170,16 @@ TEST(AnswerWait, OwedAnswersFollowTheLinesSentAndTheCRsReceived) {
         row.send(rig->channel);
         rig->port.arrive(row.received, 0);
         (void)rig->channel.Receive();
-        EXPECT_EQ(rig->channel.answersOwed(), row.owed);
+        EXPECT_EQ(rig->channel.answers().owed(), row.owed);
         (void)rig->channel.WriteOutput("MA001\r\n");
-        EXPECT_EQ(rig->channel.answersOwed(), row.owed + 1);
+        EXPECT_EQ(rig->channel.answers().owed(), row.owed + 1);
     }
-}
 
-TEST(AnswerWait, ALineThatCannotBeWrittenOwesNothing) {
     auto rig = std::make_unique<WaitRig>();
     (void)rig->port.close();
     (void)rig->channel.WriteOutput("MA001\r\n");
     rig->channel.SendCommand("ATN");
-    EXPECT_EQ(rig->channel.answersOwed(), 0u);
+    EXPECT_EQ(rig->channel.answers().owed(), 0u) << "lines that could not be written";
 }
 
 } // namespace

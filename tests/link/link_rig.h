@@ -32,13 +32,10 @@ public:
     }
     std::string comPortText() const override { return comPort; }
     bool baud9600Selected() const override { return baud9600; }
-    void setPortControlsEnabled(bool on) override {
-        portEnabled = on;
-        portCalls.push_back(on);
-    }
-    void setScannerControlsEnabled(bool on) override {
-        scannerEnabled = on;
-        scannerCalls.push_back(on);
+    void showLinkState(LinkState state) override {
+        portEnabled = state != LinkState::Connected;
+        scannerEnabled = state == LinkState::Connected;
+        shown.push_back(state);
     }
     int attValue() const override { return att; }
     std::string freqText() const override { return freq; }
@@ -62,8 +59,7 @@ public:
 
     std::function<void()> onOpenChanged;
     std::vector<int> openWrites;
-    std::vector<bool> portCalls;
-    std::vector<bool> scannerCalls;
+    std::vector<LinkState> shown; // every state the window was asked to show
     int freqWrites = 0;
 };
 
@@ -99,10 +95,10 @@ struct LinkRig {
     void connect() {
         view.userSetsOpen(1);
         ASSERT_TRUE(port.isOpen());
+        ASSERT_EQ(connection.state(), LinkState::Connected);
         ASSERT_TRUE(view.scannerEnabled);
         messages.shown.clear();
-        view.portCalls.clear();
-        view.scannerCalls.clear();
+        view.shown.clear();
         port.written.clear();
     }
 

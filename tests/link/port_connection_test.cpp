@@ -13,8 +13,8 @@ namespace {
 
 const char* const kNotFound = "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS";
 
-bool EverEnabled(const std::vector<bool>& calls) {
-    return std::find(calls.begin(), calls.end(), true) != calls.end();
+bool EverConnected(const std::vector<LinkState>& shown) {
+    return std::find(shown.begin(), shown.end(), LinkState::Connected) != shown.end();
 }
 
 TEST(PortConnection, ConnectsAtTheChosenSpeed) {
@@ -77,34 +77,38 @@ TEST(PortConnection, ProbeNotAnswered) {
         EXPECT_FALSE(rig->port.isOpen());
         EXPECT_EQ(rig->view.open, 0);
         EXPECT_FALSE(rig->view.scannerEnabled);
-        EXPECT_FALSE(EverEnabled(rig->view.scannerCalls));
+        EXPECT_FALSE(EverConnected(rig->view.shown));
         EXPECT_TRUE(rig->view.portEnabled);
         EXPECT_EQ(rig->console.ConsoleText(), row.console);
     }
 }
 
-// The probe waits for the answer's CR, yielding, up to its deadline; a slow
-// scanner is found, and a silent one no longer than the deadline.
+// The probe waits for the answer's CR, sleeping until something comes, up to its
+// deadline; a slow scanner is found, and a silent one no longer than the deadline.
 TEST(PortConnection, ProbeWaitsForTheAnswerUpToTheDeadline) {
     struct Row {
         const char* name;
         std::function<void(FakeSerialPort&)> answer; // what the scanner sends to VR
         const char* console;                         // what the probe saw
         bool found;
-        bool atDeadline; // the wait ran to its end
+        std::int64_t endsAt; // when the probe stopped waiting
     };
     const std::vector<Row> rows = {
         {"answer after 300 ms", [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 300); },
-         "VR1.00\r", true, false},
+         "VR1.00\r", true, 300},
         {"answer in pieces", // "VR" alone does not end the wait; its CR does
          [](FakeSerialPort& p) {
              p.arriveAfter("VR", 20);
              p.arriveAfter("1.00\r", 400);
          },
-         "VR1.00\r", true, false},
-        {"no answer", [](FakeSerialPort&) {}, "", false, true},
+         "VR1.00\r", true, 400},
+        {"answer complete at the deadline",
+         [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 1000); }, "VR1.00\r", true, 1000},
+        {"answer 1 ms after the deadline",
+         [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 1001); }, "", false, 1000},
+        {"no answer", [](FakeSerialPort&) {}, "", false, 1000},
         {"answer that never ends", [](FakeSerialPort& p) { p.arriveAfter("VR1.0", 20); }, "VR1.0",
-         true, true},
+         true, 1000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -128,11 +132,11 @@ TEST(PortConnection, ProbeWaitsForTheAnswerUpToTheDeadline) {
         } else {
             EXPECT_EQ(rig->messages.shown[0].text, kNotFound);
         }
+        EXPECT_EQ(rig->connection.state(), row.found ? LinkState::Connected : LinkState::Closed);
         EXPECT_EQ(rig->view.scannerEnabled, row.found);
         EXPECT_EQ(rig->port.isOpen(), row.found);
-        EXPECT_EQ(endedAt >= 1000, row.atDeadline) << "ended at " << endedAt << " ms";
-        EXPECT_LT(endedAt, 1010) << "the deadline holds";
-        EXPECT_EQ(rig->pacer.sleptMs, rig->pacer.yields) << "a 1 ms sleep before every yield";
+        EXPECT_EQ(endedAt, row.endsAt);
+        EXPECT_EQ(rig->pacer.sleeps, 0) << "the wait sleeps only until woken";
     }
 }
 
@@ -328,13 +332,38 @@ TEST(PortConnection, InterruptedDuringTheProbesYield) {
         r.view.userSetsOpen(1);
 
         EXPECT_TRUE(r.messages.shown.empty());
+        EXPECT_EQ(r.connection.state(), LinkState::Closed);
         EXPECT_FALSE(r.port.isOpen());
-        EXPECT_FALSE(EverEnabled(r.view.scannerCalls));
+        EXPECT_FALSE(EverConnected(r.view.shown));
         EXPECT_FALSE(r.view.scannerEnabled);
         EXPECT_EQ(r.view.open, row.open);
         EXPECT_EQ(r.console.ConsoleText(), row.console);
         EXPECT_FALSE(r.state.OpenGuard);
     }
+}
+
+// OPEN released and pressed again while the first probe waits: the second
+// attempt runs nested and connects; the first, no longer current, does nothing
+// more: no second box, and it does not close the port the second one opened.
+TEST(PortConnection, AnAttemptOvertakenDuringItsWaitDoesNothingMore) {
+    LinkRig rig;
+    rig.pacer.atMs(5, [&rig] {
+        EXPECT_EQ(rig.connection.state(), LinkState::Probing);
+        rig.view.userSetsOpen(0);
+        EXPECT_EQ(rig.connection.state(), LinkState::Closed);
+        rig.view.userSetsOpen(1);
+    });
+    rig.view.userSetsOpen(1);
+
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, "RADIO CONNECTED VR1.00\r");
+    EXPECT_EQ(rig.connection.state(), LinkState::Connected);
+    EXPECT_EQ(rig.port.openCount, 2);
+    EXPECT_TRUE(rig.port.isOpen());
+    EXPECT_EQ(rig.view.open, 1);
+    EXPECT_TRUE(rig.view.scannerEnabled);
+    EXPECT_FALSE(rig.view.portEnabled);
+    EXPECT_EQ(rig.view.shown.back(), LinkState::Connected);
 }
 
 TEST(PortConnection, DeviceLostWhileTheConnectedBoxIsOpen) {
@@ -346,7 +375,7 @@ TEST(PortConnection, DeviceLostWhileTheConnectedBoxIsOpen) {
     rig.view.userSetsOpen(1);
 
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    EXPECT_FALSE(EverEnabled(rig.view.scannerCalls));
+    EXPECT_FALSE(EverConnected(rig.view.shown));
     EXPECT_TRUE(rig.view.portEnabled);
     EXPECT_EQ(rig.view.open, 0);
 }

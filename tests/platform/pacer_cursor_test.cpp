@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace veldrix {
@@ -26,6 +27,40 @@ TEST(QtPacer, SleepsWithoutHandlingEventsAndYieldHandlesThem) {
     EXPECT_FALSE(handled);
     pacer.yieldOnce();
     EXPECT_TRUE(handled);
+}
+
+// The wait sleeps until woken: by an event, which it handles, or by its deadline.
+TEST(QtPacer, WaitForEventsWakesForAnEventOrItsDeadline) {
+    QtPacer pacer;
+    {
+        SCOPED_TRACE("an event comes");
+        bool handled = false;
+        QTimer::singleShot(30, qApp, [&] { handled = true; });
+        const std::int64_t deadline = pacer.nowMs() + 60000;
+        while (!handled && pacer.nowMs() < deadline)
+            pacer.waitForEvents(deadline);
+        EXPECT_TRUE(handled);
+        EXPECT_LT(pacer.nowMs(), deadline) << "it woke for the event, not the deadline";
+    }
+    {
+        SCOPED_TRACE("nothing comes");
+        const std::int64_t deadline = pacer.nowMs() + 200;
+        int passes = 0;
+        while (pacer.nowMs() < deadline) {
+            pacer.waitForEvents(deadline);
+            ++passes;
+        }
+        // Polling would have woken some 200 times.
+        EXPECT_LE(passes, 5);
+    }
+    {
+        SCOPED_TRACE("the deadline has passed");
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { handled = true; }, Qt::QueuedConnection);
+        pacer.waitForEvents(pacer.nowMs() - 1);
+        EXPECT_TRUE(handled) << "it still yields";
+    }
 }
 
 TEST(QtBusyCursor, NestsAndNeverTakesAnotherCursor) {

@@ -17,10 +17,12 @@ bool isControl(const QWidget* w) {
     return !name.isEmpty() && !name.startsWith("qt_");
 }
 
-// A shown, active window with every control enabled, as once the scanner answers.
+// A shown, active window with every control enabled: the scanner's as once it
+// answers, and the port's as before.
 void showReady(WindowHarness& h) {
     h.start();
-    h.window->setScannerControlsEnabled(true);
+    h.find<QWidget>("fraCommand")->setEnabled(true);
+    h.find<QWidget>("cmdProgram")->setEnabled(true);
     h.window->show();
     h.window->activateWindow();
     QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include <algorithm>
+
 namespace veldrix::testing {
 
 MaybeFailure FakeSerialPort::open(int port, int baud) {
@@ -66,6 +68,16 @@ bool FakeSerialPort::deliverDue(std::int64_t nowMs) {
     return !buffer_.empty();
 }
 
+std::optional<std::int64_t> FakeSerialPort::nextEventMs() const {
+    if (!open_)
+        return std::nullopt;
+    if (vanishPending_ || !buffer_.empty())
+        return now;
+    if (scheduled_.empty())
+        return std::nullopt;
+    return scheduled_.begin()->first;
+}
+
 void FakeSerialPort::notify(std::int64_t nowMs) {
     now = nowMs;
     if (vanishPending_ && open_) {
@@ -88,9 +100,30 @@ void VirtualPacer::sleepMs(int ms) {
 }
 
 void VirtualPacer::yieldOnce() {
-    ++yields;
     // A yield takes a little time of its own, so waits that only yield still end.
     now_ += 1;
+    handlePending();
+}
+
+void VirtualPacer::waitForEvents(std::int64_t deadlineMs) {
+    ++waits;
+    if (deadlineMs <= now_) { // past its deadline a wait only yields
+        yieldOnce();
+        return;
+    }
+    std::int64_t wake = deadlineMs;
+    if (port_) {
+        if (std::optional<std::int64_t> next = port_->nextEventMs())
+            wake = std::min(wake, std::max(now_, *next));
+    }
+    if (!timed_.empty())
+        wake = std::min(wake, std::max(now_, timed_.begin()->first));
+    now_ = wake;
+    handlePending();
+}
+
+void VirtualPacer::handlePending() {
+    ++yields;
     if (port_)
         port_->notify(now_);
     auto it = hooks_.find(yields);
@@ -99,6 +132,11 @@ void VirtualPacer::yieldOnce() {
         hooks_.erase(it);
         for (auto& hook : hooks)
             hook();
+    }
+    while (!timed_.empty() && timed_.begin()->first <= now_) {
+        auto hook = std::move(timed_.begin()->second);
+        timed_.erase(timed_.begin());
+        hook();
     }
     if (everyYield)
         everyYield();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,9 @@ public:
     }
     // Moves every arrival due by `nowMs` into the buffer; true when the buffer holds text.
     bool deliverDue(std::int64_t nowMs);
+    // When the port next has something to tell its listener: text due, or the
+    // device vanishing (at once). Nothing while closed.
+    std::optional<std::int64_t> nextEventMs() const;
     // The device vanishes: the port closes and the listener hears of it at the next yield.
     void vanish() { vanishPending_ = true; }
     void notify(std::int64_t nowMs);
@@ -70,27 +74,37 @@ private:
 };
 
 // Virtual time: sleeping advances the clock; a yield delivers what is due and
-// runs the hooks the test armed (clicks made "during" the yield).
+// runs the hooks the test armed (clicks made "during" the yield). A wait for
+// events moves the clock straight to the next thing that happens (text due at
+// the port, a hook armed for a time) or to its deadline, then acts as a yield.
 class VirtualPacer : public Pacer {
 public:
     explicit VirtualPacer(FakeSerialPort* port = nullptr) : port_(port) {}
     void sleepMs(int ms) override;
     void yieldOnce() override;
+    void waitForEvents(std::int64_t deadlineMs) override;
     std::int64_t nowMs() override { return now_; }
 
-    // Runs once at the n-th yield (counted from 1).
+    // Runs once at the n-th pass of the events, a yield or a wait (counted from 1).
     void atYield(int n, std::function<void()> hook) { hooks_[n].push_back(std::move(hook)); }
-    // Runs at every yield.
+    // Runs once at the first pass at or after virtual time `ms`; a wait wakes for it,
+    // as for a click the user makes then.
+    void atMs(std::int64_t ms, std::function<void()> hook) { timed_.emplace(ms, std::move(hook)); }
+    // Runs at every pass.
     std::function<void()> everyYield;
 
-    int yields = 0;
+    int yields = 0; // passes of the events: yields and waits alike
+    int waits = 0;  // of which waits for events
     int sleeps = 0;
     std::int64_t sleptMs = 0;
 
 private:
+    void handlePending();
+
     FakeSerialPort* port_;
     std::int64_t now_ = 0;
     std::map<int, std::vector<std::function<void()>>> hooks_;
+    std::multimap<std::int64_t, std::function<void()>> timed_;
 };
 
 class FakeMessageBoxes : public MessageBoxes {

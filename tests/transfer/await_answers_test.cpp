@@ -70,7 +70,13 @@ TEST(ReadBackAwaitingAnswers, EveryLineCarriesItsOwnChannelsAnswer) {
         {"complete only after the old pause",
          [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 250); },
          "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
+        {"complete at the deadline",
+         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1000); },
+         "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
         // It comes while channel 3 is read, ahead of channel 3's own answer.
+        {"complete 1 ms after the deadline",
+         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1001); },
+         "CH002 0.0000 >"},
         {"only after the deadline",
          [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1030); },
          "CH002 0.0000 >"},
@@ -101,19 +107,27 @@ TEST(ReadBackAwaitingAnswers, EveryLineCarriesItsOwnChannelsAnswer) {
 TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
     struct Row {
         const char* name;
-        int answered; // channels answered before the scanner falls silent
+        int answered;       // channels answered before the scanner goes wrong
+        std::string broken; // what it sends to every line after them
         Lines file;
         const char* console;
     };
     const std::vector<Row> rows = {
         {"silent from channel 3",
          2,
+         "",
          {OwnLine(1), OwnLine(2), EmptyLine(3), EmptyLine(4), EmptyLine(5)},
          "ERR:  24\r\nRADIO NOT ANSWERING at channel 5"},
         {"silent from the start",
          0,
+         "",
          {EmptyLine(1), EmptyLine(2), EmptyLine(3)},
          "ERR:  24\r\nRADIO NOT ANSWERING at channel 3"},
+        {"answers that never end from channel 3",
+         2,
+         "C00",
+         {OwnLine(1), OwnLine(2), EmptyLine(3) + "C00", EmptyLine(4) + "C00", EmptyLine(5) + "C00"},
+         "ERR:  24\r\nRADIO NOT ANSWERING at channel 5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -122,6 +136,8 @@ TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
             const int channel = MaChannel(line);
             if (channel != 0 && channel <= row.answered)
                 p.arriveAfter(ChannelAnswer(channel), 40);
+            else if (!row.broken.empty())
+                p.arriveAfter(row.broken, 40);
         };
 
         ReadBackChannels(rig->context);
@@ -133,6 +149,24 @@ TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
         ASSERT_FALSE(rig->view.progress.empty());
         EXPECT_EQ(rig->view.progress.back(), "1");
     }
+}
+
+// An upload whose last line went unanswered leaves no silence to the next
+// transfer: the read-back still gives a silent scanner its three lines.
+TEST(ReadBackAwaitingAnswers, EachTransferCountsItsOwnSilence) {
+    auto rig = ReadBackRig();
+    rig->load({{25.0, "5K"}});
+    rig->port.responder = [](FakeSerialPort& p, const std::string& line) {
+        if (line.rfind("PM", 0) != 0 && p.lines.size() <= 2)
+            p.arriveAfter("OK\r", 30);
+    };
+    UploadChannels(rig->context);
+    ASSERT_EQ(rig->fileLines(kReport), Lines{"CH001 25.0000 >"});
+
+    ReadBackChannels(rig->context);
+
+    EXPECT_EQ(rig->fileLines(kChosen), (Lines{EmptyLine(1), EmptyLine(2), EmptyLine(3)}));
+    EXPECT_EQ(rig->console.ConsoleText(), "ERR:  24\r\nRADIO NOT ANSWERING at channel 3");
 }
 
 TEST(ReadBackAwaitingAnswers, ClosingTheWindowDuringAWaitStopsAtOnce) {

@@ -1,5 +1,5 @@
 #pragma once
-// Sleeping and yielding on the GUI thread.
+// Sleeping, yielding and waiting for events on the GUI thread.
 
 #include "platform/pacer.h"
 
@@ -12,6 +12,7 @@ public:
     QtPacer() { clock_.start(); }
     void sleepMs(int ms) override;
     void yieldOnce() override;
+    void waitForEvents(std::int64_t deadlineMs) override;
     std::int64_t nowMs() override { return clock_.elapsed(); }
 
 private:

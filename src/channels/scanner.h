@@ -4,6 +4,7 @@
 namespace veldrix::scanner {
 
 inline constexpr int kChannels = 500;   // memory channels 1..500
+inline constexpr int kNameLength = 16;  // characters of a channel's text tag
 inline constexpr int kTableRows = 1500; // rows a load may fill (1..1500)
 inline constexpr double kMinMHz = 25.0; // accepted frequency window, both ends included
 inline constexpr double kMaxMHz = 1300.0;

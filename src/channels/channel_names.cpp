@@ -1,0 +1,187 @@
+#include "channels/channel_names.h"
+
+#include "channels/scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace veldrix {
+
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF; // a byte that does not start valid UTF-8
+
+struct Decoded {
+    char32_t c;
+    std::string_view text; // the bytes it was written as
+};
+
+// The next character of `text` from `pos`; invalid sequences come one byte at a time.
+Decoded DecodeAt(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80)
+        return {lead, text.substr(pos, 1)};
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return {kInvalid, text.substr(pos, 1)};
+    }
+    if (pos + length > text.size())
+        return {kInvalid, text.substr(pos, 1)};
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(pos + i);
+        if ((next & 0xC0) != 0x80)
+            return {kInvalid, text.substr(pos, 1)};
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {kInvalid, text.substr(pos, 1)};
+    return {c, text.substr(pos, length)};
+}
+
+template <typename Visit> void ForEachCharacter(std::string_view text, Visit visit) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded d = DecodeAt(text, pos);
+        visit(d);
+        pos += d.text.size();
+    }
+}
+
+std::string Shown(const Decoded& d) {
+    if (d.c != kInvalid && d.c >= 0x20 && d.c != 0x7F)
+        return std::string(d.text);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(d.text[0]));
+    return buf;
+}
+
+// Latin-1 letters U+00C0..U+00FF without their accents, in upper case.
+constexpr std::array<const char*, 64> kLatin1Letters = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "I", "I", "I", "I",  "I",
+    "D", "N", "O", "O", "O", "O", "O",  "X", "O", "U", "U", "U", "U", "Y", "TH", "SS",
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "I", "I", "I", "I",  "I",
+    "D", "N", "O", "O", "O", "O", "O",  "/", "O", "U", "U", "U", "U", "Y", "TH", "Y",
+};
+
+// What stands in for a character the display cannot show.
+std::string Replacement(char32_t c) {
+    if (c >= 'a' && c <= 'z')
+        return std::string(1, static_cast<char>(c - 'a' + 'A'));
+    if (c >= 0xC0 && c <= 0xFF)
+        return kLatin1Letters[c - 0xC0];
+    switch (c) {
+    case ',':
+        return ";";
+    case '"':
+    case '`':
+        return "'";
+    case '\\':
+    case '|':
+        return "/";
+    case '{':
+        return "(";
+    case '}':
+        return ")";
+    case '~':
+        return "-";
+    default:
+        break;
+    }
+    if (c < 0x20 || c == 0x7F)
+        return " ";
+    return "?";
+}
+
+} // namespace
+
+bool ShowableInTag(char32_t c) {
+    return c >= 0x20 && c <= 0x5F && c != '"' && c != ',' && c != '\\';
+}
+
+bool NameCheck::fits() const {
+    return characters <= static_cast<std::size_t>(scanner::kNameLength) && unshowable.empty();
+}
+
+NameCheck CheckName(std::string_view utf8) {
+    NameCheck check;
+    ForEachCharacter(utf8, [&](const Decoded& d) {
+        ++check.characters;
+        if (d.c != kInvalid && ShowableInTag(d.c))
+            return;
+        std::string shown = Shown(d);
+        if (std::find(check.unshowable.begin(), check.unshowable.end(), shown) ==
+            check.unshowable.end())
+            check.unshowable.push_back(std::move(shown));
+    });
+    return check;
+}
+
+std::string NameProblem(std::string_view column, std::string_view utf8) {
+    const NameCheck check = CheckName(utf8);
+    if (check.fits())
+        return {};
+    std::string text = std::string(column) + " \"" + std::string(utf8) + "\"";
+    if (check.characters > static_cast<std::size_t>(scanner::kNameLength)) {
+        text += " has " + std::to_string(check.characters) + " characters, " +
+                std::to_string(scanner::kNameLength) + " at most";
+        if (!check.unshowable.empty())
+            text += ", and";
+    }
+    if (!check.unshowable.empty()) {
+        text += " holds what the scanner cannot show:";
+        for (const std::string& shown : check.unshowable)
+            text += " \"" + shown + "\"";
+    }
+    return text;
+}
+
+std::string FitName(std::string_view utf8) {
+    std::string fitted;
+    std::size_t characters = 0;
+    ForEachCharacter(utf8, [&](const Decoded& d) {
+        if (characters >= static_cast<std::size_t>(scanner::kNameLength))
+            return;
+        const std::string piece = d.c != kInvalid && ShowableInTag(d.c) ? std::string(d.text)
+                                  : d.c == kInvalid                     ? std::string("?")
+                                                                        : Replacement(d.c);
+        for (char c : piece) {
+            if (characters < static_cast<std::size_t>(scanner::kNameLength)) {
+                fitted.push_back(c);
+                ++characters;
+            }
+        }
+    });
+    return fitted;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c < 0x80) {
+            text.push_back(b);
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return text;
+}
+
+} // namespace veldrix

@@ -1,0 +1,84 @@
+#include "channels/list_writers.h"
+
+#include "channels/channel_names.h"
+#include "channels/csv_reader.h"
+#include "channels/grid.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+
+#include <string_view>
+
+namespace veldrix {
+
+namespace {
+
+constexpr std::string_view kChirpHeader =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+    "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+constexpr std::string_view kRigmemHeader = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,";
+
+// 100 Hz units as MHz with six decimals, exactly: 1465250 -> "146.525000".
+std::string SixDecimalMHz(long units) {
+    const std::string whole = std::to_string(units / 10000);
+    return whole + "." + ZeroPad(units % 10000, 4) + "00";
+}
+
+const char* ChirpStep(long units) {
+    const GridPoint point = RoundToGrid(static_cast<double>(units) / 10000.0);
+    return std::string_view(point.tag) == scanner::kTag12k5 ? "12.50" : "5.00";
+}
+
+} // namespace
+
+std::string ChirpCsv(const std::vector<ScannerChannel>& channels) {
+    std::string text(kChirpHeader);
+    text += "\r\n";
+    for (const ScannerChannel& c : channels) {
+        if (c.units <= 0)
+            continue;
+        const std::vector<std::string> fields = {
+            std::to_string(c.channel),
+            Latin1ToUtf8(c.name),
+            SixDecimalMHz(c.units),
+            "",           // Duplex
+            "0.000000",   // Offset
+            "",           // Tone
+            "88.5",       // rToneFreq
+            "88.5",       // cToneFreq
+            "023",        // DtcsCode
+            "NN",         // DtcsPolarity
+            "023",        // RxDtcsCode
+            "Tone->Tone", // CrossMode
+            "Auto",       // Mode
+            ChirpStep(c.units),
+            c.lockout ? "S" : "",
+            "", // Power
+            "", // Comment
+            "", // URCALL
+            "", // RPT1CALL
+            "", // RPT2CALL
+            "", // DVCODE
+        };
+        text += CsvLine(fields);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string RigmemCsv(const std::vector<ScannerChannel>& channels) {
+    std::string text(kRigmemHeader);
+    text += "\n";
+    for (const ScannerChannel& c : channels) {
+        text += std::to_string(c.channel);
+        text += ',';
+        text += CsvField(c.name);
+        text += ',';
+        text += std::to_string(c.units * 100);
+        text += ",0,0,";
+        text += c.lockout ? "1" : "0";
+        text += ",\n";
+    }
+    return text;
+}
+
+} // namespace veldrix

@@ -1,0 +1,29 @@
+#pragma once
+// A scanner's channels written as the CSV files of other radio tools.
+
+#include <string>
+#include <vector>
+
+namespace veldrix {
+
+// One channel as read from the scanner.
+struct ScannerChannel {
+    int channel = 0;      // 1..500
+    long units = 0;       // frequency in 100 Hz, as the scanner gives it; 0 when empty
+    bool lockout = false; // the channel is skipped while scanning
+    std::string name;     // the tag as the scanner answered it (single bytes); may be empty
+};
+
+// CHIRP's generic CSV, in UTF-8 with CR LF: one row per channel that holds a
+// frequency, in the order given. Mode Auto, TStep from the grid the frequency lies
+// on, Skip "S" for a locked-out channel, every other column at CHIRP's value for
+// "nothing set".
+std::string ChirpCsv(const std::vector<ScannerChannel>& channels);
+
+// What Hamlib's "rigmem save" writes for this scanner: a header, then every
+// channel given, empty ones included, each line ended by LF and by a comma before
+// it. The tag stands as it is, except that one holding a comma, a quote or a line
+// end is quoted so that the file still reads back.
+std::string RigmemCsv(const std::vector<ScannerChannel>& channels);
+
+} // namespace veldrix

@@ -1,0 +1,93 @@
+#include "channels/channel_names.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix {
+namespace {
+
+TEST(ShowableInTag, UpperCaseAsciiWithoutTheCsvSigns) {
+    for (char32_t c = 0; c < 0x180; ++c) {
+        const bool upperBlock = c >= 0x20 && c <= 0x5F;
+        const bool csvSign = c == '"' || c == ',' || c == '\\';
+        EXPECT_EQ(ShowableInTag(c), upperBlock && !csvSign) << "character " << unsigned(c);
+    }
+}
+
+TEST(NameProblem, SaysWhatDoesNotFit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected; // empty: fits
+    };
+    const std::vector<Case> cases = {
+        {"plain tag", "FIRE/DISPATCH", ""},
+        {"signs and digits", "CH-16 (USCG) #2!", ""},
+        {"exactly 16", "ABCDEFGHIJKLMNOP", ""},
+        {"blanks count", "  AB  ", ""},
+        {"17 characters", "ABCDEFGHIJKLMNOPQ",
+         "Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most"},
+        {"lower case", "Tower",
+         "Name \"Tower\" holds what the scanner cannot show: \"o\" \"w\" \"e\" \"r\""},
+        {"comma", "FIRE, EMS", "Name \"FIRE, EMS\" holds what the scanner cannot show: \",\""},
+        {"an accented letter is one character", "ABCDEFGHIJKLMNO\xC3\x89",
+         "Name \"ABCDEFGHIJKLMNO\xC3\x89\" holds what the scanner cannot show: \"\xC3\x89\""},
+        {"not UTF-8", "A\xFF", "Name \"A\xFF\" holds what the scanner cannot show: \"\\xFF\""},
+        {"control character", "A\tB",
+         "Name \"A\tB\" holds what the scanner cannot show: \"\\x09\""},
+        {"too long and unshowable", "Flughafen Muenchen",
+         "Name \"Flughafen Muenchen\" has 18 characters, 16 at most, and holds what the scanner "
+         "cannot show: \"l\" \"u\" \"g\" \"h\" \"a\" \"f\" \"e\" \"n\" \"c\""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NameProblem("Name", row.text), row.expected);
+        EXPECT_EQ(CheckName(row.text).fits(), row.expected.empty());
+    }
+}
+
+TEST(FitName, MakesEveryNameFit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a fitting name stays", "FIRE/DISPATCH", "FIRE/DISPATCH"},
+        {"lower case raised", "Tower", "TOWER"},
+        {"cut at 16", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP"},
+        {"accents dropped", "Caf\xC3\xA9 Z\xC3\xBCrich", "CAFE ZURICH"},
+        {"sharp s doubles, then cut",
+         "STRA\xC3\x9F"
+         "E 1234567890",
+         "STRASSE 12345678"},
+        {"CSV signs by look-alikes", "A,B \"C\" D\\E", "A;B 'C' D/E"},
+        {"control character as blank", "A\tB", "A B"},
+        {"beyond Latin-1",
+         "R\xC3\xB8"
+         "d \xE2\x98\x85",
+         "ROD ?"},
+        {"not UTF-8",
+         "A\xFF"
+         "B",
+         "A?B"},
+        {"empty", "", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string fitted = FitName(row.text);
+        EXPECT_EQ(fitted, row.expected);
+        EXPECT_TRUE(CheckName(fitted).fits());
+        EXPECT_EQ(FitName(fitted), fitted);
+    }
+}
+
+TEST(Latin1ToUtf8, EachByteOneCharacter) {
+    EXPECT_EQ(Latin1ToUtf8("TOWER"), "TOWER");
+    EXPECT_EQ(Latin1ToUtf8("CAF\xC9"), "CAF\xC3\x89");
+    EXPECT_EQ(Latin1ToUtf8(std::string("\x00\xFF", 2)), std::string("\x00\xC3\xBF", 3));
+}
+
+} // namespace
+} // namespace veldrix

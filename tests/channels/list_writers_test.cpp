@@ -1,0 +1,76 @@
+#include "channels/channel_lists.h"
+#include "channels/list_writers.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace veldrix {
+namespace {
+
+const std::vector<ScannerChannel> kScanner = {
+    {1, 1465250, false, "TOWER"},  {2, 0, false, ""},
+    {3, 4460050, false, ""},       {4, 1456125, true, "FIRE, EMS"},
+    {5, 270000, false, "CAF\xC9"}, {500, 13000000, false, "LAST \"Q\""},
+};
+
+TEST(ChirpCsv, ChirpColumnsAtTheirNeutralValues) {
+    const std::string expected =
+        "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n"
+        "1,TOWER,146.525000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,\r\n"
+        "3,,446.005000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,\r\n"
+        "4,\"FIRE, "
+        "EMS\",145.612500,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,12.50,S,,,,,,\r\n"
+        "5,CAF\xC3\x89,27.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,\r\n"
+        "500,\"LAST "
+        "\"\"Q\"\"\",1300.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,"
+        "\r\n";
+    EXPECT_EQ(ChirpCsv(kScanner), expected);
+}
+
+TEST(RigmemCsv, WhatRigmemSaveWrites) {
+    const std::string expected = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,\n"
+                                 "1,TOWER,146525000,0,0,0,\n"
+                                 "2,,0,0,0,0,\n"
+                                 "3,,446005000,0,0,0,\n"
+                                 "4,\"FIRE, EMS\",145612500,0,0,1,\n"
+                                 "5,CAF\xC9,27000000,0,0,0,\n"
+                                 "500,\"LAST \"\"Q\"\"\",1300000000,0,0,0,\n";
+    EXPECT_EQ(RigmemCsv(kScanner), expected);
+}
+
+// What a file says comes back when it is read as a list.
+TEST(ListWriters, ReadBackAsTheyWereWritten) {
+    struct Format {
+        ListFormat format;
+        std::string text;
+    };
+    for (const Format& f : {Format{ListFormat::Chirp, ChirpCsv(kScanner)},
+                            Format{ListFormat::Rigmem, RigmemCsv(kScanner)}}) {
+        SCOPED_TRACE(ListFormatName(f.format));
+        ASSERT_EQ(RecogniseListFormat(f.text), f.format);
+        const ChannelList list = ReadChannelList(f.text, f.format, NameRule::Fit);
+        EXPECT_FALSE(list.refused());
+        std::vector<int> channels;
+        std::vector<long> units;
+        std::vector<std::string> names;
+        for (const ListedChannel& c : list.channels) {
+            channels.push_back(c.channel);
+            units.push_back(std::lround(c.mhz * 10000));
+            names.push_back(c.name.value_or(""));
+        }
+        EXPECT_EQ(channels, (std::vector<int>{1, 3, 4, 5, 500}));
+        EXPECT_EQ(units, (std::vector<long>{1465250, 4460050, 1456125, 270000, 13000000}));
+        // Names the scanner cannot show come back fitted, each listed.
+        // Names the scanner cannot show come back fitted, each listed; a rigmem file
+        // keeps the scanner's bytes, which are not UTF-8.
+        const std::string cafe = f.format == ListFormat::Chirp ? "CAFE" : "CAF?";
+        EXPECT_EQ(names, (std::vector<std::string>{"TOWER", "", "FIRE; EMS", cafe, "LAST 'Q'"}));
+        EXPECT_EQ(list.nameChanges.size(), 3u);
+    }
+}
+
+} // namespace
+} // namespace veldrix

@@ -1,0 +1,122 @@
+// The CSV reader and the channel lists of other radio tools on arbitrary bytes.
+//
+// Input: one control byte, then the file. Bit 0 picks rigmem's columns over
+// CHIRP's, bit 1 fits names instead of refusing them.
+
+#include "channels/channel_lists.h"
+#include "channels/channel_names.h"
+#include "channels/csv_reader.h"
+#include "channels/grid.h"
+#include "channels/list_writers.h"
+#include "channels/scanner.h"
+#include "fuzz_check.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace veldrix;
+
+int Lines(std::string_view bytes) {
+    int lines = 1;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
+}
+
+void CheckCsv(std::string_view bytes) {
+    const CsvFile file = ReadCsv(bytes);
+    const int lines = Lines(bytes);
+    int last = 0;
+    for (const CsvRecord& record : file.records) {
+        FUZZ_CHECK(record.line > last && record.line <= lines, "records start on later lines");
+        last = record.line;
+        FUZZ_CHECK(!record.fields.empty(), "a record has a field");
+        const CsvFile again = ReadCsv(CsvLine(record.fields) + "\r\n");
+        FUZZ_CHECK(again.unclosedQuoteLine == 0 && again.records.size() == 1 &&
+                       again.records[0].fields == record.fields,
+                   "a record written as a line reads back the same");
+    }
+    FUZZ_CHECK(file.unclosedQuoteLine == 0 || file.unclosedQuoteLine > last,
+               "an open quote comes after the records read");
+}
+
+std::vector<ScannerChannel> AsScanner(const ChannelList& list) {
+    std::vector<ScannerChannel> channels;
+    for (const ListedChannel& c : list.channels)
+        channels.push_back({c.channel, std::lround(c.mhz * 10000), false, c.name.value_or("")});
+    return channels;
+}
+
+// Written out by either writer and read again, the channels come back as they were.
+void CheckWritten(const ChannelList& list, ListFormat format, const std::string& text) {
+    FUZZ_CHECK(RecogniseListFormat(text) == format, "a written file is recognised");
+    const ChannelList back = ReadChannelList(text, format, NameRule::Refuse);
+    FUZZ_CHECK(!back.refused(), "a written file is never refused");
+    FUZZ_CHECK(back.channels.size() == list.channels.size(), "every channel is written");
+    for (std::size_t i = 0; i < list.channels.size(); ++i) {
+        const ListedChannel& a = list.channels[i];
+        const ListedChannel& b = back.channels[i];
+        // Written in 100 Hz units, a frequency comes back at the same point; its tag
+        // may differ where the last bit decided it, as for a read-back TXT file.
+        FUZZ_CHECK(a.channel == b.channel &&
+                       std::lround(a.mhz * 10000) == std::lround(b.mhz * 10000),
+                   "a channel reads back at its frequency");
+        FUZZ_CHECK(a.name.value_or("") == b.name.value_or(""), "a name reads back the same");
+    }
+}
+
+void CheckList(std::string_view bytes, ListFormat format, NameRule rule) {
+    const ChannelList list = ReadChannelList(bytes, format, rule);
+    const int lines = Lines(bytes);
+    int last = 0;
+    for (const RowProblem& p : list.problems) {
+        FUZZ_CHECK(p.line >= 1 && p.line <= lines, "a problem names a line of the file");
+        FUZZ_CHECK(p.line >= last, "problems come by line");
+        FUZZ_CHECK(!p.reason.empty(), "a problem has a reason");
+        last = p.line;
+    }
+    if (list.refused()) {
+        FUZZ_CHECK(list.channels.empty() && list.nameChanges.empty(),
+                   "a refused file gives nothing to program");
+        return;
+    }
+    FUZZ_CHECK(rule == NameRule::Fit || list.nameChanges.empty(), "names change only when fitted");
+    int previous = 0;
+    for (const ListedChannel& c : list.channels) {
+        FUZZ_CHECK(c.channel > previous && c.channel <= scanner::kChannels,
+                   "channels ascend, each once, within 1..500");
+        previous = c.channel;
+        FUZZ_CHECK(c.mhz >= scanner::kMinMHz && c.mhz <= scanner::kMaxMHz, "within 25..1300 MHz");
+        const double step =
+            std::string_view(c.stepTag) == scanner::kTag5k ? scanner::kStep5k : scanner::kStep12k5;
+        FUZZ_CHECK(GridCandidate(c.mhz, step) == c.mhz, "on the grid of its tag");
+        FUZZ_CHECK(!c.name || (!c.name->empty() && CheckName(*c.name).fits()),
+                   "a name to program fits the display");
+    }
+    CheckWritten(list, ListFormat::Chirp, ChirpCsv(AsScanner(list)));
+    CheckWritten(list, ListFormat::Rigmem, RigmemCsv(AsScanner(list)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const ListFormat format = (data[0] & 1) != 0 ? ListFormat::Rigmem : ListFormat::Chirp;
+    const NameRule rule = (data[0] & 2) != 0 ? NameRule::Fit : NameRule::Refuse;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    CheckCsv(bytes);
+    CheckList(bytes, format, rule);
+    for (const char32_t c : {U'a', U',', U'"'})
+        FUZZ_CHECK(!ShowableInTag(c), "lower case and CSV signs are never shown");
+    return 0;
+}

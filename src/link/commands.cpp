@@ -75,6 +75,21 @@ std::string Step(std::string_view tag) {
     return "ST " + std::string(tag);
 }
 
+std::string TagQuery(int channel) {
+    return "TA C " + ChannelField(channel);
+}
+
+std::string ProgramTag(int channel, std::string_view text) {
+    std::string line = TagQuery(channel);
+    line += ' ';
+    // A line end inside would end the command early and send the rest as another.
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 32)
+            line.push_back(c);
+    }
+    return line;
+}
+
 std::string FrequencyField(double mhz) {
     const double units = std::floor(mhz * 10000.0);
     return ZeroPad(static_cast<std::int64_t>(units), kFrequencyWidth);

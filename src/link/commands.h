@@ -23,6 +23,11 @@ std::string SelectChannel(int channel); // "MA007"
 // "MA" + characters 3 to 5 of a list line ("CH007 146.5200" -> "MA007").
 std::string SelectChannelFromListLine(std::string_view listLine);
 std::string Step(std::string_view tag); // "ST 5K"
+std::string TagQuery(int channel);      // "TA C 007": asks the channel's text tag
+// "TA C 007 TOWER": stores the channel's tag. The caller makes the text fit the
+// display first; characters of code 0 to 31 are left out, so that the text can
+// never end the line and start another command.
+std::string ProgramTag(int channel, std::string_view text);
 // Whole part of mhz * 10000, padded to 8: 146.5125 -> "01465125".
 std::string FrequencyField(double mhz);
 std::string Program(int channel, double mhz); // "PM007 01465200"

@@ -17,7 +17,7 @@ case "$seconds" in
     ;;
 esac
 
-VELDRIX_EXTRA_PACKAGES="clang libclang-rt-14-dev" "$top/scripts/setup-debian.sh"
+VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh" clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELDRIX_FUZZ=ON -DVELDRIX_GUI=OFF -DVELDRIX_TESTS=OFF >/dev/null

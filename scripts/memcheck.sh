@@ -3,7 +3,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BUILD_DIR:-$top/build}"
-VELDRIX_EXTRA_PACKAGES="valgrind" "$top/scripts/setup-debian.sh"
+VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh" valgrind
 VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh"
 
 export QT_QPA_PLATFORM=offscreen

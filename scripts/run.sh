@@ -4,8 +4,9 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BUILD_DIR:-$top/build}"
-"$top/scripts/setup-debian.sh"
-VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh"
+VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh"
+# Only the two programs it starts: the tests and tools wait for scripts/test.sh.
+VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh" veldrix veldrix-scanner-sim
 
 ports="${XDG_CONFIG_HOME:-$HOME/.config}/VELDRIX/ports"
 sim_pid=""

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages VELDRIX needs to build, test and run; skips
 # what is already there. Uses sudo when not run as root.
+#   scripts/setup-debian.sh [EXTRA_PACKAGE...]
+# Extra packages may also come in $VELDRIX_EXTRA_PACKAGES. $VELDRIX_SETUP_FOR names
+# the command to run again once a root user has installed them (for the hint below).
 set -euo pipefail
 
 packages=(
@@ -10,10 +13,12 @@ packages=(
     xvfb xauth fonts-dejavu-core
     file dpkg-dev
 )
+extra=("$@")
 if [ "${VELDRIX_EXTRA_PACKAGES:-}" != "" ]; then
     # shellcheck disable=SC2206
-    packages+=(${VELDRIX_EXTRA_PACKAGES})
+    extra+=(${VELDRIX_EXTRA_PACKAGES})
 fi
+packages+=("${extra[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,10 +28,24 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# A user who may not use sudo gets the one command that helps, not sudo's error.
+need_root() {
+    local self="$0" cmd
+    [ "$(cd "$(dirname "$0")/.." && pwd)" = "$(pwd)" ] && self="scripts/$(basename "$0")"
+    cmd="$(printf '%q ' "$self" "${extra[@]}")"
+    cmd="${cmd% }"
+    [[ "$cmd" == *" "* ]] && cmd="'$cmd'"
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Installing them needs root$1: run  su -c $cmd  (it asks for root's password)," \
+        "then run ${VELDRIX_SETUP_FOR:-this command} again." >&2
+    exit 1
+}
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || need_root ", and sudo is not installed"
+    sudo -v || need_root ", and sudo refused"
     sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -3,7 +3,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BUILD_DIR:-$top/build}"
-"$top/scripts/setup-debian.sh"
+VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh"
 VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 runtime="$(mktemp -d)"

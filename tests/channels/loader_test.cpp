@@ -8,7 +8,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace veldrix {
@@ -313,8 +312,8 @@ TEST(LoadFrequencyFile, A1501stValueFailsAfter1500InterimEntries) {
 }
 
 TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+    if (testing::PermissionsAreIgnored())
+        GTEST_SKIP() << "permission bits do not apply here";
     Rig rig;
     const std::string path = rig.dir.write("list.txt", "146.525\r\n");
     std::filesystem::permissions(path, std::filesystem::perms::none);

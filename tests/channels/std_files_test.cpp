@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace veldrix {
 namespace {
@@ -37,8 +36,8 @@ TEST(StdFiles, ExistsOnlyForARegularFile) {
 }
 
 TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root searches any folder";
+    if (testing::PermissionsAreIgnored())
+        GTEST_SKIP() << "permission bits do not apply here";
     TempDir dir;
     StdFiles files;
     std::filesystem::create_directory(dir.file("locked"));
@@ -72,7 +71,11 @@ TEST(StdFiles, ReadFailuresCarryTheSystemsNumber) {
 
     const FileContents folder = files.readAll(dir.path().string());
     ASSERT_TRUE(folder.failure.has_value());
+#ifdef _WIN32
+    EXPECT_EQ(folder.failure->number, EACCES); // Windows will not open a folder as a file
+#else
     EXPECT_EQ(folder.failure->number, EISDIR);
+#endif
     EXPECT_FALSE(folder.failure->description.empty());
 }
 

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace veldrix::testing {
 
@@ -55,6 +58,14 @@ std::string TempDir::read(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool PermissionsAreIgnored() {
+#ifdef _WIN32
+    return true;
+#else
+    return geteuid() == 0;
+#endif
 }
 
 } // namespace veldrix::testing

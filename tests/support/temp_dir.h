@@ -28,4 +28,8 @@ private:
     std::filesystem::path path_;
 };
 
+// True where a file's permission bits cannot keep this process out: as root, and on
+// Windows, which has no such bits.
+bool PermissionsAreIgnored();
+
 } // namespace veldrix::testing

@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev libqt6serialport6
     libgtest-dev libgmock-dev
     xvfb xauth fonts-dejavu-core
+    dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
     file dpkg-dev
 )
 extra=("$@")

@@ -2,6 +2,7 @@
 
 #include "channels/loader.h"
 #include "shell/help_text.h"
+#include "shell/wide_check_box.h"
 #include "shell/window_icon.h"
 #include "transfer/transfers.h"
 
@@ -119,7 +120,7 @@ void frmUBC780XLT::buildControls() {
     fraCommand = place(new QGroupBox("Commands", w), "fraCommand", 60, 1020, 3285, 2625);
     fraCommand->setEnabled(false);
 
-    chkSorted = place(new QCheckBox("Sorted", w), "chkSorted", 3420, 2910, 2175, 225);
+    chkSorted = place(new WideCheckBox("Sorted", w), "chkSorted", 3420, 2910, 2175, 225);
 
     cmdProgram = place(new QPushButton("LIST ==> RADIO", w), "cmdProgram", 3420, 3270, 2205, 345);
     cmdProgram->setToolTip("Send the CH list to the Radio");
@@ -245,7 +246,7 @@ void frmUBC780XLT::connectEvents() {
 
 void frmUBC780XLT::StartUp() {
     ReadSettings(platform_.settings, *this);
-    lblFile->setText(pathText(state_.ListFile));
+    showListFile();
     if (!state_.ListFile.empty()) {
         // A path that cannot be examined loads nothing; start-up goes on.
         ExistsResult found = platform_.files.exists(state_.ListFile);
@@ -306,9 +307,16 @@ void frmUBC780XLT::cmdRead_Click() {
     // A dialog that failed otherwise goes on with an empty name, as every step here does.
     state_.ListFile = chosen.failure ? std::string() : chosen.path;
     state_.WorkDir = GetDirectory(state_.ListFile);
-    lblFile->setText(pathText(state_.ListFile));
+    showListFile();
     if (!loadList())
         console_.SetConsole("Ready for upload: press CH ==> RADIO");
+}
+
+void frmUBC780XLT::showListFile() {
+    const QString path = pathText(state_.ListFile);
+    lblFile->setText(path);
+    // The accessible name says what the label is; screen readers read the path here.
+    lblFile->setAccessibleDescription(path);
 }
 
 void frmUBC780XLT::chkSorted_Click() {

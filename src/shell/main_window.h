@@ -92,7 +92,8 @@ private:
     void buildControls();
     void setTabOrder();
     void connectEvents();
-    bool loadList(); // LoadFrequencyFile(ListFile); true on failure
+    bool loadList();     // LoadFrequencyFile(ListFile); true on failure
+    void showListFile(); // ListFile into lblFile, for the eye and for screen readers
     TransferContext transferContext();
 
     // Event handlers

@@ -90,5 +90,22 @@ TEST(Keyboard, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(controls, 32);
 }
 
+// The list-file label is named for what it is and describes which list is loaded.
+TEST(Keyboard, ListFileLabelTellsScreenReadersThePath) {
+    WindowHarness h;
+    const std::string stored = h.dir.write("stored list.txt", "146.52\r\n");
+    h.settings.values["File"] = stored;
+    showReady(h);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(h.find("lblFile"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(QAccessible::Name), "List file");
+    EXPECT_EQ(label->text(QAccessible::Description).toStdString(), stored);
+
+    const std::string chosen = h.dir.write("chosen.txt", "155.0063\r\n");
+    h.dialog.choose(chosen);
+    h.click("cmdRead");
+    EXPECT_EQ(label->text(QAccessible::Description).toStdString(), chosen);
+}
+
 } // namespace
 } // namespace veldrix::testing

@@ -309,6 +309,39 @@ TEST(Window, FailedLoadKeepsTheLoadersMessage) {
     EXPECT_EQ(h.find<QListWidget>("lst780")->item(0)->text(), "146.5");
 }
 
+void mousePressRelease(QWidget* w, QPoint pressAt, QPoint releaseAt) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressAt), w->mapToGlobal(QPointF(pressAt)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(releaseAt),
+                        w->mapToGlobal(QPointF(releaseAt)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(Window, SortedTakesAClickAnywhereOnTheBox) {
+    WindowHarness h;
+    h.start();
+    h.window->show();
+    QApplication::processEvents();
+    auto* box = h.find<QCheckBox>("chkSorted");
+    const int y = box->height() / 2;
+    // The mark, the caption, the empty right part, and the last pixel column.
+    for (int x : {1, 25, 100, box->width() - 1}) {
+        SCOPED_TRACE(x);
+        const bool before = box->isChecked();
+        h.window->console().SetConsole("");
+        mousePressRelease(box, {x, y}, {x, y});
+        EXPECT_NE(box->isChecked(), before);
+        EXPECT_EQ(h.console(), "File not found"); // the Sorted click ran
+    }
+    // A press that leaves the box before its release is no click.
+    const bool before = box->isChecked();
+    mousePressRelease(box, {100, y}, {box->width() + 10, y});
+    mousePressRelease(box, {100, y}, {100, box->height() + 5});
+    EXPECT_EQ(box->isChecked(), before);
+}
+
 TEST(Window, SortedWithoutAListSaysFileNotFound) {
     WindowHarness h;
     h.start();

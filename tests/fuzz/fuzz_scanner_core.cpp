@@ -44,14 +44,30 @@ bool IsChannelLine(std::string_view line) {
     return line.substr(at, 2) == " N" && DigitsAt(line, at + 2, 3);
 }
 
+// "TA C 001 " and at most 16 characters of tag.
+bool IsTagLine(std::string_view line) {
+    return line.size() >= 9 && line.size() <= 9 + kTagLength && line.substr(0, 5) == "TA C " &&
+           DigitsAt(line, 5, 3) && line[8] == ' ';
+}
+
+// "S000 F01183500": level and frequency.
+bool IsStatusLine(std::string_view line) {
+    return line.size() == 14 && line[0] == 'S' && DigitsAt(line, 1, 3) &&
+           line.substr(4, 2) == " F" && DigitsAt(line, 6, 8);
+}
+
 void CheckAnswer(const std::string& answer) {
     FUZZ_CHECK(!answer.empty() && answer.back() == '\r', "an answer ends with CR");
     const std::string_view body(answer.data(), answer.size() - 1);
     FUZZ_CHECK(body.find_first_of("\r\n") == std::string_view::npos,
                "an answer holds no other CR or LF");
     if (body == "OK" || body == "NG" || body == "ERR" || body == "VR1.00" || body == "ATN" ||
-        body == "ATF")
+        body == "ATF" || body == "-" || IsStatusLine(body))
         return;
+    if (body.substr(0, 2) == "TA") {
+        FUZZ_CHECK(IsTagLine(body), "a tag answer is a tag line");
+        return;
+    }
     for (std::string_view mode : {"AM", "NFM", "FM", "WFM", "AUTO"}) {
         if (body.substr(0, 3) == "RM " && body.substr(3) == mode)
             return;
@@ -68,15 +84,23 @@ void CheckMemory(const ScannerCore& core) {
     const std::string dump = core.dumpMemory();
     std::size_t at = 0;
     for (int number = 1; number <= kChannelCount; ++number) {
-        const std::size_t end = dump.find('\n', at);
+        std::size_t end = dump.find('\n', at);
         FUZZ_CHECK(end != std::string::npos, "memory holds 500 lines");
         const std::string_view line(dump.data() + at, end - at);
         FUZZ_CHECK(IsChannelLine(line), "each memory line is a channel line");
         const auto parsed = ParseChannelLine(line);
         FUZZ_CHECK(parsed && parsed->first == number, "memory lines go 1..500 in order");
         at = end + 1;
+        if (!core.channel(number).tag.empty()) {
+            end = dump.find('\n', at);
+            FUZZ_CHECK(end != std::string::npos, "a tagged channel's tag line follows it");
+            const std::string_view tag(dump.data() + at, end - at);
+            FUZZ_CHECK(IsTagLine(tag) && tag == FormatTagLine(number, core.channel(number).tag),
+                       "a tag line names its own channel and tag");
+            at = end + 1;
+        }
     }
-    FUZZ_CHECK(at == dump.size(), "memory holds exactly 500 lines");
+    FUZZ_CHECK(at == dump.size(), "memory holds nothing more");
 
     ScannerCore copy;
     FUZZ_CHECK(copy.loadMemory(dump), "a memory dump loads again");

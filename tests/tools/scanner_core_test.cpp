@@ -26,7 +26,19 @@ TEST(ScannerCore, AnswersEachCommand) {
         {"select channel 0", {}, "MA000", "ERR\r"},
         {"select channel 501", {}, "MA501", "ERR\r"},
         {"select with a short channel field", {}, "MA1", "NG\r"},
-        {"select without a channel", {}, "MA", "NG\r"},
+        {"current channel at start", {}, "MA", kEmpty1},
+        {"current channel is the last selected",
+         {"PM042 01183500", "MA042"},
+         "MA",
+         "C042 F01183500 TF DF LF AF RF N000\r"},
+        {"current channel stays while tuned",
+         {"MA042", "RF01455000"},
+         "MA",
+         "C042 F00000000 TF DF LF AF RF N000\r"},
+        {"current channel stays after a refused select",
+         {"MA042", "MA501"},
+         "MA",
+         "C042 F00000000 TF DF LF AF RF N000\r"},
         {"read channel", {}, "PM007", "C007 F00000000 TF DF LF AF RF N000\r"},
         {"read channel 0", {}, "PM000", "ERR\r"},
         {"program channel", {}, "PM007 01455000", "OK\r"},
@@ -83,6 +95,35 @@ TEST(ScannerCore, AnswersEachCommand) {
         {"tune without a frequency", {}, "RF", "NG\r"},
         {"tune a 7-digit frequency", {}, "RF0145500", "NG\r"},
         {"tune above 1300 MHz", {}, "RF13000001", "NG\r"},
+        {"status at start", {}, "SG", "S000 F00000000\r"},
+        {"status of the selected channel", {"PM007 01183500", "MA007"}, "SG", "S000 F01183500\r"},
+        {"status of the tuned frequency", {"MA007", "RF01455000"}, "SG", "S000 F01455000\r"},
+        {"status with an argument", {}, "SG1", "NG\r"},
+        {"squelch", {}, "SQ", "-\r"},
+        {"tag of an untagged channel", {}, "TA C 001", "TA C 001 \r"},
+        {"store a tag", {}, "TA C 007 TOWER", "OK\r"},
+        {"stored tag read back", {"TA C 007 TOWER 2"}, "TA C 007", "TA C 007 TOWER 2\r"},
+        {"tag of 16 characters kept whole",
+         {"TA C 500 ABCDEFGHIJKLMNOP"},
+         "TA C 500",
+         "TA C 500 ABCDEFGHIJKLMNOP\r"},
+        {"tag cut to 16 characters",
+         {"TA C 500 ABCDEFGHIJKLMNOPQRS"},
+         "TA C 500",
+         "TA C 500 ABCDEFGHIJKLMNOP\r"},
+        {"empty tag clears it", {"TA C 007 TOWER", "TA C 007 "}, "TA C 007", "TA C 007 \r"},
+        {"tag of another channel untouched", {"TA C 007 TOWER"}, "TA C 008", "TA C 008 \r"},
+        {"programming keeps the tag",
+         {"TA C 007 TOWER", "PM007 01183500"},
+         "TA C 007",
+         "TA C 007 TOWER\r"},
+        {"clear all clears the tags", {"TA C 007 TOWER", "AC"}, "TA C 007", "TA C 007 \r"},
+        {"tag of channel 0", {}, "TA C 000", "ERR\r"},
+        {"store a tag in channel 501", {}, "TA C 501 X", "ERR\r"},
+        {"tag with a short channel field", {}, "TA C 7", "NG\r"},
+        {"tag text without the blank", {}, "TA C 007X", "NG\r"},
+        {"tag of a search bank", {}, "TA S 1", "NG\r"},
+        {"tag without a kind", {}, "TA", "NG\r"},
         {"unknown command", {}, "XYZ", "ERR\r"},
         {"lower-case command", {}, "vr", "ERR\r"},
         {"mode glued to its command", {}, "RMAM", "ERR\r"},
@@ -208,26 +249,46 @@ TEST(ScannerCore, MemoryDumpLoadsBackUnchanged) {
     channel.frequency = 4600000;
     channel.delay = true;
     channel.tone = 7;
+    channel.tag = "FIRE DISPATCH";
     core.setChannel(1, channel);
     channel.frequency = 12960000;
+    channel.tag = " edge: 16 chars ";
     core.setChannel(500, channel);
+    channel.tag.clear();
+    core.setChannel(250, channel);
     std::string dump = core.dumpMemory();
-    EXPECT_EQ(dump.size(), 500u * 35u);
-    EXPECT_EQ(dump.substr(0, 35), "C001 F04600000 TF DN LF AF RF N007\n");
+    EXPECT_EQ(dump.size(), 500u * 35u + 23u + 26u);
+    EXPECT_EQ(dump.substr(0, 58), "C001 F04600000 TF DN LF AF RF N007\nTA C 001 FIRE DISPATCH\n");
+    EXPECT_EQ(dump.substr(dump.size() - 26), "TA C 500  edge: 16 chars \n");
 
     ScannerCore copy;
     ASSERT_TRUE(copy.loadMemory(dump));
     EXPECT_EQ(copy.dumpMemory(), dump);
+    EXPECT_EQ(copy.channel(500).tag, " edge: 16 chars ");
 }
 
 TEST(ScannerCore, MemoryLoadTakesSomeLinesAndRefusesBadOnesWhole) {
     ScannerCore core;
-    ASSERT_TRUE(core.loadMemory("C003 F01455000 TF DF LF AF RF N000\r\n\r\n"));
+    core.feed("TA C 003 OLD NAME\r");
+    ASSERT_TRUE(core.loadMemory("C003 F01455000 TF DF LF AF RF N000\r\n\r\nTA C 009 NINE\r\n"));
     EXPECT_EQ(core.channel(3).frequency, 1455000);
+    EXPECT_EQ(core.channel(3).tag, "OLD NAME"); // a channel line carries no tag
     EXPECT_EQ(core.channel(4).frequency, 0);
+    EXPECT_EQ(core.channel(9).tag, "NINE");
 
-    EXPECT_FALSE(core.loadMemory("C004 F01455000 TF DF LF AF RF N000\nnot a channel\n"));
-    EXPECT_EQ(core.channel(4).frequency, 0);
+    const std::vector<std::pair<const char*, std::string>> bad = {
+        {"not a channel line", "not a channel"},
+        {"tag of 17 characters", "TA C 004 ABCDEFGHIJKLMNOPQ"},
+        {"tag of channel 0", "TA C 000 ZERO"},
+        {"tag line without its blank", "TA C 004"},
+    };
+    for (const auto& [name, line] : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(
+            core.loadMemory("C004 F01455000 TF DF LF AF RF N000\nTA C 005 FIVE\n" + line + "\n"));
+        EXPECT_EQ(core.channel(4).frequency, 0);
+        EXPECT_EQ(core.channel(5).tag, "");
+    }
 }
 
 } // namespace

@@ -99,18 +99,24 @@ private:
     int stdout_ = -1;
 };
 
-// A port opened as a program opens one: raw, 8N1.
+// A port opened as a program opens one: raw, 8N1 at 9600 unless told otherwise.
 class Port {
 public:
-    explicit Port(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
-        if (fd_ < 0) {
-            return;
+    explicit Port(const std::string& path, speed_t speed = B9600, tcflag_t framing = CS8)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
+        if (fd_ >= 0) {
+            setLine(speed, framing);
         }
+    }
+    // `framing`: CS8 and CSTOPB, say.
+    void setLine(speed_t speed, tcflag_t framing) const {
         termios tio{};
         ::tcgetattr(fd_, &tio);
         ::cfmakeraw(&tio);
-        ::cfsetispeed(&tio, B9600);
-        ::cfsetospeed(&tio, B9600);
+        tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+        tio.c_cflag |= framing;
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
         ::tcsetattr(fd_, TCSANOW, &tio);
     }
     ~Port() {
@@ -175,6 +181,17 @@ std::pair<std::string, int> Records(const std::string& log, const std::string& d
 bool WaitForText(const std::string& path, const std::string& text) {
     for (int waited = 0; waited < kPatienceMs; waited += 10) {
         if (TempDir::read(path).find(text) != std::string::npos) {
+            return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// Waits until the simulator has read `escaped` (as the log writes it) from the program.
+bool WaitForReceived(const std::string& path, const std::string& escaped) {
+    for (int waited = 0; waited < kPatienceMs; waited += 10) {
+        if (Records(TempDir::read(path), "rx").first.find(escaped) != std::string::npos) {
             return true;
         }
         ::usleep(10000);
@@ -319,7 +336,8 @@ TEST(ScannerSim, KeepsMemoryBetweenRuns) {
         Simulator sim(args);
         ASSERT_FALSE(sim.firstLine().empty());
         Port port(link);
-        ASSERT_TRUE(port.send("PM123 04600000\r\n"));
+        ASSERT_TRUE(port.send("PM123 04600000\r\nTA C 123 COUNTY FIRE\r\n"));
+        EXPECT_EQ(port.readAnswer(), "OK\r");
         EXPECT_EQ(port.readAnswer(), "OK\r");
         sim.terminate();
         ASSERT_EQ(sim.waitExit(), 0);
@@ -327,8 +345,89 @@ TEST(ScannerSim, KeepsMemoryBetweenRuns) {
     Simulator sim(args);
     ASSERT_FALSE(sim.firstLine().empty());
     Port port(link);
-    ASSERT_TRUE(port.send("MA123\r\n"));
+    ASSERT_TRUE(port.send("MA123\r\nTA C 123\r\n"));
     EXPECT_EQ(port.readAnswer(), "C123 F04600000 TF DF LF AF RF N000\r");
+    EXPECT_EQ(port.readAnswer(), "TA C 123 COUNTY FIRE\r");
+}
+
+struct WrongLineRow {
+    const char* name;
+    speed_t speed;
+    tcflag_t framing;
+    const char* note; // how the log names the client's settings
+};
+
+// Linux keeps a pseudo-terminal at 8 data bits without parity whatever a client asks,
+// so only the speed and the stop bits can differ here.
+TEST(ScannerSim, AClientAtAnotherSpeedOrFramingGetsNothing) {
+    const std::vector<WrongLineRow> rows = {
+        {"19200 baud", B19200, CS8, "client at 19200 8N1, scanner at 9600 8N1"},
+        {"4800 baud", B4800, CS8, "client at 4800 8N1, scanner at 9600 8N1"},
+        {"two stop bits", B9600, CS8 | CSTOPB, "client at 9600 8N2, scanner at 9600 8N1"},
+    };
+    for (const WrongLineRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::string link = dir.file("COM25");
+        std::string log = dir.file("traffic.log");
+        Simulator sim(
+            {"--port", "25", "--ports-dir", dir.path().string(), "--delay-ms", "0", "--log", log});
+        ASSERT_FALSE(sim.firstLine().empty());
+        Port port(link, row.speed, row.framing);
+        ASSERT_TRUE(port.isOpen());
+        ASSERT_TRUE(port.send("PM001 01455000\r\n"));
+        ASSERT_TRUE(WaitForText(log, " rx-garbled PM001"));
+        EXPECT_EQ(port.readAnswer(300), std::nullopt);
+        // Settings changed on the open port count from the next byte on; what was not
+        // understood was not stored.
+        port.setLine(B9600, CS8);
+        ASSERT_TRUE(port.send("MA001\r\n"));
+        EXPECT_EQ(port.readAnswer(), "C001 F00000000 TF DF LF AF RF N000\r");
+        sim.terminate();
+        EXPECT_EQ(sim.waitExit(), 0);
+        const std::string records = TempDir::read(log);
+        EXPECT_NE(records.find(std::string(" note ") + row.note), std::string::npos) << records;
+        EXPECT_NE(records.find(" note client at 9600 8N1, as the scanner: understood"),
+                  std::string::npos)
+            << records;
+        EXPECT_EQ(Records(records, "rx").first, "MA001\\r\\n") << records;
+    }
+}
+
+TEST(ScannerSim, AnswersAClientAtItsOwnFasterSpeed) {
+    TempDir dir;
+    std::string link = dir.file("COM26");
+    Simulator sim(
+        {"--port", "26", "--ports-dir", dir.path().string(), "--baud", "19200", "--delay-ms", "0"});
+    ASSERT_FALSE(sim.firstLine().empty());
+    {
+        Port slow(link);
+        ASSERT_TRUE(slow.send("VR\r\n"));
+        EXPECT_EQ(slow.readAnswer(300), std::nullopt);
+    }
+    Port port(link, B19200);
+    ASSERT_TRUE(port.send("VR\r\n"));
+    EXPECT_EQ(port.readAnswer(), "VR1.00\r");
+}
+
+TEST(ScannerSim, AnAnswerIsLostWhenTheClientChangesSpeedBeforeItComes) {
+    TempDir dir;
+    std::string link = dir.file("COM27");
+    std::string log = dir.file("traffic.log");
+    // The delay only has to outlast the change of speed below.
+    Simulator sim(
+        {"--port", "27", "--ports-dir", dir.path().string(), "--delay-ms", "1000", "--log", log});
+    ASSERT_FALSE(sim.firstLine().empty());
+    Port port(link);
+    ASSERT_TRUE(port.send("PM001 01455000\r\n"));
+    ASSERT_TRUE(WaitForReceived(log, "PM001 01455000\\r\\n"));
+    port.setLine(B19200, CS8);
+    ASSERT_TRUE(WaitForText(log, " tx-garbled O"));
+    EXPECT_EQ(port.readAnswer(300), std::nullopt);
+    // The scanner read the command before the change: the channel is stored.
+    port.setLine(B9600, CS8);
+    ASSERT_TRUE(port.send("PM001\r\n"));
+    EXPECT_EQ(port.readAnswer(), "C001 F01455000 TF DF LF AF RF N000\r");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // veldrix-scanner-sim: a simulated UBC780XLT on a pseudo-terminal, for trying the program
 // without a scanner, for the tests and for the benchmarks.
 
+#include "line_settings.h"
 #include "options.h"
 #include "pty_port.h"
 #include "responder.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
@@ -101,12 +103,52 @@ void SaveMemory(const ScannerCore& core, const std::string& path) {
     }
 }
 
-// Serves the line until a signal, the vanish count, or the line failing.
-void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clock) {
+// The scanner at its keypad speed, against what the program set on its end of the line.
+class LineWatch {
+public:
+    LineWatch(const PtyPort& pty, int baud, TrafficLog& log)
+        : pty_(pty), check_(ScannerLine(baud)), log_(log) {}
+
+    // Whether the scanner can read bytes arriving now; notes in the log when that changed.
+    bool canRead(double now) {
+        return look(now, [this](auto& line) { return check_.canRead(line); });
+    }
+    // Whether the program can read bytes the scanner sends now.
+    bool canBeRead(double now) {
+        return look(now, [this](auto& line) { return check_.canBeRead(line); });
+    }
+
+private:
+    template <typename Verdict> bool look(double now, Verdict verdict) {
+        // Settings that cannot be read are taken as matching: the line still works.
+        std::optional<LineSettings> client = pty_.clientSettings();
+        if (!client) {
+            return true;
+        }
+        if (std::string note = check_.noteChange(*client); !note.empty()) {
+            log_.write(now, "note", note);
+        }
+        return verdict(*client);
+    }
+
+    const PtyPort& pty_;
+    LineCheck check_;
+    TrafficLog& log_;
+};
+
+// Serves the line until a signal, the vanish count, or the line failing. Bytes sent at
+// another speed or framing than the scanner's are not understood ("rx-garbled"), and its
+// answers then reach the program as nothing it can read ("tx-garbled"): neither is served.
+void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clock, int baud) {
+    LineWatch line(pty, baud, log);
     bool outBlocked = false;
     for (;;) {
         double now = clock.nowMs();
         std::string due = responder.takeDue(now);
+        if (!due.empty() && !line.canBeRead(now)) {
+            log.write(now, "tx-garbled", due);
+            due.clear();
+        }
         if (!due.empty()) {
             ssize_t written = ::write(pty.master(), due.data(), due.size());
             std::size_t sent = written > 0 ? static_cast<std::size_t>(written) : 0;
@@ -137,8 +179,12 @@ void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clo
             double at = clock.nowMs();
             if (got > 0) {
                 std::string_view bytes(buffer, static_cast<std::size_t>(got));
-                log.write(at, "rx", bytes);
-                responder.receive(at, bytes);
+                if (line.canRead(at)) {
+                    log.write(at, "rx", bytes);
+                    responder.receive(at, bytes);
+                } else {
+                    log.write(at, "rx-garbled", bytes);
+                }
             } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
                 return;
             }
@@ -203,7 +249,7 @@ int main(int argc, char** argv) {
     Responder responder(core, options);
     std::cout << "veldrix-scanner-sim: serving " << portName << " (" << pty.deviceName() << ") at "
               << options.baud << " baud" << std::endl;
-    Serve(pty, responder, log, clock);
+    Serve(pty, responder, log, clock, options.baud);
     if (responder.finished()) {
         // A slow reader (a busy machine, valgrind) still gets the last answers.
         pty.drain(5000);

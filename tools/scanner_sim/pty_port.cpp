@@ -26,6 +26,25 @@ std::string ErrnoText(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
+int Baud(speed_t speed) {
+    struct Known {
+        speed_t code;
+        int baud;
+    };
+    static const Known kSpeeds[] = {
+        {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
+        {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
+        {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
+        {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+    };
+    for (const Known& known : kSpeeds) {
+        if (known.code == speed) {
+            return known.baud;
+        }
+    }
+    return -1; // a speed the scanner has no setting near
+}
+
 std::string ReadLink(const std::string& path) {
     std::vector<char> buffer(4096);
     ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -52,8 +71,6 @@ std::string PtyPort::open() {
         return ErrnoText("tcgetattr");
     }
     ::cfmakeraw(&raw);
-    ::cfsetispeed(&raw, B9600);
-    ::cfsetospeed(&raw, B9600);
     if (::tcsetattr(slave_, TCSANOW, &raw) != 0) {
         return ErrnoText("tcsetattr");
     }
@@ -64,6 +81,36 @@ std::string PtyPort::open() {
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     return {};
+}
+
+std::optional<LineSettings> PtyPort::clientSettings() const {
+    // The two ends of a pseudo-terminal share one set of line settings: the master
+    // reads what the program set on its side.
+    termios tio{};
+    if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) {
+        return std::nullopt;
+    }
+    LineSettings line;
+    line.sendBaud = Baud(::cfgetospeed(&tio));
+    // An input speed of 0 means "as the output speed".
+    speed_t input = ::cfgetispeed(&tio);
+    line.receiveBaud = input == B0 ? line.sendBaud : Baud(input);
+    switch (tio.c_cflag & CSIZE) {
+    case CS5:
+        line.dataBits = 5;
+        break;
+    case CS6:
+        line.dataBits = 6;
+        break;
+    case CS7:
+        line.dataBits = 7;
+        break;
+    default:
+        line.dataBits = 8;
+    }
+    line.parity = (tio.c_cflag & PARENB) == 0 ? 'N' : (tio.c_cflag & PARODD) != 0 ? 'O' : 'E';
+    line.stopBits = (tio.c_cflag & CSTOPB) != 0 ? 2 : 1;
+    return line;
 }
 
 void PtyPort::drain(int maxMs) const {

@@ -1,6 +1,9 @@
 #pragma once
 // The simulator's end of the line: a pseudo-terminal and its COMn link (POSIX only).
 
+#include "line_settings.h"
+
+#include <optional>
 #include <string>
 
 namespace veldrix::sim {
@@ -14,8 +17,12 @@ public:
 
     // Opens the pair, puts the program's side in raw mode (no byte translated, no echo)
     // and keeps that side open too, so that the program may close and reopen it without
-    // the simulator's side reading EIO. Empty on success, else what failed.
+    // the simulator's side reading EIO. The speed stays the system's default for a new
+    // line: a program must set its own, as on a real port. Empty on success, else what
+    // failed.
     std::string open();
+    // The speed and framing the program last set on its side; nullopt when unreadable.
+    std::optional<LineSettings> clientSettings() const;
     // Waits (at most `maxMs`) until the program has read everything sent, so that closing
     // the line loses no answer that was already out.
     void drain(int maxMs) const;

@@ -111,6 +111,30 @@ std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line) {
     return std::pair{channelNumber, channel};
 }
 
+std::string FormatTagLine(int number, const std::string& tag) {
+    std::string line = "TA C ";
+    AppendPadded(line, number, 3);
+    line += ' ';
+    line += tag;
+    return line;
+}
+
+namespace {
+
+// "TA C 001 TOWER": the channel and its tag; nullopt unless the text is one such line.
+std::optional<std::pair<int, std::string>> ParseTagLine(std::string_view line) {
+    if (line.substr(0, 5) != "TA C " || line.size() < 9 || line[8] != ' ') {
+        return std::nullopt;
+    }
+    auto number = ChannelField(line.substr(5, 3));
+    if (!number || !InRange(*number) || line.size() - 9 > kTagLength) {
+        return std::nullopt;
+    }
+    return std::pair{*number, std::string(line.substr(9))};
+}
+
+} // namespace
+
 bool InBands(long frequency, BandCheck check) {
     auto within = [frequency](long lowMHz, long highMHz) {
         return frequency >= lowMHz * kUnitsPerMHz && frequency <= highMHz * kUnitsPerMHz;
@@ -136,7 +160,7 @@ std::optional<std::string> LineFramer::push(char byte) {
     return line;
 }
 
-const std::array<ScannerCore::Command, 11> ScannerCore::kCommands = {{
+const std::array<ScannerCore::Command, 14> ScannerCore::kCommands = {{
     {"VR", &ScannerCore::version},
     {"MA", &ScannerCore::selectChannel},
     {"PM", &ScannerCore::programChannel},
@@ -148,6 +172,9 @@ const std::array<ScannerCore::Command, 11> ScannerCore::kCommands = {{
     {"AT", &ScannerCore::attenuatorQuery},
     {"AC", &ScannerCore::clearAll},
     {"RF", &ScannerCore::tune},
+    {"SG", &ScannerCore::status},
+    {"SQ", &ScannerCore::squelch},
+    {"TA", &ScannerCore::textTag},
 }};
 
 ScannerCore::ScannerCore(BandCheck bands) : bands_(bands) {}
@@ -201,12 +228,16 @@ std::string ScannerCore::dumpMemory() const {
     for (int number = 1; number <= kChannelCount; ++number) {
         text += FormatChannelLine(number, channel(number));
         text += '\n';
+        if (const std::string& tag = channel(number).tag; !tag.empty()) {
+            text += FormatTagLine(number, tag);
+            text += '\n';
+        }
     }
     return text;
 }
 
 bool ScannerCore::loadMemory(std::string_view text) {
-    std::vector<std::pair<int, Channel>> parsed;
+    std::array<Channel, kChannelCount> loaded = channels_;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -217,17 +248,21 @@ bool ScannerCore::loadMemory(std::string_view text) {
         if (line.empty()) {
             continue;
         }
+        if (auto tagged = ParseTagLine(line)) {
+            loaded[static_cast<std::size_t>(tagged->first - 1)].tag = tagged->second;
+            continue;
+        }
         auto entry = ParseChannelLine(line);
         if (!entry) {
             return false;
         }
-        // The step is not part of the line: keep what the channel had.
-        entry->second.step = channel(entry->first).step;
-        parsed.push_back(*entry);
+        // The step and the tag are not part of the line: keep what the channel had.
+        Channel& slot = loaded[static_cast<std::size_t>(entry->first - 1)];
+        entry->second.step = slot.step;
+        entry->second.tag = slot.tag;
+        slot = entry->second;
     }
-    for (const auto& [number, entry] : parsed) {
-        setChannel(number, entry);
-    }
+    channels_ = loaded;
     return true;
 }
 
@@ -236,6 +271,9 @@ std::string ScannerCore::version(std::string_view args) {
 }
 
 std::string ScannerCore::selectChannel(std::string_view args) {
+    if (args.empty()) {
+        return FormatChannelLine(current_, channel(current_)) + '\r';
+    }
     auto number = ChannelField(args);
     if (!number) {
         return kNg;
@@ -244,6 +282,7 @@ std::string ScannerCore::selectChannel(std::string_view args) {
         return kErr;
     }
     selected_ = *number;
+    current_ = *number;
     return FormatChannelLine(*number, channel(*number)) + '\r';
 }
 
@@ -348,6 +387,46 @@ std::string ScannerCore::tune(std::string_view args) {
     // Tuning leaves memory mode: a following "ST" sets the VFO's step.
     vfo_ = frequency;
     selected_ = 0;
+    return kOk;
+}
+
+std::string ScannerCore::status(std::string_view args) {
+    if (!args.empty()) {
+        return kNg;
+    }
+    // No signal reaches a simulated antenna: the level stays at its floor.
+    long frequency = selected_ > 0 ? channel(selected_).frequency : vfo_;
+    std::string line = "S000 F";
+    AppendPadded(line, frequency, 8);
+    return line + '\r';
+}
+
+std::string ScannerCore::squelch(std::string_view args) {
+    return args.empty() ? "-\r" : kNg;
+}
+
+std::string ScannerCore::textTag(std::string_view args) {
+    // " C 001" reads channel 1's tag, " C 001 TEXT" stores one; other kinds of tag: NG.
+    if (args.substr(0, 3) != " C ") {
+        return kNg;
+    }
+    auto number = ChannelField(args.substr(3, 3));
+    if (!number) {
+        return kNg;
+    }
+    if (!InRange(*number)) {
+        return kErr;
+    }
+    std::string_view rest = args.substr(6);
+    Channel& slot = channels_[static_cast<std::size_t>(*number - 1)];
+    if (rest.empty()) {
+        return FormatTagLine(*number, slot.tag) + '\r';
+    }
+    if (rest[0] != ' ') {
+        return kNg;
+    }
+    // The display shows 16 characters: the rest of a longer text is not kept.
+    slot.tag = std::string(rest.substr(1, kTagLength));
     return kOk;
 }
 

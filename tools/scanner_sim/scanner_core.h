@@ -15,6 +15,9 @@ inline constexpr int kChannelCount = 500;
 // Frequencies are kept as the scanner writes them: in units of 100 Hz.
 inline constexpr long kUnitsPerMHz = 10000;
 
+// A channel's text tag shows in a 16-character field of the display.
+inline constexpr std::size_t kTagLength = 16;
+
 struct Channel {
     long frequency = 0; // 100 Hz units, 0 for an empty channel
     bool trunked = false;
@@ -24,6 +27,7 @@ struct Channel {
     bool record = false;
     int tone = 0; // 0 for none, at most 999
     std::string step = "5K";
+    std::string tag; // at most kTagLength characters, not part of the channel line
 
     bool operator==(const Channel&) const = default;
 };
@@ -32,6 +36,10 @@ struct Channel {
 std::string FormatChannelLine(int number, const Channel& channel);
 // The inverse; nullopt unless the text is exactly one such line.
 std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line);
+
+// "TA C 001 TOWER" for channel 1's tag: the answer to "TA C 001", and how the memory
+// file keeps it.
+std::string FormatTagLine(int number, const std::string& tag);
 
 // Which frequencies "PM" and "RF" take.
 enum class BandCheck {
@@ -63,13 +71,17 @@ public:
     const Channel& channel(int number) const; // 1..500
     void setChannel(int number, const Channel& channel);
 
-    // Memory as text: the 500 channel lines, each ended by LF.
+    // Memory as text: the 500 channel lines, each ended by LF, and after each channel
+    // with a tag its tag line.
     std::string dumpMemory() const;
-    // Takes any number of channel lines (LF or CR LF ended); channels not named stay
-    // as they are. False, with memory unchanged, when a line is not a channel line.
+    // Takes any number of channel and tag lines (LF or CR LF ended); what they do not
+    // name stays as it is. False, with memory unchanged, when a line is neither.
     bool loadMemory(std::string_view text);
 
-    int selectedChannel() const { return selected_; } // 0 before the first "MA"
+    // The channel in manual mode; 0 before the first "MA nnn" and while tuned with "RF".
+    int selectedChannel() const { return selected_; }
+    // The channel "MA" alone reports: the last one selected, 1 at first.
+    int currentChannel() const { return current_; }
     const std::string& mode() const { return mode_; }
     bool attenuator() const { return attenuator_; }
     long vfoFrequency() const { return vfo_; }
@@ -81,7 +93,7 @@ private:
         std::string_view word;
         std::string (ScannerCore::*handle)(std::string_view args);
     };
-    static const std::array<Command, 11> kCommands;
+    static const std::array<Command, 14> kCommands;
 
     std::string version(std::string_view args);
     std::string selectChannel(std::string_view args);
@@ -94,11 +106,15 @@ private:
     std::string attenuatorQuery(std::string_view args);
     std::string clearAll(std::string_view args);
     std::string tune(std::string_view args);
+    std::string status(std::string_view args);
+    std::string squelch(std::string_view args);
+    std::string textTag(std::string_view args);
 
     BandCheck bands_;
     std::array<Channel, kChannelCount> channels_{};
     LineFramer framer_;
     int selected_ = 0;
+    int current_ = 1;
     std::string mode_ = "AUTO";
     bool attenuator_ = false;
     long vfo_ = 0;

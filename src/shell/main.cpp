@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VELDRIX");
     QApplication::setOrganizationName("VELDRIX");
-    QGuiApplication::setDesktopFileName("veldrix"); // the menu entry, for its icon
+    QGuiApplication::setDesktopFileName(VELDRIX_APP_ID); // the menu entry, for its icon
 
     veldrix::QtPlatform platform(veldrix::PortsFolder());
     veldrix::frmUBC780XLT window(platform.services());

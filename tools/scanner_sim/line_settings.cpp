@@ -9,7 +9,9 @@ LineSettings ScannerLine(int baud) {
 std::string Describe(const LineSettings& line) {
     std::string text = std::to_string(line.sendBaud);
     if (line.receiveBaud != line.sendBaud) {
-        text += "/" + std::to_string(line.receiveBaud);
+        // Appended piece by piece: "/" + std::to_string(...) trips GCC 12's -Wrestrict at -O3.
+        text += '/';
+        text += std::to_string(line.receiveBaud);
     }
     text += ' ';
     text += std::to_string(line.dataBits);

@@ -89,8 +89,8 @@ Failure QtSerialPort::lastFailure() const {
 MaybeFailure QtSerialPort::open(int port, int baud) {
     if (port_.isOpen())
         return Failure{static_cast<int>(QSerialPort::OpenError), "Device is already open"};
-    port_.setPortName(
-        QFile::decodeName(QByteArray::fromStdString(ResolvePortName(port, portsFolder_))));
+    const std::string name = device_.empty() ? ResolvePortName(port, portsFolder_) : device_;
+    port_.setPortName(QFile::decodeName(QByteArray::fromStdString(name)));
     // DTR and RTS are left as the driver has them: a pseudo-terminal refuses to set them.
     if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) ||
         !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||

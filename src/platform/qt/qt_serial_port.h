@@ -23,6 +23,10 @@ public:
     explicit QtSerialPort(std::string portsFolder);
     ~QtSerialPort() override;
 
+    // From now on open() opens `device` itself, whatever the port number; an empty
+    // name goes back to numbered ports.
+    void setDevice(std::string device) { device_ = std::move(device); }
+
     MaybeFailure open(int port, int baud) override;
     MaybeFailure close() override;
     bool isOpen() const override { return port_.isOpen(); }
@@ -36,6 +40,7 @@ private:
     Failure lastFailure() const;
 
     std::string portsFolder_;
+    std::string device_;
     QSerialPort port_;
     SerialListener* listener_ = nullptr;
     bool closing_ = false;     // errors raised by our own close() mean nothing

@@ -1,0 +1,81 @@
+#pragma once
+// The command line of veldrix-cli, read into one plain value. Nothing here opens a
+// port or a file: a mistake in the arguments is found before anything is touched.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace veldrix::cli {
+
+enum class Command { Ports, Probe, Read, Write, Restore, Diff, Clear, Send };
+
+// Standard input or output where a file name is expected.
+inline constexpr const char* kStdio = "-";
+
+struct ChannelRange {
+    int first = 1;
+    int last = 500;
+    int count() const { return last - first + 1; }
+};
+
+enum class ListOrder {
+    Saved,     // as the window's "Sorted" box was left
+    Sorted,    // ascending by frequency
+    FileOrder, // as the file lists them
+};
+
+struct PortsAction {
+    enum class Kind { List, Link, Unlink };
+    Kind kind = Kind::List;
+    int port = 0;       // Link, Unlink
+    std::string device; // Link
+};
+
+struct Invocation {
+    Command command = Command::Probe;
+
+    // The port: a number as in the window, or a device; neither means the saved port.
+    std::optional<int> port;
+    std::optional<std::string> device;
+    // The speed; neither means the saved speed. Auto tries that first, then the other.
+    std::optional<int> baud;
+    bool autoBaud = false;
+
+    bool yes = false; // changing the scanner needs no question
+
+    std::string input;          // write, diff: the list; restore: the backup
+    std::string output = "-";   // read
+    ChannelRange channels;      // read
+    ListOrder order = ListOrder::Saved;
+    std::optional<std::string> report; // write: the report file
+    bool verify = false;
+    bool onlyChanged = false;
+    bool noBackup = false;
+    std::optional<std::string> backup; // write: where the backup goes
+    std::string line;                  // send
+    PortsAction ports;
+};
+
+struct HelpRequest {
+    std::optional<Command> command; // empty: the program's own help
+};
+struct VersionRequest {};
+struct UsageError {
+    std::string message;
+    std::optional<Command> command; // whose help to point at
+};
+
+using Parsed = std::variant<Invocation, HelpRequest, VersionRequest, UsageError>;
+
+// Options may stand before or after the command word; "--" ends them, and "-"
+// is an operand (standard input or output). Long options take "--name VALUE" or
+// "--name=VALUE".
+Parsed ParseArguments(const std::vector<std::string>& args);
+
+const char* CommandName(Command command);
+std::string ProgramHelp();
+std::string CommandHelp(Command command);
+
+} // namespace veldrix::cli

@@ -1,0 +1,64 @@
+#pragma once
+// Everything veldrix-cli reaches outside itself. main() fills it with the real
+// system; the tests with scripted stand-ins.
+
+#include "platform/files.h"
+#include "platform/pacer.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// The terminal, if the program is run from one.
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    virtual bool inputIsTerminal() const = 0;
+    virtual bool errorIsTerminal() const = 0;
+    // One line typed on standard input, without its line end; empty at its end.
+    virtual std::optional<std::string> readLine() = 0;
+};
+
+// SIGINT and SIGTERM, as they come.
+class StopSignal {
+public:
+    virtual ~StopSignal() = default;
+    virtual int count() const = 0;  // how many came so far
+    virtual int signal() const = 0; // the number of the first, 0 before any
+};
+
+// A serial device as the system describes it; empty texts where unknown.
+struct SerialDevice {
+    std::string device; // "/dev/ttyUSB0"
+    std::string description;
+    std::string manufacturer;
+    std::string serialNumber;
+    std::optional<std::uint16_t> vendorId;
+    std::optional<std::uint16_t> productId;
+};
+
+struct Environment {
+    SerialPort& serial;
+    Pacer& pacer;
+    Files& files; // "-" is standard input or output
+    SettingsStore& settings;
+    Terminal& terminal;
+    const StopSignal& stop;
+    std::function<std::vector<SerialDevice>()> serialDevices;
+    std::string portsFolder;  // the COMn links
+    std::string byIdFolder;   // stable device names
+    std::string backupFolder; // where write saves the scanner's channels
+    std::function<std::tm()> localTime;
+    std::ostream& out; // results
+    std::ostream& err; // messages
+};
+
+} // namespace veldrix::cli

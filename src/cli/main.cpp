@@ -1,0 +1,46 @@
+// veldrix-cli: the scanner from a terminal, a script or a machine without a display.
+#include "cli/commands.h"
+#include "cli/port_links.h"
+#include "cli/stdio_files.h"
+#include "cli/system.h"
+#include "platform/qt/qt_pacer.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/std/std_files.h"
+
+#include <QCoreApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifndef VELDRIX_VERSION
+#define VELDRIX_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace veldrix;
+    using namespace veldrix::cli;
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("VELDRIX");
+    QCoreApplication::setOrganizationName("VELDRIX");
+
+    const Parsed parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+
+    SignalStop stop;
+    QtSerialPort serial(PortsFolder());
+    if (const auto* in = std::get_if<Invocation>(&parsed); in != nullptr && in->device)
+        serial.setDevice(DevicePath(*in->device));
+    QtPacer pacer;
+    StdFiles disk;
+    StdioFiles files(disk, std::cin, std::cout);
+    QtSettingsStore store;
+    ReadOnlySettings settings(store);
+    SystemTerminal terminal;
+
+    Environment env{serial,          pacer,       files,         settings,
+                    terminal,        stop,        SystemSerialDevices,
+                    PortsFolder(),   kSerialByIdFolder,
+                    BackupFolder(),  LocalTimeNow, std::cout,    std::cerr};
+    return Run(env, parsed, VELDRIX_VERSION);
+}

@@ -1,0 +1,91 @@
+// probe, send and clear: the window's OPEN, SEND and CLEAR.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/session.h"
+#include "link/answer_wait.h"
+
+namespace veldrix::cli {
+
+namespace {
+
+int Stopped(Environment& env) {
+    return exit_code::kSignalBase + env.stop.signal();
+}
+
+// Waits for the answers the line just sent owes, as the transfers do; a signal
+// ends the wait. True when every answer is in.
+bool AwaitAnswer(Session& session) {
+    AnswerWait wait;
+    wait.pacing = Pacing::AwaitAnswers;
+    wait.stop = [&session] { return session.env().stop.count() > 0; };
+    return WaitForAnswers(session.env().pacer, session.channel(), wait).complete;
+}
+
+// The answer on standard output; true when a whole one came.
+bool ShowAnswer(Session& session, bool complete) {
+    Environment& env = session.env();
+    env.out << AnswerLines(session.console().ConsoleText());
+    env.out.flush();
+    if (session.deviceLost()) {
+        Say(env.err, session.lostMessage());
+        return false;
+    }
+    if (!complete)
+        Say(env.err, "RADIO NOT ANSWERING");
+    return complete;
+}
+
+} // namespace
+
+int RunProbe(Environment& env, const Invocation& in) {
+    Session session(env, in);
+    if (int status = session.connect())
+        return env.stop.count() > 0 ? Stopped(env) : status;
+    env.out << AnswerLines(session.version());
+    env.out.flush();
+    if (in.autoBaud)
+        Say(env.err, "the scanner answered at " + std::to_string(session.baud()) + " baud");
+    return exit_code::kDone;
+}
+
+int RunSend(Environment& env, const Invocation& in) {
+    Session session(env, in);
+    if (int status = session.connect())
+        return env.stop.count() > 0 ? Stopped(env) : status;
+    session.setCommandText(in.line);
+    session.panel().OnSendClick();
+    const bool complete = AwaitAnswer(session);
+    if (env.stop.count() > 0)
+        return Stopped(env);
+    return ShowAnswer(session, complete) ? exit_code::kDone : exit_code::kNoScanner;
+}
+
+int RunClear(Environment& env, const Invocation& in) {
+    Confirmation confirmation(env.terminal, env.err, in.yes);
+    if (confirmation.refused()) {
+        SayRefused(env.err, "clear");
+        return exit_code::kUsage;
+    }
+    Session session(env, in);
+    if (int status = session.connect())
+        return env.stop.count() > 0 ? Stopped(env) : status;
+    session.messages().setConfirmation(&confirmation);
+    session.panel().OnClearClick();
+    if (confirmation.last() != Consent::Given) {
+        Say(env.err, "nothing was cleared");
+        return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
+    }
+    const bool complete = AwaitAnswer(session);
+    if (env.stop.count() > 0 && !complete)
+        return Stopped(env);
+    if (!ShowAnswer(session, complete))
+        return exit_code::kNoScanner;
+    if (session.console().ConsoleText().rfind("OK", 0) != 0) {
+        Say(env.err, "the scanner did not take the command: the channels may not be cleared");
+        return exit_code::kNotDone;
+    }
+    return exit_code::kDone;
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,97 @@
+#pragma once
+// One run's connection to the scanner: the window's OPEN, its probe and its remote
+// panel, with the window's controls answered from the arguments and the saved
+// settings (read, never written).
+
+#include "channels/console.h"
+#include "channels/run_state.h"
+#include "cli/arguments.h"
+#include "cli/environment.h"
+#include "cli/messages.h"
+#include "link/command_channel.h"
+#include "link/link_view.h"
+#include "link/port_connection.h"
+#include "link/remote_panel.h"
+
+#include <string>
+
+namespace veldrix::cli {
+
+// The window's remembered port, speed and Sorted box, as the window applies them.
+struct SavedSettings {
+    std::string port = "1";
+    bool baud9600 = true;
+    bool sorted = true;
+};
+SavedSettings ReadSavedSettings(SettingsStore& store);
+
+class Session : private LinkView {
+public:
+    Session(Environment& env, const Invocation& invocation);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens the port and probes for the scanner, at the other speed too with --baud
+    // auto. 0 when it answered; otherwise the exit status, its reason already said.
+    int connect();
+    // Closes the port when it is open.
+    void close();
+
+    const SavedSettings& saved() const { return saved_; }
+    int baud() const { return baud_; }
+    // The probe's answer, as it came.
+    const std::string& version() const { return version_; }
+    // The device went away after connecting; what the window would have said.
+    bool deviceLost() const { return !lostMessage_.empty(); }
+    const std::string& lostMessage() const { return lostMessage_; }
+    // The port in messages: "Com Port N" as the window says it, or the device.
+    std::string portName() const;
+
+    RunState& state() { return state_; }
+    BufferConsole& console() { return console_; }
+    CommandChannel& channel() { return channel_; }
+    RemotePanel& panel() { return panel_; }
+    CliMessages& messages() { return messages_; }
+    Environment& env() { return env_; }
+
+    // What the remote panel's SEND sends.
+    void setCommandText(std::string text) { command_ = std::move(text); }
+
+private:
+    // LinkView: the window's port controls, answered from the arguments.
+    int openValue() const override { return open_; }
+    void setOpenValue(int value) override { open_ = value; }
+    std::string comPortText() const override { return portText_; }
+    bool baud9600Selected() const override { return baud9600_; }
+    void setPortControlsEnabled(bool) override {}
+    void setScannerControlsEnabled(bool on) override { connected_ = on; }
+    int attValue() const override { return 0; }
+    std::string freqText() const override { return {}; }
+    void setFreqText(const std::string&) override {}
+    std::string commandText() const override { return command_; }
+
+    enum class Attempt { Connected, NotFound, Failed };
+    Attempt tryOpen(bool baud9600);
+
+    Environment& env_;
+    const Invocation& invocation_;
+    SavedSettings saved_;
+    RunState state_;
+    BufferConsole console_;
+    CliMessages messages_;
+    CommandChannel channel_;
+    PortConnection connection_;
+    RemotePanel panel_;
+
+    std::string portText_;
+    bool baud9600_ = true;
+    int open_ = 0;
+    bool connected_ = false;
+    int baud_ = 0;
+    std::string version_;
+    std::string lostMessage_;
+    std::string command_;
+};
+
+} // namespace veldrix::cli

@@ -1,0 +1,77 @@
+#include "cli/stdio_files.h"
+
+#include "cli/arguments.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+namespace veldrix::cli {
+
+namespace {
+
+Failure StreamFailure() {
+    return {EIO, std::strerror(EIO)};
+}
+
+class StreamLineWriter : public LineWriter {
+public:
+    explicit StreamLineWriter(std::ostream& out) : out_(out) {}
+
+    MaybeFailure writeLine(std::string_view text) override {
+        if (closed_)
+            return Failure{EBADF, std::strerror(EBADF)};
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out_.write("\r\n", 2);
+        if (!out_)
+            return StreamFailure();
+        return std::nullopt;
+    }
+
+    MaybeFailure close() override {
+        if (closed_)
+            return Failure{EBADF, std::strerror(EBADF)};
+        closed_ = true;
+        out_.flush();
+        if (!out_)
+            return StreamFailure();
+        return std::nullopt;
+    }
+
+private:
+    std::ostream& out_;
+    bool closed_ = false;
+};
+
+} // namespace
+
+ExistsResult StdioFiles::exists(const std::string& path) {
+    if (path == kStdio)
+        return {true, std::nullopt};
+    return disk_.exists(path);
+}
+
+FileContents StdioFiles::readAll(const std::string& path) {
+    if (path != kStdio)
+        return disk_.readAll(path);
+    FileContents contents;
+    contents.bytes.assign(std::istreambuf_iterator<char>(in_), std::istreambuf_iterator<char>());
+    if (in_.bad())
+        contents.failure = StreamFailure();
+    return contents;
+}
+
+CreateResult StdioFiles::create(const std::string& path) {
+    if (path != kStdio)
+        return disk_.create(path);
+    return {std::make_unique<StreamLineWriter>(out_), std::nullopt};
+}
+
+MaybeFailure StdioFiles::remove(const std::string& path) {
+    // Standard output is never removed: the upload deletes its old report first.
+    if (path == kStdio)
+        return std::nullopt;
+    return disk_.remove(path);
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,160 @@
+#include "cli/system.h"
+
+#include <QFile>
+#include <QSerialPortInfo>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace veldrix::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gCount = 0;
+volatile std::sig_atomic_t gFirst = 0;
+#ifndef _WIN32
+int gWake[2] = {-1, -1};
+#endif
+
+extern "C" void OnStopSignal(int number) {
+    if (gFirst == 0)
+        gFirst = number;
+    gCount = gCount + 1;
+#ifndef _WIN32
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(gWake[1], &byte, 1);
+    errno = saved;
+#endif
+}
+
+std::string Bytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+} // namespace
+
+bool SystemTerminal::inputIsTerminal() const {
+#ifndef _WIN32
+    return ::isatty(STDIN_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+bool SystemTerminal::errorIsTerminal() const {
+#ifndef _WIN32
+    return ::isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+std::optional<std::string> SystemTerminal::readLine() {
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+SignalStop::SignalStop() {
+#ifndef _WIN32
+    if (::pipe(gWake) == 0) {
+        for (int fd : gWake) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(gWake[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+            char drain[64];
+            while (::read(gWake[0], drain, sizeof drain) > 0) {
+            }
+        });
+    }
+    // No SA_RESTART: a question waiting for its answer ends at the signal.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+#else
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+#endif
+}
+
+SignalStop::~SignalStop() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    notifier_.reset();
+#ifndef _WIN32
+    for (int& fd : gWake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+#endif
+}
+
+int SignalStop::count() const {
+    return gCount;
+}
+
+int SignalStop::signal() const {
+    return gFirst;
+}
+
+std::vector<SerialDevice> SystemSerialDevices() {
+    std::vector<SerialDevice> devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SerialDevice device;
+        device.device = Bytes(info.systemLocation());
+        device.description = info.description().toStdString();
+        device.manufacturer = info.manufacturer().toStdString();
+        device.serialNumber = info.serialNumber().toStdString();
+        if (info.hasVendorIdentifier())
+            device.vendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            device.productId = info.productIdentifier();
+        devices.push_back(device);
+    }
+    return devices;
+}
+
+std::string BackupFolder() {
+    return Bytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           "/VELDRIX/backups";
+}
+
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifndef _WIN32
+    ::localtime_r(&now, &local);
+#else
+    ::localtime_s(&local, &now);
+#endif
+    return local;
+}
+
+std::string DevicePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (!ec)
+        return canonical.string();
+    return fs::absolute(path, ec).string();
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,63 @@
+#pragma once
+// The real system behind veldrix-cli's environment: the terminal, the signals, the
+// serial devices Qt knows, the folders.
+
+#include "cli/environment.h"
+#include "platform/settings_store.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace veldrix::cli {
+
+class SystemTerminal : public Terminal {
+public:
+    bool inputIsTerminal() const override;
+    bool errorIsTerminal() const override;
+    std::optional<std::string> readLine() override;
+};
+
+// Counts SIGINT and SIGTERM from the moment it is made. A signal also wakes the
+// event loop, so a wait that sleeps until something happens notices it at once.
+class SignalStop : public StopSignal {
+public:
+    SignalStop();
+    ~SignalStop() override;
+    SignalStop(const SignalStop&) = delete;
+    SignalStop& operator=(const SignalStop&) = delete;
+
+    int count() const override;
+    int signal() const override;
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// The settings as the window left them, read only: a write goes nowhere.
+class ReadOnlySettings : public SettingsStore {
+public:
+    explicit ReadOnlySettings(SettingsStore& store) : store_(store) {}
+    std::string read(const std::string& key, const std::string& fallback) override {
+        return store_.read(key, fallback);
+    }
+    void write(const std::string&, const std::string&) override {}
+
+private:
+    SettingsStore& store_;
+};
+
+std::vector<SerialDevice> SystemSerialDevices();
+
+// ~/.local/share/VELDRIX/backups (under $XDG_DATA_HOME when set).
+std::string BackupFolder();
+
+std::tm LocalTimeNow();
+
+// The device to open for --device PATH: the device a link leads to, so that the
+// lock taken on opening is the device's own, as the window's ports do.
+std::string DevicePath(const std::string& path);
+
+} // namespace veldrix::cli

@@ -34,7 +34,7 @@ LineReading ReadListLine(std::string_view line) {
     const double value = LeadingNumber(field);
     if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz)
         return {LineReading::Kind::Accepted, value};
-    return {LineReading::Kind::Skipped, 0.0};
+    return {LineReading::Kind::Skipped, value};
 }
 
 } // namespace veldrix

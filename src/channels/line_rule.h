@@ -15,7 +15,9 @@ std::vector<std::string_view> SplitLines(std::string_view bytes);
 struct LineReading {
     enum class Kind { Accepted, Skipped, Comma };
     Kind kind = Kind::Skipped;
-    double value = 0.0; // the value read (meaningful for Accepted)
+    // The number read; for Skipped the one that was not taken (0 when none was
+    // there, as for the empty channel of a read-back file).
+    double value = 0.0;
 };
 
 // The reading rule for one line: trim, refuse a comma, take characters 6..15 of a

@@ -100,8 +100,8 @@ bool LoadsList(Command command) {
 }
 
 bool ParseWhole(const std::string& text, int& value) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -347,14 +347,21 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
     bool version = false;
     bool optionsEnded = false;
 
+    // The first mistake is kept, not returned at once: --help anywhere still helps.
+    std::optional<UsageError> mistake;
+    auto note = [&mistake](UsageError error) {
+        if (!mistake)
+            mistake = std::move(error);
+    };
+
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (!isOption) {
-            if (!command) {
+            if (!command && !mistake) {
                 command = FindCommand(arg);
                 if (!command)
-                    return Error("unknown command '" + arg + "'", std::nullopt);
+                    note(Error("unknown command '" + arg + "'", std::nullopt));
             } else {
                 operands.push_back(arg);
             }
@@ -382,15 +389,20 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
             g.name = arg;
         }
         const OptionInfo* option = FindOption(g.name);
-        if (option == nullptr)
-            return Error("unknown option '" + g.name + "'", command);
+        if (option == nullptr) {
+            note(Error("unknown option '" + g.name + "'", command));
+            continue;
+        }
         if (option->takesValue && !g.hasValue) {
-            if (i + 1 >= args.size())
-                return Error(g.name + " needs a value", command);
+            if (i + 1 >= args.size()) {
+                note(Error(g.name + " needs a value", command));
+                continue;
+            }
             g.value = args[++i];
             g.hasValue = true;
         } else if (!option->takesValue && g.hasValue) {
-            return Error(g.name + " takes no value", command);
+            note(Error(g.name + " takes no value", command));
+            continue;
         }
         given.push_back(g);
     }
@@ -399,6 +411,8 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
         return HelpRequest{command};
     if (version)
         return VersionRequest{};
+    if (mistake)
+        return *mistake;
     if (!command)
         return Error("no command given", std::nullopt);
 

@@ -45,9 +45,9 @@ struct Invocation {
 
     bool yes = false; // changing the scanner needs no question
 
-    std::string input;          // write, diff: the list; restore: the backup
-    std::string output = "-";   // read
-    ChannelRange channels;      // read
+    std::string input;        // write, diff: the list; restore: the backup
+    std::string output = "-"; // read
+    ChannelRange channels;    // read
     ListOrder order = ListOrder::Saved;
     std::optional<std::string> report; // write: the report file
     bool verify = false;

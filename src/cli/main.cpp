@@ -38,9 +38,18 @@ int main(int argc, char** argv) {
     ReadOnlySettings settings(store);
     SystemTerminal terminal;
 
-    Environment env{serial,          pacer,       files,         settings,
-                    terminal,        stop,        SystemSerialDevices,
-                    PortsFolder(),   kSerialByIdFolder,
-                    BackupFolder(),  LocalTimeNow, std::cout,    std::cerr};
+    Environment env{serial,
+                    pacer,
+                    files,
+                    settings,
+                    terminal,
+                    stop,
+                    SystemSerialDevices,
+                    PortsFolder(),
+                    kSerialByIdFolder,
+                    BackupFolder(),
+                    LocalTimeNow,
+                    std::cout,
+                    std::cerr};
     return Run(env, parsed, VELDRIX_VERSION);
 }

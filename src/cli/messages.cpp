@@ -11,8 +11,8 @@ void Say(std::ostream& err, std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find_first_of("\r\n", start);
-        const std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool last = end == std::string_view::npos;
         if (!(last && line.empty() && start > 0))
             err << kProgram << ": " << line << "\n";
@@ -63,9 +63,8 @@ Consent Confirmation::ask(const std::string& question) {
 }
 
 void SayRefused(std::ostream& err, const std::string& command) {
-    Say(err, command +
-                 " changes the scanner's channels and there is no terminal to ask on: give "
-                 "--yes to do it");
+    Say(err, command + " changes the scanner's channels and there is no terminal to ask on: give "
+                       "--yes to do it");
 }
 
 void CliMessages::inform(const std::string& text, MessageIcon icon) {

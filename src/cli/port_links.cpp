@@ -9,6 +9,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -27,10 +28,19 @@ Failure FromErrno(int number, const std::string& what) {
     return {number, what + ": " + std::strerror(number)};
 }
 
+// Both lead to the same file or device. (The library's equivalent() refuses devices.)
 bool SameFile(const fs::path& a, const fs::path& b) {
+#ifndef _WIN32
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#else
     std::error_code ec;
     const bool same = fs::equivalent(a, b, ec);
     return !ec && same;
+#endif
 }
 
 } // namespace
@@ -118,8 +128,8 @@ MaybeFailure RemovePortLink(const std::string& portsFolder, int port) {
     std::error_code ec;
     const fs::file_status present = fs::symlink_status(link, ec);
     if (!fs::exists(present))
-        return Failure{ENOENT, "there is no link for port " + std::to_string(port) + " (" + link +
-                                   ")"};
+        return Failure{ENOENT,
+                       "there is no link for port " + std::to_string(port) + " (" + link + ")"};
     if (!fs::is_symlink(present))
         return Failure{EEXIST, link + " is not a link; it is left as it is"};
     fs::remove(link, ec);

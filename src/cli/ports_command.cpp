@@ -78,8 +78,7 @@ int RunPorts(Environment& env, const Invocation& in) {
         env.out << "COM" << in.ports.port << " -> " << result.made.target << "\n";
         env.out.flush();
         if (result.made.replaced)
-            Say(env.err, "the old link of port " + std::to_string(in.ports.port) +
-                             " was replaced");
+            Say(env.err, "the old link of port " + std::to_string(in.ports.port) + " was replaced");
         return exit_code::kDone;
     }
     case PortsAction::Kind::Unlink:

@@ -17,8 +17,8 @@ int Run(Environment& env, const Parsed& parsed, const std::string& version) {
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         Say(env.err, error->message);
-        Say(env.err, error->command ? "try 'veldrix-cli " + std::string(CommandName(*error->command)) +
-                                          " --help'"
+        Say(env.err, error->command ? "try 'veldrix-cli " +
+                                          std::string(CommandName(*error->command)) + " --help'"
                                     : std::string("try 'veldrix-cli --help'"));
         return exit_code::kUsage;
     }

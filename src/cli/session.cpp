@@ -62,19 +62,19 @@ Session::~Session() {
     close();
 }
 
-std::string Session::portName() const {
+std::string Session::portName(int port) const {
+    // A device given by its path is named by it: there is no number to tell.
     if (invocation_.device)
         return *invocation_.device;
-    return "Com Port " + portText_;
+    return std::to_string(port);
 }
 
 Session::Attempt Session::tryOpen(bool baud9600) {
     baud9600_ = baud9600;
-    connected_ = false;
     open_ = 1;
     messages_.clear();
     connection_.OnOpenClick();
-    if (connected_ && open_ == 1 && env_.serial.isOpen()) {
+    if (connection_.state() == LinkState::Connected && env_.serial.isOpen()) {
         baud_ = baud9600 ? scanner::kSlowBaud : scanner::kFastBaud;
         version_ = console_.ConsoleText();
         return Attempt::Connected;
@@ -98,14 +98,12 @@ int Session::connect() {
     }
     // The window's error line: the port would not open, or its number is wrong.
     Say(env_.err, console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
-    return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage
-                                                         : exit_code::kNoScanner;
+    return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
 }
 
 void Session::close() {
     connection_.Shutdown();
     open_ = 0;
-    connected_ = false;
 }
 
 } // namespace veldrix::cli

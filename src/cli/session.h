@@ -45,9 +45,6 @@ public:
     // The device went away after connecting; what the window would have said.
     bool deviceLost() const { return !lostMessage_.empty(); }
     const std::string& lostMessage() const { return lostMessage_; }
-    // The port in messages: "Com Port N" as the window says it, or the device.
-    std::string portName() const;
-
     RunState& state() { return state_; }
     BufferConsole& console() { return console_; }
     CommandChannel& channel() { return channel_; }
@@ -64,8 +61,8 @@ private:
     void setOpenValue(int value) override { open_ = value; }
     std::string comPortText() const override { return portText_; }
     bool baud9600Selected() const override { return baud9600_; }
-    void setPortControlsEnabled(bool) override {}
-    void setScannerControlsEnabled(bool on) override { connected_ = on; }
+    std::string portName(int port) const override;
+    void showLinkState(LinkState) override {}
     int attValue() const override { return 0; }
     std::string freqText() const override { return {}; }
     void setFreqText(const std::string&) override {}
@@ -87,7 +84,6 @@ private:
     std::string portText_;
     bool baud9600_ = true;
     int open_ = 0;
-    bool connected_ = false;
     int baud_ = 0;
     std::string version_;
     std::string lostMessage_;

@@ -11,7 +11,8 @@ namespace veldrix::cli {
 
 class StdioFiles : public Files {
 public:
-    StdioFiles(Files& disk, std::istream& in, std::ostream& out) : disk_(disk), in_(in), out_(out) {}
+    StdioFiles(Files& disk, std::istream& in, std::ostream& out)
+        : disk_(disk), in_(in), out_(out) {}
 
     ExistsResult exists(const std::string& path) override;
     FileContents readAll(const std::string& path) override;

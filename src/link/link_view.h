@@ -14,7 +14,9 @@ public:
     // Sets chkOpen as code does: the OPEN handler runs at once, nested.
     virtual void setOpenValue(int value) = 0;
     virtual std::string comPortText() const = 0; // txtComPort
-    virtual bool baud9600Selected() const = 0;   // optBds(0)
+    // How messages name port number `port` after "Com Port ".
+    virtual std::string portName(int port) const { return std::to_string(port); }
+    virtual bool baud9600Selected() const = 0; // optBds(0)
     // Enables the controls for `state`: the port controls (optBds, txtComPort)
     // unless Connected, the scanner's (fraCommand, cmdProgram) only when Connected.
     virtual void showLinkState(LinkState state) = 0;

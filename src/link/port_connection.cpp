@@ -113,7 +113,7 @@ void PortConnection::close() {
 }
 
 void PortConnection::errorPath(int port, const Failure& failure) {
-    c_.console.SetConsole("Com Port " + std::to_string(port) +
+    c_.console.SetConsole("Com Port " + c_.view.portName(port) +
                           " Error: " + std::to_string(failure.number) + " " + failure.description);
     resetSteps();
 }
@@ -144,7 +144,7 @@ void PortConnection::OnDeviceLost() {
     // The port has closed itself; a dead port must never leave the panel enabled.
     resetSteps();
     c_.console.SetConsole("RADIO DISCONNECTED: the device on Com Port " +
-                          std::to_string(lastPort_) + " is gone");
+                          c_.view.portName(lastPort_) + " is gone");
 }
 
 } // namespace veldrix

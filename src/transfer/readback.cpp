@@ -14,8 +14,6 @@ namespace veldrix {
 
 namespace {
 
-constexpr const char* kConfirmReadBack = "This action save the radio's channels to BC780_SAV.TXT?";
-
 FileDialogRequest SaveRequest(const std::string& workDir) {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
@@ -39,14 +37,23 @@ std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t cou
     return console;
 }
 
-// Polls channels 1..500 into `file`. Every step is on its own: a failed write to
-// the port or to the file costs that channel, not the run. A scanner that has
-// stopped answering ends the run, with the lines read so far kept.
-void PollChannels(TransferContext& context, LineWriter& file) {
+} // namespace
+
+// Every step is on its own: a failed write to the port costs that channel, not the
+// run. A scanner that has stopped answering ends the run, with the channels read
+// so far kept.
+TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
+                               const ReadChannelTaker& take) {
+    TransferOutcome outcome;
     LinePacing pacing(context);
     double frequency = 0.0; // a reading that is out of range keeps the previous one
-    for (int i = 1; i <= scanner::kChannels; ++i) {
-        context.view.setProgressValue(i);
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int i = channels[k];
+        if (context.view.stopRequested()) {
+            outcome.end = TransferOutcome::End::Stopped;
+            return outcome;
+        }
+        context.view.setProgressValue(static_cast<int>(k) + 1);
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
@@ -54,8 +61,10 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         const bool sent = !context.channel.WriteOutput(line);
         const int own = sent ? 1 : 0;
         const LinePacing::Next next = pacing.pause(mark, own);
-        if (next == LinePacing::Next::Closing)
-            return;                      // the window is closing: keep what was read so far
+        if (next == LinePacing::Next::Closing) {
+            outcome.end = TransferOutcome::End::Stopped; // keep what was read so far
+            return outcome;
+        }
         (void)context.channel.Receive(); // what still waits in the port
         // The scanner answers in turn: answers still owed to earlier lines come
         // first, and are not this channel's.
@@ -64,28 +73,36 @@ void PollChannels(TransferContext& context, LineWriter& file) {
         const double read = replies::ReadBackFrequency(answer);
         if (std::isfinite(read))
             frequency = read;
-        (void)file.writeLine(ChannelFileLine(i, frequency, ReplyText(answer)));
+        if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer)})) {
+            context.console.SetConsole(ErrorText(*failure));
+            outcome.end = TransferOutcome::End::Failed;
+            outcome.failure = failure;
+            outcome.fileFailed = true;
+            break;
+        }
+        outcome.channels.push_back(i);
         if (next == LinePacing::Next::NotAnswering) {
             context.console.SetConsole(ErrorText(radioNotAnswering(i)));
+            outcome.end = TransferOutcome::End::Failed;
+            outcome.failure = radioNotAnswering(i);
             break; // ends as a finished run does, the bar back at its start
         }
     }
     context.view.setProgressValue(1);
+    return outcome;
 }
 
-} // namespace
-
-void ReadBackChannels(TransferContext& context) {
+TransferOutcome ReadBackChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmReadBack))
-        return;
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return;
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
     }
     FileDialogResult chosen = context.dialog.show(SaveRequest(state.WorkDir));
     if (chosen.cancelled)
-        return;
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
     // A dialog that failed otherwise goes on with an empty name, which cannot be created.
     const std::string path = chosen.failure ? std::string() : chosen.path;
     state.WorkDir = GetDirectory(path);
@@ -95,11 +112,18 @@ void ReadBackChannels(TransferContext& context) {
     CreateResult created = context.files.create(path);
     if (created.failure || !created.writer) {
         // Polling for a file that cannot hold the answers only wastes the user's time.
-        context.console.SetConsole(ErrorText(created.failure.value_or(fileNotCreated())));
-        return;
+        const Failure failure = created.failure.value_or(fileNotCreated());
+        context.console.SetConsole(ErrorText(failure));
+        return {TransferOutcome::End::Failed, failure, true, {}};
     }
-    PollChannels(context, *created.writer);
+    LineWriter& file = *created.writer;
+    TransferOutcome outcome =
+        ReadChannelSet(context, ChannelSpan(1, scanner::kChannels), [&file](const ReadChannel& c) {
+            (void)file.writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
+            return MaybeFailure{};
+        });
     (void)created.writer->close();
+    return outcome;
 }
 
 } // namespace veldrix

@@ -12,6 +12,9 @@ public:
     virtual int openValue() const = 0;               // chkOpen
     // The window is closing: a running transfer stops at its next yield and sends nothing more.
     virtual bool closing() const = 0;
+    // Someone asked the transfer to end (a stop signal, a device gone): it ends
+    // before its next channel, as when closing. The window never asks.
+    virtual bool stopRequested() const { return false; }
 };
 
 } // namespace veldrix

@@ -12,9 +12,17 @@
 #include "platform/pacer.h"
 #include "transfer/transfer_view.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace veldrix {
+
+// The questions the upload and the read-back ask first.
+inline constexpr const char* kConfirmUpload =
+    "This action replaces the radio's channels with those of the list?";
+inline constexpr const char* kConfirmReadBack =
+    "This action save the radio's channels to BC780_SAV.TXT?";
 
 struct TransferContext {
     RunState& state;
@@ -29,11 +37,54 @@ struct TransferContext {
     Pacing pacing = Pacing::AwaitAnswers;
 };
 
+// How a transfer ended.
+struct TransferOutcome {
+    enum class End {
+        Done,     // every channel went through (and the report was written)
+        Declined, // cancelled at the question or in the dialog
+        NotReady, // "Port Closed" or "NO FREQUENCIES": nothing was sent
+        Stopped,  // the window closing or a stop request ended it early: nothing reported
+        Failed,   // `failure` ended it; the console shows it
+    };
+    End end = End::Done;
+    MaybeFailure failure;
+    // Failed on a file (the report, or what the read-back's taker keeps), not the line.
+    bool fileFailed = false;
+    // Upload: the channels whose programming line went out, in order. Read-back:
+    // the channels read and handed on.
+    std::vector<int> channels;
+};
+
 // "LIST ==> RADIO": programs channels 1..ChannelCount and writes the report.
-void UploadChannels(TransferContext& context);
+TransferOutcome UploadChannels(TransferContext& context);
+
+// The upload after its question and checks: programs `channels` in the order
+// given, each from the table row of its own number, then writes one report line
+// per channel into OutputFile (none when OutputFile is empty) and says it was
+// generated. "LIST ==> RADIO" is this with 1..ChannelCount.
+TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels);
 
 // "SAVE": reads channels 1..500 into a file the user chooses.
-void ReadBackChannels(TransferContext& context);
+TransferOutcome ReadBackChannels(TransferContext& context);
+
+// One channel as the read-back reads it: its frequency in MHz (0 when none could
+// be read) and the answer as its line carries it.
+struct ReadChannel {
+    int channel = 0;
+    double mhz = 0;
+    std::string reply;
+};
+// What becomes of each channel read; a failure ends the read there.
+using ReadChannelTaker = std::function<MaybeFailure(const ReadChannel&)>;
+
+// The read-back's polling of `channels`, in the order given, each handed to
+// `take` as soon as it is read. SAVE is this with 1..500 and a taker that writes
+// the channel's line.
+TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
+                               const ReadChannelTaker& take);
+
+// Channels first..last, in order.
+std::vector<int> ChannelSpan(int first, int last);
 
 // Removes every character of code 0 to 31, in place.
 void StripControlChars(std::string& text);

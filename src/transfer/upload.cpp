@@ -4,19 +4,19 @@
 #include "transfer/transfers.h"
 
 #include <charconv>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace veldrix {
 
 namespace {
 
-constexpr const char* kConfirmUpload =
-    "This action replaces the radio's channels with those of the list?";
-
 // Why the main body of an upload ended early: a failure to report, or the window
 // closing (nothing to report, nobody to read it).
 struct Interrupted {
     MaybeFailure failure;
+    bool inReport = false; // the report could not be written
 };
 
 MaybeFailure WriteLine(CommandChannel& channel, const std::string& line) {
@@ -38,15 +38,21 @@ std::optional<Interrupted> Stop(LinePacing::Next next, int channel) {
     return std::nullopt;
 }
 
-// Sends every row. Returns the reason when it stopped early.
-std::optional<Interrupted> ProgramChannels(TransferContext& context) {
+// Sends every channel, in order, noting each whose programming line went out.
+// Returns the reason when it stopped early.
+std::optional<Interrupted> ProgramChannels(TransferContext& context,
+                                           const std::vector<int>& channels,
+                                           std::vector<int>& programmed) {
     RunState& state = context.state;
     LinePacing pacing(context);
-    const int count = state.ChannelCount; // rows beyond a count changed meanwhile still go
-    for (int i = 1; i <= count; ++i) {
+    // The channels are fixed at the start: rows beyond a count changed meanwhile still go.
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int i = channels[k];
+        if (context.view.stopRequested())
+            return Interrupted{};
         // Built before the pauses: a list reloaded meanwhile changes only later rows.
         const std::string program = commands::Program(i, state.Channels(i).FreqMHz);
-        context.view.setProgressValue(i);
+        context.view.setProgressValue(static_cast<int>(k) + 1);
         state.Capturing = false;
         const AnswerLedger::Mark selecting = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i)))
@@ -63,6 +69,7 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context) {
         const AnswerLedger::Mark programming = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, program))
             return Interrupted{f};
+        programmed.push_back(i);
         if (auto stop = Stop(pacing.pause(programming, 1), i))
             return stop;
         context.console.AppendConsole(commands::kCrLf);
@@ -70,15 +77,14 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context) {
     return std::nullopt;
 }
 
-std::optional<Interrupted> WriteReport(TransferContext& context,
+std::optional<Interrupted> WriteReport(TransferContext& context, const std::vector<int>& channels,
                                        std::unique_ptr<LineWriter>& report) {
     RunState& state = context.state;
     CreateResult created = context.files.create(state.OutputFile);
     if (created.failure || !created.writer)
         return Interrupted{created.failure.value_or(fileNotCreated())};
     report = std::move(created.writer);
-    const int count = state.ChannelCount;
-    for (int i = 1; i <= count; ++i) {
+    for (int i : channels) {
         ChannelEntry& row = state.Channels(i);
         StripControlChars(row.Reply);
         if (MaybeFailure f = report->writeLine(ChannelFileLine(i, row.FreqMHz, row.Reply)))
@@ -91,18 +97,65 @@ std::optional<Interrupted> WriteReport(TransferContext& context,
     return std::nullopt;
 }
 
+// The channels the report lists, asked for once the channels have gone.
+using ReportChannels = std::function<std::vector<int>()>;
+
 std::optional<Interrupted> ProgramAndReport(TransferContext& context,
+                                            const std::vector<int>& channels,
+                                            const ReportChannels& reported,
+                                            std::vector<int>& programmed,
                                             std::unique_ptr<LineWriter>& report) {
     try {
-        if (auto stop = ProgramChannels(context))
+        if (auto stop = ProgramChannels(context, channels, programmed))
             return stop;
         // Whatever comes after the last channel's wait answers something else.
         context.state.Capturing = false;
         context.view.setProgressValue(1);
-        return WriteReport(context, report);
+        if (context.state.OutputFile.empty())
+            return std::nullopt;
+        std::optional<Interrupted> failed = WriteReport(context, reported(), report);
+        if (failed)
+            failed->inReport = true;
+        return failed;
     } catch (const ChannelTable::OutOfRange&) {
         return Interrupted{failures::subscriptOutOfRange()};
     }
+}
+
+// Everything after the question and the checks.
+TransferOutcome Upload(TransferContext& context, const std::vector<int>& channels,
+                       const ReportChannels& reported) {
+    RunState& state = context.state;
+    (void)context.files.remove(state.OutputFile); // usually there is none yet
+
+    context.view.setFileCommandEnabled(false);
+    context.view.setProgressRange(1, static_cast<int>(channels.size()));
+    context.console.ClearConsole();
+    context.cursor.showBusy();
+
+    TransferOutcome outcome;
+    std::unique_ptr<LineWriter> report;
+    std::optional<Interrupted> stop =
+        ProgramAndReport(context, channels, reported, outcome.channels, report);
+    if (!stop) {
+        context.cursor.showNormal();
+        context.view.setFileCommandEnabled(true);
+        if (!state.OutputFile.empty())
+            context.messages.inform(state.OutputFile + " generated", MessageIcon::Information);
+        return outcome;
+    }
+
+    if (report)
+        (void)report->close();
+    state.Capturing = false;
+    if (stop->failure)
+        context.console.SetConsole(ErrorText(*stop->failure));
+    context.cursor.showNormal();
+    context.view.setFileCommandEnabled(true);
+    outcome.end = stop->failure ? TransferOutcome::End::Failed : TransferOutcome::End::Stopped;
+    outcome.failure = stop->failure;
+    outcome.fileFailed = stop->inReport;
+    return outcome;
 }
 
 } // namespace
@@ -120,41 +173,33 @@ std::string ErrorText(const Failure& failure) {
     return text;
 }
 
-void UploadChannels(TransferContext& context) {
+std::vector<int> ChannelSpan(int first, int last) {
+    std::vector<int> channels;
+    for (int i = first; i <= last; ++i)
+        channels.push_back(i);
+    return channels;
+}
+
+TransferOutcome UploadChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmUpload))
-        return;
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return;
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
     }
     if (state.ChannelCount == 0) {
         context.console.SetConsole("NO FREQUENCIES");
-        return;
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
     }
-    (void)context.files.remove(state.OutputFile); // usually there is none yet
+    // Each of the two loops reads the count once, when it starts: a list reloaded
+    // during the upload changes how many lines the report has.
+    return Upload(context, ChannelSpan(1, state.ChannelCount),
+                  [&state] { return ChannelSpan(1, state.ChannelCount); });
+}
 
-    context.view.setFileCommandEnabled(false);
-    context.view.setProgressRange(1, state.ChannelCount);
-    context.console.ClearConsole();
-    context.cursor.showBusy();
-
-    std::unique_ptr<LineWriter> report;
-    std::optional<Interrupted> stop = ProgramAndReport(context, report);
-    if (!stop) {
-        context.cursor.showNormal();
-        context.view.setFileCommandEnabled(true);
-        context.messages.inform(state.OutputFile + " generated", MessageIcon::Information);
-        return;
-    }
-
-    if (report)
-        (void)report->close();
-    state.Capturing = false;
-    if (stop->failure)
-        context.console.SetConsole(ErrorText(*stop->failure));
-    context.cursor.showNormal();
-    context.view.setFileCommandEnabled(true);
+TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels) {
+    return Upload(context, channels, [&channels] { return channels; });
 }
 
 } // namespace veldrix

@@ -1,6 +1,7 @@
 #include "channels/line_rule.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ TEST(ReadListLine, TheReadingRule) {
         const char* name;
         std::string line;
         Kind kind;
-        double value; // checked for accepted lines
+        double value; // the number read, taken or not
     };
     const std::vector<Case> cases = {
         {"plain frequency", "146.525", Kind::Accepted, 146.525},
@@ -65,12 +66,12 @@ TEST(ReadListLine, TheReadingRule) {
         {"empty line", "", Kind::Skipped, 0},
         {"blanks only", "     ", Kind::Skipped, 0},
         {"text only", "frequencies", Kind::Skipped, 0},
-        {"just below the window", "24.9999", Kind::Skipped, 0},
+        {"just below the window", "24.9999", Kind::Skipped, 24.9999},
         {"lowest accepted", "25", Kind::Accepted, 25.0},
         {"highest accepted", "1300", Kind::Accepted, 1300.0},
-        {"just above the window", "1300.0001", Kind::Skipped, 0},
-        {"negative", "-146.525", Kind::Skipped, 0},
-        {"too large for a double", "1E999", Kind::Skipped, 0},
+        {"just above the window", "1300.0001", Kind::Skipped, 1300.0001},
+        {"negative", "-146.525", Kind::Skipped, -146.525},
+        {"too large for a double", "1E999", Kind::Skipped, std::numeric_limits<double>::infinity()},
         {"exponent form", "1.46525E2", Kind::Accepted, 146.525},
         {"hexadecimal", "&H100", Kind::Accepted, 256.0},
         {"two values joined by line feeds", "146.52\n155.00\n", Kind::Accepted, 146.52155},
@@ -79,7 +80,7 @@ TEST(ReadListLine, TheReadingRule) {
         SCOPED_TRACE(row.name);
         const LineReading reading = ReadListLine(row.line);
         EXPECT_EQ(reading.kind, row.kind);
-        if (row.kind == Kind::Accepted) {
+        if (row.kind != Kind::Comma) {
             EXPECT_EQ(reading.value, row.value);
         }
     }

@@ -58,8 +58,11 @@ public:
 
     std::vector<std::string> progress;
     bool fileCommandEnabled = true;
+    bool stopRequested() const override { return stopAsked; }
+
     int open = 1;
     bool isClosing = false;
+    bool stopAsked = false;
 };
 
 struct TransferRig {

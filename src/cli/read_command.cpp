@@ -1,0 +1,57 @@
+// read: the window's SAVE, into a file named on the command line.
+#include "channels/text_forms.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/transfer_support.h"
+#include "transfer/transfer_steps.h"
+
+namespace veldrix::cli {
+
+namespace {
+
+// A file failure as the window shows it, with the file's name.
+void SayFileFailure(Environment& env, const Failure& failure, const std::string& path) {
+    Say(env.err,
+        ErrorText(Failure{failure.number, failure.description + ": " +
+                                              (path == kStdio ? "standard output" : path)}));
+}
+
+} // namespace
+
+int RunRead(Environment& env, const Invocation& in) {
+    // The file first: polling for answers that cannot be kept only wastes time.
+    CreateResult created = env.files.create(in.output);
+    if (created.failure || !created.writer) {
+        SayFileFailure(env, created.failure.value_or(fileNotCreated()), in.output);
+        return exit_code::kFileError;
+    }
+    LineWriter& file = *created.writer;
+
+    Session session(env, in);
+    if (int status = session.connect()) {
+        (void)file.close();
+        return env.stop.count() > 0 ? exit_code::kSignalBase + env.stop.signal() : status;
+    }
+    Transfers transfers(session);
+    MaybeFailure written;
+    const TransferOutcome outcome = transfers.read(
+        ChannelSpan(in.channels.first, in.channels.last), "reading", [&](const ReadChannel& c) {
+            written = file.writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
+            return written;
+        });
+    const MaybeFailure closed = file.close();
+    if (written || closed) {
+        SayFileFailure(env, written ? *written : *closed, in.output);
+        Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
+        return exit_code::kFileError;
+    }
+    if (outcome.end == TransferOutcome::End::Done)
+        return CheckAnswered(session, transfers);
+    const int status = ReportEnd(session, outcome);
+    Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
+    (void)CheckAnswered(session, transfers);
+    return status;
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,178 @@
+#include "cli/transfer_support.h"
+
+#include "channels/loader.h"
+#include "channels/scanner.h"
+#include "cli/exit_codes.h"
+#include "link/commands.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace veldrix::cli {
+
+namespace {
+
+// The loader's list box and Sorted box, for a list that nobody looks at.
+class QuietList : public ListView {
+public:
+    explicit QuietList(bool sorted) : sorted_(sorted) {}
+    void clearList() override {}
+    void addListEntry(const std::string&) override {}
+    bool sortedChecked() const override { return sorted_; }
+
+private:
+    bool sorted_;
+};
+
+} // namespace
+
+Transfers::Transfers(Session& session)
+    : session_(session),
+      view_(session.env(), [&session] { return session.env().serial.isOpen(); }) {}
+
+TransferContext Transfers::context() {
+    Environment& env = session_.env();
+    return TransferContext{session_.state(),    session_.console(),  view_,
+                           session_.channel(),  session_.messages(), dialog_,
+                           env.files,           env.pacer,           cursor_,
+                           Pacing::AwaitAnswers};
+}
+
+TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
+                                const ReadChannelTaker& take) {
+    TransferContext c = context();
+    view_.begin(doing);
+    view_.setProgressRange(1, static_cast<int>(channels.size()));
+    bool gone = false;
+    unanswered_.clear();
+    TransferOutcome outcome = ReadChannelSet(c, channels, [&](const ReadChannel& channel) {
+        // A device gone may have cut this channel's answer short: keep nothing of it.
+        if (!session_.env().serial.isOpen()) {
+            gone = true;
+            return MaybeFailure{Failure{0, "the device is gone"}};
+        }
+        if (channel.reply.empty())
+            unanswered_.push_back(channel.channel);
+        return take(channel);
+    });
+    view_.end();
+    if (gone)
+        outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels};
+    return outcome;
+}
+
+TransferOutcome Transfers::program(const std::vector<int>& channels) {
+    TransferContext c = context();
+    view_.begin("programming");
+    TransferOutcome outcome = ProgramChannelSet(c, channels);
+    view_.end();
+    return outcome;
+}
+
+long SentUnits(double mhz) {
+    return std::strtol(commands::FrequencyField(mhz).c_str(), nullptr, 10);
+}
+
+long ReadUnits(double mhz) {
+    return std::lround(mhz * 10000.0);
+}
+
+std::string ChannelRanges(const std::vector<int>& channels) {
+    std::string text;
+    for (std::size_t i = 0; i < channels.size();) {
+        std::size_t j = i;
+        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1)
+            ++j;
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(channels[i]);
+        if (j > i)
+            text += "-" + std::to_string(channels[j]);
+        i = j + 1;
+    }
+    return text.empty() ? std::string("none") : text;
+}
+
+std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in) {
+    RunState& state = session.state();
+    BufferConsole& console = session.console();
+    // The report goes beside the list, as the window's File command has it; a list
+    // from standard input has no folder of its own, so the current one serves.
+    state.ListFile = in.input;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(in.input, ec);
+    state.WorkDir = in.input == kStdio || ec ? std::string(".") : GetDirectory(absolute.string());
+    const bool sorted =
+        in.order == ListOrder::Saved ? session.saved().sorted : in.order == ListOrder::Sorted;
+    QuietList list(sorted);
+    LoaderContext loader{state, console, list, session.env().files};
+    console.ClearConsole();
+    if (LoadFrequencyFile(in.input, loader)) {
+        Say(session.env().err, console.ConsoleText());
+        return std::nullopt;
+    }
+    // "Number of channels limited to 500 MAX": the load goes on.
+    if (!console.ConsoleText().empty())
+        Say(session.env().err, console.ConsoleText());
+    std::vector<ListedChannel> channels;
+    for (int i = 1; i <= state.ChannelCount; ++i) {
+        const ChannelEntry& row = state.Channels(i);
+        ListedChannel listed;
+        listed.channel = i;
+        listed.mhz = row.FreqMHz;
+        listed.stepTag = row.StepTag == scanner::kTag12k5 ? scanner::kTag12k5 : scanner::kTag5k;
+        channels.push_back(listed);
+    }
+    return channels;
+}
+
+int ReportEnd(Session& session, const TransferOutcome& outcome) {
+    Environment& env = session.env();
+    switch (outcome.end) {
+    case TransferOutcome::End::Done:
+        return exit_code::kDone;
+    case TransferOutcome::End::Declined:
+    case TransferOutcome::End::NotReady:
+        Say(env.err, session.console().ConsoleText());
+        return exit_code::kNotDone;
+    case TransferOutcome::End::Stopped:
+    case TransferOutcome::End::Failed:
+        break;
+    }
+    if (session.deviceLost() || !env.serial.isOpen()) {
+        Say(env.err, session.deviceLost() ? session.lostMessage()
+                                          : std::string("RADIO DISCONNECTED: the device is gone"));
+        return exit_code::kNoScanner;
+    }
+    if (outcome.end == TransferOutcome::End::Stopped) {
+        Say(env.err, "stopped");
+        return exit_code::kSignalBase + env.stop.signal();
+    }
+    Say(env.err, session.console().ConsoleText());
+    return outcome.fileFailed ? exit_code::kFileError : exit_code::kNoScanner;
+}
+
+int CheckAnswered(Session& session, const Transfers& transfers) {
+    if (transfers.unanswered().empty())
+        return exit_code::kDone;
+    Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered()) +
+                               ": their lines show 0.0000, which may not be what they hold");
+    return exit_code::kNoScanner;
+}
+
+void SayProgrammed(Session& session, const std::vector<int>& wanted,
+                   const std::vector<int>& programmed) {
+    std::vector<int> left;
+    for (int channel : wanted) {
+        if (std::find(programmed.begin(), programmed.end(), channel) == programmed.end())
+            left.push_back(channel);
+    }
+    Say(session.env().err, "channels programmed: " + ChannelRanges(programmed) +
+                               "; not programmed: " + ChannelRanges(left));
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,74 @@
+#pragma once
+// What the transfer commands share: the window's transfer context on the command
+// line, the channel lists they load, and how their outcomes are told.
+
+#include "channels/channel_lists.h"
+#include "cli/progress.h"
+#include "cli/session.h"
+#include "transfer/transfers.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// The transfers' context for one session: no dialog is ever shown (the command
+// line names its files) and there is no pointer to change.
+class Transfers {
+public:
+    explicit Transfers(Session& session);
+
+    TransferContext context();
+    ProgressView& view() { return view_; }
+
+    // Reads `channels`, each handed to `take`, with the progress line saying `doing`.
+    TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
+                         const ReadChannelTaker& take);
+    // The channels of the last read that got no answer at all: their lines say
+    // 0.0000 as the window's do, which is not what the scanner holds.
+    const std::vector<int>& unanswered() const { return unanswered_; }
+    // Programs `channels` from their rows of the table; the report goes to OutputFile.
+    TransferOutcome program(const std::vector<int>& channels);
+
+private:
+    class NoDialog : public FileDialog {
+    public:
+        FileDialogResult show(const FileDialogRequest&) override { return {true, {}, {}}; }
+    };
+    class NoCursor : public BusyCursor {
+    public:
+        void showBusy() override {}
+        void showNormal() override {}
+    };
+
+    Session& session_;
+    ProgressView view_;
+    std::vector<int> unanswered_;
+    NoDialog dialog_;
+    NoCursor cursor_;
+};
+
+// A frequency as the scanner holds it: in units of 100 Hz.
+long SentUnits(double mhz); // as the programming line sends it
+long ReadUnits(double mhz); // as a read-back gives it
+
+// "CH007 146.5250"-style channel lists for messages: "1-17, 20, 25-30".
+std::string ChannelRanges(const std::vector<int>& channels);
+
+// Loads a list as the window's loader does, into the session's table, in the
+// order asked (or the saved one). Empty when it failed, the loader's message said.
+std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in);
+
+// Says how a transfer that did not end as Done ended, and returns the exit status.
+int ReportEnd(Session& session, const TransferOutcome& outcome);
+
+// After a read that went through: 0 when every channel answered, else says which
+// did not and gives the status for a scanner that did not answer.
+int CheckAnswered(Session& session, const Transfers& transfers);
+
+// Says which channels went out and which did not, after an upload that ended early.
+void SayProgrammed(Session& session, const std::vector<int>& wanted,
+                   const std::vector<int>& programmed);
+
+} // namespace veldrix::cli

@@ -1,0 +1,67 @@
+#include "cli_rig.h"
+
+#include <cmath>
+
+namespace veldrix::testing {
+
+CliRig::CliRig()
+    : env{port,
+          pacer,
+          files,
+          settings,
+          terminal,
+          stop,
+          [] { return std::vector<cli::SerialDevice>{}; },
+          dir.file("ports"),
+          dir.file("by-id"),
+          dir.file("backups"),
+          [] {
+              std::tm when{};
+              when.tm_year = 126;
+              when.tm_mon = 11;
+              when.tm_mday = 21;
+              when.tm_hour = 3;
+              return when;
+          },
+          out,
+          err} {
+    settings.values = {{"Port", "3"}, {"Bd", "0"}, {"Sort", "0"}};
+    port.responder = [this](FakeSerialPort& p, const std::string& line) {
+        if (onLine)
+            onLine(line);
+        if (scannerBaud && p.openedBaud != *scannerBaud)
+            return; // at another speed the scanner reads nothing it understands
+        if (lost.count(line) > 0)
+            return;
+        std::optional<std::string> answer;
+        if (line.rfind("PM", 0) == 0 && line.size() > 6 &&
+            stuck.count(std::stoi(line.substr(2, 3))) > 0)
+            answer = "OK\r";
+        else
+            answer = scanner.execute(line);
+        if (answer)
+            p.arriveAfter(*answer, replyDelayMs);
+    };
+}
+
+int CliRig::run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return cli::Run(env, cli::ParseArguments(args), "test");
+}
+
+void CliRig::preload(int channel, double mhz) {
+    sim::Channel c = scanner.channel(channel);
+    c.frequency = std::lround(mhz * 10000);
+    scanner.setChannel(channel, c);
+}
+
+std::vector<std::string> CliRig::sent(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : port.lines)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+} // namespace veldrix::testing

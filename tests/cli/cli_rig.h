@@ -1,0 +1,94 @@
+#pragma once
+// veldrix-cli's commands against a scripted port on a virtual clock, answered by
+// the simulated scanner's own protocol core; real files in a private folder.
+
+#include "cli/commands.h"
+#include "cli/environment.h"
+#include "cli/stdio_files.h"
+#include "fakes.h"
+#include "platform/std/std_files.h"
+#include "scanner_core.h"
+#include "temp_dir.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace veldrix::testing {
+
+// `text` holds `part` somewhere; says what it held when not.
+inline ::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
+}
+
+class FakeTerminal : public cli::Terminal {
+public:
+    bool inputIsTerminal() const override { return input; }
+    bool errorIsTerminal() const override { return error; }
+    std::optional<std::string> readLine() override {
+        if (typed.empty())
+            return std::nullopt;
+        std::string line = typed.front();
+        typed.pop_front();
+        return line;
+    }
+    bool input = false;
+    bool error = false;
+    std::deque<std::string> typed;
+};
+
+class FakeStop : public cli::StopSignal {
+public:
+    int count() const override { return count_; }
+    int signal() const override { return first_; }
+    void raise(int signal) {
+        if (count_++ == 0)
+            first_ = signal;
+    }
+
+private:
+    int count_ = 0;
+    int first_ = 0;
+};
+
+struct CliRig {
+    CliRig();
+
+    // Runs veldrix-cli with `args` (the port and speed are the saved ones unless given).
+    int run(std::vector<std::string> args);
+
+    // Channel `n` of the scanner holds `mhz` (0: empty).
+    void preload(int channel, double mhz);
+    long held(int channel) const { return scanner.channel(channel).frequency; }
+    // The programming lines the scanner received, in order.
+    std::vector<std::string> sent(const std::string& prefix) const;
+
+    FakeSerialPort port;
+    VirtualPacer pacer{&port};
+    sim::ScannerCore scanner;
+    int replyDelayMs = 20;
+    std::optional<int> scannerBaud; // answers only a client at this speed
+    std::set<int> stuck;            // "OK" to PM for these, the old frequency kept
+    std::set<std::string> lost;     // lines whose answer never comes
+    std::function<void(const std::string& line)> onLine;
+
+    TempDir dir;
+    StdFiles disk;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::StdioFiles files{disk, in, out};
+    MemorySettings settings;
+    FakeTerminal terminal;
+    FakeStop stop;
+    cli::Environment env;
+};
+
+} // namespace veldrix::testing

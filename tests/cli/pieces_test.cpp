@@ -1,0 +1,234 @@
+// The pure pieces of veldrix-cli: links, backup files, messages, progress.
+#include "cli/backup_file.h"
+#include "cli/messages.h"
+#include "cli/port_links.h"
+#include "cli/progress.h"
+#include "cli/transfer_support.h"
+#include "temp_dir.h"
+
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace veldrix::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+TEST(PortLinks, LinkPointsAtTheStableNameAndReplacesOnlyALink) {
+    TempDir dir;
+    const std::string ports = dir.file("ports");
+    const std::string byId = dir.file("by-id");
+    fs::create_directory(byId);
+    // /dev/null stands in for an adapter: a character device, with a stable name.
+    fs::create_symlink("/dev/null", byId + "/usb-FTDI_FT232R_A1-if00-port0");
+
+    LinkResult made = MakePortLink(ports, 3, "/dev/null", byId);
+    ASSERT_FALSE(made.failure) << made.failure->description;
+    EXPECT_EQ(made.made.target, byId + "/usb-FTDI_FT232R_A1-if00-port0");
+    EXPECT_FALSE(made.made.replaced);
+    EXPECT_EQ(fs::read_symlink(ports + "/COM3"), made.made.target);
+
+    // Without a stable name the device itself; an old link is replaced.
+    LinkResult again = MakePortLink(ports, 3, "/dev/zero", byId);
+    ASSERT_FALSE(again.failure);
+    EXPECT_TRUE(again.made.replaced);
+    EXPECT_EQ(fs::read_symlink(ports + "/COM3"), "/dev/zero");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ports), fs::directory_iterator()), 1)
+        << "no half-made link is left behind";
+
+    fs::create_symlink(dir.file("gone"), ports + "/COM7");
+    const std::vector<PortLink> links = ListPortLinks(ports);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].port, 3);
+    EXPECT_TRUE(links[0].targetExists);
+    EXPECT_EQ(links[1].port, 7);
+    EXPECT_FALSE(links[1].targetExists);
+
+    EXPECT_FALSE(RemovePortLink(ports, 3));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ports + "/COM3")));
+}
+
+TEST(PortLinks, RefusalsLeaveEverythingAsItWas) {
+    TempDir dir;
+    const std::string ports = dir.file("ports");
+    fs::create_directory(ports);
+    const std::string file = dir.write("ports/COM4", "mine");
+    const std::string plain = dir.write("plain.txt", "x");
+    struct Case {
+        const char* name;
+        int port;
+        std::string device;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing device", 5, dir.file("ttyUSB9"), "No such file"},
+        {"a regular file is no serial device", 5, plain, "not a serial device"},
+        {"a file at the link's name", 4, "/dev/null", "is not a link"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        LinkResult result = MakePortLink(ports, row.port, row.device, dir.file("by-id"));
+        ASSERT_TRUE(result.failure);
+        EXPECT_NE(result.failure->description.find(row.says), std::string::npos)
+            << result.failure->description;
+    }
+    EXPECT_EQ(TempDir::read(file), "mine");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ports + "/COM5")));
+    ASSERT_TRUE(RemovePortLink(ports, 4));
+    EXPECT_EQ(TempDir::read(file), "mine");
+    EXPECT_NE(RemovePortLink(ports, 6)->description.find("no link for port 6"), std::string::npos);
+}
+
+TEST(BackupFile, ChannelsAtTheirOwnNumbers) {
+    const BackupChannels file = ReadBackupChannels("CH001 146.5250 >C001 F01465250\r\n"
+                                                   "CH007 0.0000 >C007 F00000000\r\n"
+                                                   "\r\n"
+                                                   "CH500 1300.0000 >OK\r\n");
+    ASSERT_FALSE(file.refused());
+    EXPECT_EQ(file.channels, (std::map<int, double>{{1, 146.525}, {7, 0.0}, {500, 1300.0}}));
+    EXPECT_FALSE(file.whole());
+
+    std::string all;
+    for (int i = 1; i <= 500; ++i)
+        all += "CH" +
+               std::string(i < 10    ? "00"
+                           : i < 100 ? "0"
+                                     : "") +
+               std::to_string(i) + " 0.0000 >\r\n";
+    EXPECT_TRUE(ReadBackupChannels(all).whole());
+}
+
+TEST(BackupFile, AnyBadLineRefusesTheFileAndIsNamed) {
+    const BackupChannels file = ReadBackupChannels("CH001 146.5250 >OK\r\n"
+                                                   "146.5250\r\n"
+                                                   "CH002 146,5250 >\r\n"
+                                                   "CH000 146.5250 >\r\n"
+                                                   "CH501 146.5250 >\r\n"
+                                                   "CH001 155.0000 >\r\n"
+                                                   "CH003 1400.0000 >\r\n"
+                                                   "CHxyz 146.5250 >\r\n");
+    EXPECT_TRUE(file.refused());
+    EXPECT_TRUE(file.channels.empty()) << "nothing of a refused file is used";
+    std::vector<int> lines;
+    for (const RowProblem& problem : file.problems)
+        lines.push_back(problem.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(file.problems[1].reason, "Invalid decimal separator");
+    EXPECT_NE(file.problems[4].reason.find("named twice"), std::string::npos);
+    EXPECT_NE(file.problems[5].reason.find("outside 25-1300"), std::string::npos);
+    EXPECT_TRUE(ReadBackupChannels("").refused());
+}
+
+TEST(BackupFile, NamesSortByTimeAndNeverReuseAFile) {
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 1;
+    when.tm_hour = 3;
+    when.tm_min = 4;
+    when.tm_sec = 5;
+    EXPECT_EQ(BackupName(when, 1), "2026-12-01_030405.txt");
+    EXPECT_EQ(BackupName(when, 2), "2026-12-01_030405-2.txt");
+    TempDir dir;
+    const std::string folder = dir.file("VELDRIX/backups");
+    const NewBackup first = NewBackupPath(folder, when);
+    ASSERT_FALSE(first.failure);
+    EXPECT_EQ(first.path, folder + "/2026-12-01_030405.txt");
+    TempDir::write_to(first.path, "x");
+    EXPECT_EQ(NewBackupPath(folder, when).path, folder + "/2026-12-01_030405-2.txt");
+}
+
+TEST(Messages, EachLineOfAMessageCarriesTheProgramsName) {
+    std::ostringstream err;
+    Say(err, "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS");
+    Say(err, "one\rtwo\nthree\r");
+    EXPECT_EQ(err.str(), "veldrix-cli: RADIO NOT FOUND\n"
+                         "veldrix-cli: PRESS [E] FOR 2S, SPEED 19200BDS\n"
+                         "veldrix-cli: one\nveldrix-cli: two\nveldrix-cli: three\n");
+    EXPECT_EQ(AnswerLines("OK\rNG\r\n"), "OK\nNG\n");
+    EXPECT_EQ(AnswerLines("VR1.00"), "VR1.00\n");
+    EXPECT_EQ(AnswerLines(""), "");
+}
+
+class TypedTerminal : public Terminal {
+public:
+    bool inputIsTerminal() const override { return input; }
+    bool errorIsTerminal() const override { return false; }
+    std::optional<std::string> readLine() override {
+        ++reads;
+        if (typed.empty())
+            return std::nullopt;
+        std::string line = typed.front();
+        typed.pop_front();
+        return line;
+    }
+    bool input = true;
+    std::deque<std::string> typed;
+    int reads = 0;
+};
+
+TEST(Confirmation, YesAnswersOffATerminalNobodyIsAsked) {
+    struct Case {
+        const char* name;
+        bool yes;
+        bool terminal;
+        bool inputTaken;
+        std::deque<std::string> typed;
+        Consent consent;
+        int reads;
+    };
+    const std::vector<Case> cases = {
+        {"--yes on a terminal", true, true, false, {}, Consent::Given, 0},
+        {"--yes in a script", true, false, false, {}, Consent::Given, 0},
+        {"a script without --yes", false, false, false, {"y"}, Consent::Refused, 0},
+        {"the list on standard input", false, true, true, {"y"}, Consent::Refused, 0},
+        {"typed y", false, true, false, {"y"}, Consent::Given, 1},
+        {"typed YES with blanks", false, true, false, {"  YES "}, Consent::Given, 1},
+        {"typed n", false, true, false, {"n"}, Consent::Declined, 1},
+        {"just Enter", false, true, false, {""}, Consent::Declined, 1},
+        {"something else", false, true, false, {"ok"}, Consent::Declined, 1},
+        {"end of input", false, true, false, {}, Consent::Declined, 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TypedTerminal terminal;
+        terminal.input = row.terminal;
+        terminal.typed = row.typed;
+        std::ostringstream err;
+        Confirmation confirmation(terminal, err, row.yes, row.inputTaken);
+        EXPECT_EQ(confirmation.refused(), row.consent == Consent::Refused);
+        EXPECT_EQ(confirmation.ask("Sure?"), row.consent);
+        EXPECT_EQ(terminal.reads, row.reads);
+        EXPECT_EQ(err.str().find("Sure? [y/N]") != std::string::npos, row.reads > 0);
+        // Asked once: a second question of the same run takes the same answer.
+        EXPECT_EQ(confirmation.ask("Again?"), row.consent);
+        EXPECT_EQ(terminal.reads, row.reads);
+    }
+}
+
+TEST(Progress, ChannelOfAllWithTheTimeLeft) {
+    EXPECT_EQ(ProgressText("reading", 1, 500, 0), "reading channel 1 of 500, 0:00 elapsed");
+    EXPECT_EQ(ProgressText("reading", 101, 500, 20000),
+              "reading channel 101 of 500, 0:20 elapsed, 1:20 left");
+    EXPECT_EQ(ProgressText("programming", 2, 2, 3725000),
+              "programming channel 2 of 2, 1:02:05 elapsed, 1:02:05 left");
+}
+
+TEST(ChannelRanges, RunsOfChannelsInShort) {
+    EXPECT_EQ(ChannelRanges({}), "none");
+    EXPECT_EQ(ChannelRanges({5}), "5");
+    EXPECT_EQ(ChannelRanges({1, 2, 3, 7, 9, 10}), "1-3, 7, 9-10");
+}
+
+TEST(Units, SentAndReadFrequenciesCompareInHundredsOfHertz) {
+    EXPECT_EQ(SentUnits(146.5125), 1465125);
+    EXPECT_EQ(SentUnits(25.0), 250000);
+    EXPECT_EQ(ReadUnits(1465125 / 10000.0), 1465125);
+    EXPECT_EQ(ReadUnits(13000000 / 10000.0), 13000000);
+}
+
+} // namespace
+} // namespace veldrix::cli

@@ -20,7 +20,7 @@ esac
 VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh" clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELDRIX_FUZZ=ON -DVELDRIX_GUI=OFF -DVELDRIX_TESTS=OFF >/dev/null
+    -DVELDRIX_FUZZ=ON -DVELDRIX_GUI=OFF -DVELDRIX_CLI=OFF -DVELDRIX_TESTS=OFF >/dev/null
 cmake --build "$build" --target veldrix_fuzzers --parallel
 
 work="$(mktemp -d)"

@@ -7,7 +7,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_WINDOWS_BUILD_DIR:-$top/build-windows}"
 VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh" g++-mingw-w64-x86-64-posix wine wine64
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIX_GUI=OFF \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIX_GUI=OFF -DVELDRIX_CLI=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" ${VELDRIX_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --parallel
 

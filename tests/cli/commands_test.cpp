@@ -156,6 +156,7 @@ TEST(CliClear, OnlyWithConsent) {
     }
 }
 
+#ifndef _WIN32 // the links of the window's ports are for POSIX systems
 TEST(CliPorts, DevicesAndTheWindowsLinks) {
     CliRig rig;
     rig.env.serialDevices = [] {
@@ -183,6 +184,8 @@ TEST(CliPorts, DevicesAndTheWindowsLinks) {
     EXPECT_TRUE(Holds(rig.err.str(), "there is no link for port 2"));
     EXPECT_EQ(rig.port.openCount, 0) << "ports never opens a port";
 }
+
+#endif
 
 TEST(CliRun, HelpVersionAndUsageErrors) {
     CliRig rig;

@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
+#ifndef _WIN32 // the links of the window's ports are for POSIX systems
 TEST(PortLinks, LinkPointsAtTheStableNameAndReplacesOnlyALink) {
     TempDir dir;
     const std::string ports = dir.file("ports");
@@ -82,6 +83,8 @@ TEST(PortLinks, RefusalsLeaveEverythingAsItWas) {
     EXPECT_NE(RemovePortLink(ports, 6)->description.find("no link for port 6"), std::string::npos);
 }
 
+#endif
+
 TEST(BackupFile, ChannelsAtTheirOwnNumbers) {
     const BackupChannels file = ReadBackupChannels("CH001 146.5250 >C001 F01465250\r\n"
                                                    "CH007 0.0000 >C007 F00000000\r\n"
@@ -136,9 +139,10 @@ TEST(BackupFile, NamesSortByTimeAndNeverReuseAFile) {
     const std::string folder = dir.file("VELDRIX/backups");
     const NewBackup first = NewBackupPath(folder, when);
     ASSERT_FALSE(first.failure);
-    EXPECT_EQ(first.path, folder + "/2026-12-01_030405.txt");
+    EXPECT_EQ(first.path, (fs::path(folder) / "2026-12-01_030405.txt").string());
     TempDir::write_to(first.path, "x");
-    EXPECT_EQ(NewBackupPath(folder, when).path, folder + "/2026-12-01_030405-2.txt");
+    EXPECT_EQ(NewBackupPath(folder, when).path,
+              (fs::path(folder) / "2026-12-01_030405-2.txt").string());
 }
 
 TEST(Messages, EachLineOfAMessageCarriesTheProgramsName) {

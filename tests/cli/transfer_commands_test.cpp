@@ -144,8 +144,10 @@ protected:
         std::filesystem::create_directory(rig.dir.file("lists"));
         list = rig.dir.write("lists/vhf.txt", "146.52\r\n155.0063\r\n162.55\r\n118.35\r\n");
     }
-    std::string report() const { return rig.dir.file("lists/Output.txt"); }
-    std::string backup() const { return rig.dir.file("backups/2026-12-21_030000.txt"); }
+    std::string report() const { return (rig.dir.path() / "lists" / "Output.txt").string(); }
+    std::string backup() const {
+        return (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.txt").string();
+    }
 
     CliRig rig;
     std::string list;

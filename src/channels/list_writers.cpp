@@ -73,7 +73,7 @@ std::string RigmemCsv(const std::vector<ScannerChannel>& channels) {
         text += ',';
         text += CsvField(c.name);
         text += ',';
-        text += std::to_string(c.units * 100);
+        text += std::to_string(static_cast<long long>(c.units) * 100); // beyond 32 bits
         text += ",0,0,";
         text += c.lockout ? "1" : "0";
         text += ",\n";

@@ -39,6 +39,9 @@ TEST(RigmemCsv, WhatRigmemSaveWrites) {
                                  "5,CAF\xC9,27000000,0,0,0,\n"
                                  "500,\"LAST \"\"Q\"\"\",1300000000,0,0,0,\n";
     EXPECT_EQ(RigmemCsv(kScanner), expected);
+    // The widest frequency field a channel line can hold, in Hz, needs more than 32 bits.
+    EXPECT_EQ(RigmemCsv({{9, 99999999, false, ""}}),
+              "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,\n9,,9999999900,0,0,0,\n");
 }
 
 // What a file says comes back when it is read as a list.

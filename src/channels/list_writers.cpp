@@ -30,55 +30,73 @@ const char* ChirpStep(long units) {
 
 } // namespace
 
-std::string ChirpCsv(const std::vector<ScannerChannel>& channels) {
-    std::string text(kChirpHeader);
-    text += "\r\n";
+std::string ListHeader(ListFormat format) {
+    return std::string(format == ListFormat::Rigmem ? kRigmemHeader : kChirpHeader);
+}
+
+std::string_view ListLineEnd(ListFormat format) {
+    return format == ListFormat::Rigmem ? "\n" : "\r\n";
+}
+
+std::string ListRow(ListFormat format, const ScannerChannel& c) {
+    if (format == ListFormat::Rigmem) {
+        std::string row = std::to_string(c.channel);
+        row += ',';
+        row += CsvField(c.name);
+        row += ',';
+        row += std::to_string(static_cast<long long>(c.units) * 100); // beyond 32 bits
+        row += ",0,0,";
+        row += c.lockout ? "1" : "0";
+        row += ',';
+        return row;
+    }
+    if (c.units <= 0)
+        return {};
+    return CsvLine({
+        std::to_string(c.channel),
+        Latin1ToUtf8(c.name),
+        SixDecimalMHz(c.units),
+        "",           // Duplex
+        "0.000000",   // Offset
+        "",           // Tone
+        "88.5",       // rToneFreq
+        "88.5",       // cToneFreq
+        "023",        // DtcsCode
+        "NN",         // DtcsPolarity
+        "023",        // RxDtcsCode
+        "Tone->Tone", // CrossMode
+        "Auto",       // Mode
+        ChirpStep(c.units),
+        c.lockout ? "S" : "",
+        "", // Power
+        "", // Comment
+        "", // URCALL
+        "", // RPT1CALL
+        "", // RPT2CALL
+        "", // DVCODE
+    });
+}
+
+std::string ListText(ListFormat format, const std::vector<ScannerChannel>& channels) {
+    const std::string_view end = ListLineEnd(format);
+    std::string text = ListHeader(format);
+    text += end;
     for (const ScannerChannel& c : channels) {
-        if (c.units <= 0)
+        const std::string row = ListRow(format, c);
+        if (row.empty())
             continue;
-        const std::vector<std::string> fields = {
-            std::to_string(c.channel),
-            Latin1ToUtf8(c.name),
-            SixDecimalMHz(c.units),
-            "",           // Duplex
-            "0.000000",   // Offset
-            "",           // Tone
-            "88.5",       // rToneFreq
-            "88.5",       // cToneFreq
-            "023",        // DtcsCode
-            "NN",         // DtcsPolarity
-            "023",        // RxDtcsCode
-            "Tone->Tone", // CrossMode
-            "Auto",       // Mode
-            ChirpStep(c.units),
-            c.lockout ? "S" : "",
-            "", // Power
-            "", // Comment
-            "", // URCALL
-            "", // RPT1CALL
-            "", // RPT2CALL
-            "", // DVCODE
-        };
-        text += CsvLine(fields);
-        text += "\r\n";
+        text += row;
+        text += end;
     }
     return text;
 }
 
+std::string ChirpCsv(const std::vector<ScannerChannel>& channels) {
+    return ListText(ListFormat::Chirp, channels);
+}
+
 std::string RigmemCsv(const std::vector<ScannerChannel>& channels) {
-    std::string text(kRigmemHeader);
-    text += "\n";
-    for (const ScannerChannel& c : channels) {
-        text += std::to_string(c.channel);
-        text += ',';
-        text += CsvField(c.name);
-        text += ',';
-        text += std::to_string(static_cast<long long>(c.units) * 100); // beyond 32 bits
-        text += ",0,0,";
-        text += c.lockout ? "1" : "0";
-        text += ",\n";
-    }
-    return text;
+    return ListText(ListFormat::Rigmem, channels);
 }
 
 } // namespace veldrix

@@ -1,7 +1,10 @@
 #pragma once
 // A scanner's channels written as the CSV files of other radio tools.
 
+#include "channels/channel_lists.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldrix {
@@ -25,5 +28,14 @@ std::string ChirpCsv(const std::vector<ScannerChannel>& channels);
 // it. The tag stands as it is, except that one holding a comma, a quote or a line
 // end is quoted so that the file still reads back.
 std::string RigmemCsv(const std::vector<ScannerChannel>& channels);
+
+// The same files piece by piece, for writing them as the channels are read.
+// `format` is Chirp or Rigmem. A row comes without its line end, and empty where
+// the format leaves the channel out (CHIRP: a channel without a frequency).
+std::string ListHeader(ListFormat format);
+std::string ListRow(ListFormat format, const ScannerChannel& channel);
+std::string_view ListLineEnd(ListFormat format); // CHIRP: CR LF; rigmem: LF
+// Header and rows with their line ends: ChirpCsv or RigmemCsv.
+std::string ListText(ListFormat format, const std::vector<ScannerChannel>& channels);
 
 } // namespace veldrix

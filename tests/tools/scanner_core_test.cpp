@@ -14,7 +14,7 @@ struct CommandRow {
     std::vector<std::string> before; // lines executed first, answers ignored
     std::string line;
     std::string answer;
-    BandCheck bands = BandCheck::Wide;
+    BandCheck bands = BandCheck::Receiver;
 };
 
 TEST(ScannerCore, AnswersEachCommand) {
@@ -127,17 +127,20 @@ TEST(ScannerCore, AnswersEachCommand) {
         {"unknown command", {}, "XYZ", "ERR\r"},
         {"lower-case command", {}, "vr", "ERR\r"},
         {"mode glued to its command", {}, "RMAM", "ERR\r"},
-        {"wide bands take 600 MHz", {}, "PM001 06000000", "OK\r"},
-        {"receiver bands take 118.35 MHz", {}, "PM001 01183500", "OK\r", BandCheck::Receiver},
-        {"receiver bands refuse 600 MHz", {}, "PM001 06000000", "NG\r", BandCheck::Receiver},
-        {"receiver bands refuse cellular 835 MHz",
-         {},
-         "PM001 08350000",
-         "NG\r",
-         BandCheck::Receiver},
-        {"receiver bands take 851.0125 MHz", {}, "PM001 08510125", "OK\r", BandCheck::Receiver},
-        {"receiver bands take 1296 MHz", {}, "RF12960000", "OK\r", BandCheck::Receiver},
-        {"receiver bands refuse tuning 1000 MHz", {}, "RF10000000", "NG\r", BandCheck::Receiver},
+        {"wide bands take 600 MHz", {}, "PM001 06000000", "OK\r", BandCheck::Wide},
+        {"wide bands take cellular 835 MHz", {}, "RF08350000", "OK\r", BandCheck::Wide},
+        {"wide bands refuse just above 1300 MHz", {}, "PM001 13000001", "NG\r", BandCheck::Wide},
+        {"receiver bands take 118.35 MHz", {}, "PM001 01183500", "OK\r"},
+        {"receiver bands refuse 600 MHz", {}, "PM001 06000000", "NG\r"},
+        {"receiver bands take the top of the low band, 512 MHz", {}, "PM001 05120000", "OK\r"},
+        {"receiver bands refuse just above 512 MHz", {}, "PM001 05120001", "NG\r"},
+        {"receiver bands refuse just below 806 MHz", {}, "RF08059999", "NG\r"},
+        {"receiver bands take 956 MHz", {}, "RF09560000", "OK\r"},
+        {"receiver bands refuse just below 1240 MHz", {}, "RF12399999", "NG\r"},
+        {"receiver bands refuse cellular 835 MHz", {}, "PM001 08350000", "NG\r"},
+        {"receiver bands take 851.0125 MHz", {}, "PM001 08510125", "OK\r"},
+        {"receiver bands take 1296 MHz", {}, "RF12960000", "OK\r"},
+        {"receiver bands refuse tuning 1000 MHz", {}, "RF10000000", "NG\r"},
     };
     for (const CommandRow& row : rows) {
         SCOPED_TRACE(row.name);

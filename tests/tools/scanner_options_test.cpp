@@ -19,7 +19,7 @@ TEST(ScannerOptions, DefaultsWithoutArguments) {
     EXPECT_EQ(o.baud, 9600);
     EXPECT_EQ(o.delayMs, 20.0);
     EXPECT_EQ(o.jitterMs, 0.0);
-    EXPECT_EQ(o.bands, BandCheck::Wide);
+    EXPECT_EQ(o.bands, BandCheck::Receiver);
     EXPECT_FALSE(o.faults.silent);
     EXPECT_FALSE(o.faults.garbage);
     EXPECT_EQ(o.faults.every, 1);
@@ -50,7 +50,7 @@ TEST(ScannerOptions, TakesEveryOption) {
                                 "--vanish-after",
                                 "10",
                                 "--bands",
-                                "receiver",
+                                "wide",
                                 "--log",
                                 "l.txt",
                                 "--memory",
@@ -70,7 +70,7 @@ TEST(ScannerOptions, TakesEveryOption) {
     EXPECT_EQ(o.faults.every, 3);
     EXPECT_EQ(o.faults.after, 4);
     EXPECT_EQ(o.faults.vanishAfter, 10);
-    EXPECT_EQ(o.bands, BandCheck::Receiver);
+    EXPECT_EQ(o.bands, BandCheck::Wide);
     EXPECT_EQ(o.logFile, "l.txt");
     EXPECT_EQ(o.memoryFile, "m.txt");
     EXPECT_TRUE(o.force);

@@ -28,7 +28,7 @@ struct Options {
     double jitterMs = 0; // the delay varies uniformly by +/- this much
     std::uint64_t seed = 1;
     Faults faults;
-    BandCheck bands = BandCheck::Wide;
+    BandCheck bands = BandCheck::Receiver;
     std::string logFile;    // empty: no log
     std::string memoryFile; // empty: memory starts empty and is not kept
     bool force = false;     // replace a live COMn link

@@ -61,7 +61,7 @@ private:
 
 class ScannerCore {
 public:
-    explicit ScannerCore(BandCheck bands = BandCheck::Wide);
+    explicit ScannerCore(BandCheck bands = BandCheck::Receiver);
 
     // Bytes in, complete answers out, each ended by a single CR.
     std::vector<std::string> feed(std::string_view bytes);

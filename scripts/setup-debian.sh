@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev
     xvfb xauth fonts-dejavu-core
     dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
+    libhamlib-utils
     file dpkg-dev
 )
 extra=("$@")

@@ -49,6 +49,8 @@ TEST(ScannerOptions, TakesEveryOption) {
                                 "4",
                                 "--vanish-after",
                                 "10",
+                                "--keep-channel",
+                                "500",
                                 "--bands",
                                 "wide",
                                 "--log",
@@ -70,6 +72,7 @@ TEST(ScannerOptions, TakesEveryOption) {
     EXPECT_EQ(o.faults.every, 3);
     EXPECT_EQ(o.faults.after, 4);
     EXPECT_EQ(o.faults.vanishAfter, 10);
+    EXPECT_EQ(o.faults.keepChannel, 500);
     EXPECT_EQ(o.bands, BandCheck::Wide);
     EXPECT_EQ(o.logFile, "l.txt");
     EXPECT_EQ(o.memoryFile, "m.txt");
@@ -85,6 +88,7 @@ TEST(ScannerOptions, RefusesBadArguments) {
         {"negative delay", {"--delay-ms", "-1"}},
         {"delay with a comma", {"--delay-ms", "2,5"}},
         {"fault every 0", {"--fault-every", "0"}},
+        {"kept channel 501", {"--keep-channel", "501"}},
         {"unknown bands", {"--bands", "all"}},
         {"missing value", {"--port"}},
         {"value given to a switch", {"--silent=1"}},

@@ -154,6 +154,17 @@ TEST(ScannerResponder, VanishesAfterItsCommandsAreAnswered) {
     EXPECT_EQ(core.lastKey(), ""); // the third command was never read
 }
 
+TEST(ScannerResponder, AKeptChannelAnswersOkButTakesNoFrequency) {
+    Options options = Line(9600, 0);
+    options.faults.keepChannel = 7;
+    ScannerCore core;
+    Responder responder(core, options);
+    responder.receive(0, "PM007 01465250\r\nPM008 01465250\r\nPM007\r\n");
+    EXPECT_EQ(responder.takeDue(kForever), "OK\rOK\rC007 F00000000 TF DF LF AF RF N000\r");
+    EXPECT_EQ(core.channel(7).frequency, 0);
+    EXPECT_EQ(core.channel(8).frequency, 1465250);
+}
+
 TEST(ScannerResponder, EmptyLinesAreNotAnsweredNorCounted) {
     ScannerCore core;
     Responder responder(core, Line(9600, 0));

@@ -21,6 +21,14 @@ std::optional<std::string> Bad(const std::string& flag, const std::string& value
     return flag + ": \"" + value + "\" is not " + expected;
 }
 
+std::optional<std::string> SetKeptChannel(Options& o, const std::string& v) {
+    if (!ParseNumber(v, o.faults.keepChannel) || o.faults.keepChannel < 1 ||
+        o.faults.keepChannel > kChannelCount) {
+        return Bad("--keep-channel", v, "a channel from 1 to 500");
+    }
+    return std::nullopt;
+}
+
 // Options that take a value.
 const std::map<std::string, Setter>& ValueOptions() {
     static const std::map<std::string, Setter> table = {
@@ -71,6 +79,7 @@ const std::map<std::string, Setter>& ValueOptions() {
              }
              return std::nullopt;
          }},
+        {"--keep-channel", SetKeptChannel},
         {"--fault-every",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (!ParseNumber(v, o.faults.every) || o.faults.every < 1) {
@@ -192,7 +201,9 @@ std::string UsageText() {
            "  --garbage         random bytes ended by CR instead of each answer\n"
            "  --fault-every K   the faults above hit only every K-th command (default 1)\n"
            "  --faults-after N  the first N commands are answered well (default 0)\n"
-           "  --vanish-after N  after N commands, send what is queued, close the line, exit\n";
+           "  --vanish-after N  after N commands, send what is queued, close the line, exit\n"
+           "  --keep-channel C  channel C keeps its frequency when programmed, yet PM\n"
+           "                    answers OK (a memory that does not take the write)\n";
 }
 
 std::string DefaultPortsDir(const char* xdgConfigHome, const char* home) {

@@ -18,6 +18,7 @@ struct Faults {
     int every = 1;        // the faults above hit only every K-th command
     int after = 0;        // ... and none of the first N commands
     int vanishAfter = 0;  // close the line and exit after N commands (0: never)
+    int keepChannel = 0;  // this channel takes no frequency, yet PM answers OK (0: none)
 };
 
 struct Options {

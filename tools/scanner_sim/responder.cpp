@@ -5,6 +5,19 @@
 
 namespace veldrix::sim {
 
+namespace {
+
+// "PMnnn dddddddd" for the channel that does not take its frequency.
+bool Keeps(const Faults& faults, const std::string& line) {
+    if (faults.keepChannel == 0 || line.size() <= 6 || line.compare(0, 2, "PM") != 0)
+        return false;
+    const std::string channel = line.substr(2, 3);
+    return channel.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(channel) == faults.keepChannel;
+}
+
+} // namespace
+
 Responder::Responder(ScannerCore& core, const Options& options)
     : core_(core), options_(options), charMs_(CharMs(options.baud)), random_(options.seed) {}
 
@@ -21,7 +34,8 @@ void Responder::receive(double nowMs, std::string_view bytes) {
             continue; // the scanner is going away: nothing more is read
         }
         ++commands_;
-        auto reply = core_.execute(*line);
+        auto reply =
+            Keeps(faults, *line) ? std::optional<std::string>("OK\r") : core_.execute(*line);
         bool hit = commands_ > faults.after && commands_ % faults.every == 0;
         if (!reply || (hit && faults.silent)) {
             continue;

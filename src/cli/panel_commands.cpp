@@ -27,8 +27,8 @@ bool ShowAnswer(Session& session, bool complete) {
     Environment& env = session.env();
     env.out << AnswerLines(session.console().ConsoleText());
     env.out.flush();
-    if (session.deviceLost()) {
-        Say(env.err, session.lostMessage());
+    if (session.deviceGone()) {
+        Say(env.err, session.goneMessage());
         return false;
     }
     if (!complete)

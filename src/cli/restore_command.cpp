@@ -24,9 +24,8 @@ int ClearScanner(Session& session) {
     AnswerWait wait;
     wait.stop = [&env] { return env.stop.count() > 0; };
     const bool complete = WaitForAnswers(env.pacer, session.channel(), wait).complete;
-    if (session.deviceLost() || !env.serial.isOpen()) {
-        Say(env.err, session.deviceLost() ? session.lostMessage()
-                                          : std::string("RADIO DISCONNECTED: the device is gone"));
+    if (session.deviceGone()) {
+        Say(env.err, session.goneMessage());
         return exit_code::kNoScanner;
     }
     if (env.stop.count() > 0 && !complete)

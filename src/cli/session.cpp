@@ -2,6 +2,7 @@
 
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
+#include "link/commands.h"
 #include "shell/settings.h"
 
 namespace veldrix::cli {
@@ -99,6 +100,16 @@ int Session::connect() {
     // The window's error line: the port would not open, or its number is wrong.
     Say(env_.err, console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
     return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
+}
+
+bool Session::deviceGone() {
+    if (lostMessage_.empty() && connection_.state() == LinkState::Connected &&
+        !env_.serial.isOpen())
+        env_.pacer.yieldOnce(); // the port reports a loss from the event loop, a moment later
+    if (lostMessage_.empty() && !env_.serial.isOpen() && baud_ != 0)
+        lostMessage_ = "RADIO DISCONNECTED: the device on Com Port " +
+                       portName(commands::ParsePortNumber(portText_).value) + " is gone";
+    return !lostMessage_.empty();
 }
 
 void Session::close() {

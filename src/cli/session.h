@@ -42,9 +42,10 @@ public:
     int baud() const { return baud_; }
     // The probe's answer, as it came.
     const std::string& version() const { return version_; }
-    // The device went away after connecting; what the window would have said.
-    bool deviceLost() const { return !lostMessage_.empty(); }
-    const std::string& lostMessage() const { return lostMessage_; }
+    // The port closed under the run after connecting: the device went away. Lets
+    // the notice of the loss arrive; then it holds what the window would say.
+    bool deviceGone();
+    const std::string& goneMessage() const { return lostMessage_; }
     RunState& state() { return state_; }
     BufferConsole& console() { return console_; }
     CommandChannel& channel() { return channel_; }

@@ -143,9 +143,8 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
     case TransferOutcome::End::Failed:
         break;
     }
-    if (session.deviceLost() || !env.serial.isOpen()) {
-        Say(env.err, session.deviceLost() ? session.lostMessage()
-                                          : std::string("RADIO DISCONNECTED: the device is gone"));
+    if (session.deviceGone()) {
+        Say(env.err, session.goneMessage());
         return exit_code::kNoScanner;
     }
     if (outcome.end == TransferOutcome::End::Stopped) {

@@ -51,8 +51,10 @@ public:
 };
 
 struct E2eHarness {
-    explicit E2eHarness(int port, int baud, QStringList simArgs = {})
-        : sim(port, baud, std::move(simArgs)), serial(sim.portsDir()), comPort(port), baud(baud) {
+    explicit E2eHarness(int port, int baud, QStringList simArgs = {},
+                        const std::string& memory = {})
+        : sim(port, baud, std::move(simArgs), memory), serial(sim.portsDir()), comPort(port),
+          baud(baud) {
         window = std::make_unique<frmUBC780XLT>(
             PlatformServices{serial, settings, dialog, messages, files, pacer, cursor});
         settings.values = {{"Port", std::to_string(port)},

@@ -9,7 +9,9 @@
 
 namespace veldrix::testing {
 
-SimProcess::SimProcess(int port, int baud, QStringList extra) {
+SimProcess::SimProcess(int port, int baud, QStringList extra, const std::string& memory) {
+    if (!memory.empty())
+        TempDir::write_to(memoryFile(), memory);
     QStringList args = {"--port",      QString::number(port),
                         "--ports-dir", QString::fromStdString(portsDir()),
                         "--baud",      QString::number(baud),

@@ -11,8 +11,9 @@ namespace veldrix::testing {
 
 class SimProcess {
 public:
-    // Starts the simulator on COM `port` with extra arguments; waits until it serves.
-    SimProcess(int port, int baud, QStringList extra = {});
+    // Starts the simulator on COM `port` with extra arguments and, when given, the
+    // channel lines of its memory to start from; waits until it serves.
+    SimProcess(int port, int baud, QStringList extra = {}, const std::string& memory = {});
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;

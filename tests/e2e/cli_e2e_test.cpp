@@ -1,0 +1,392 @@
+// veldrix-cli, the real program, against the simulated scanner on a pseudo-terminal.
+#include "cli_process.h"
+#include "e2e_harness.h"
+#include "scanner_core.h"
+
+#include <QSerialPort>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <pty.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace veldrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Quick answers: these tests are about what is said and kept, not about timing.
+const QStringList kQuick = {"--delay-ms", "2"};
+
+::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
+}
+
+QStringList Connection(int port) {
+    return {"--port", QString::number(port), "--baud", "19200"};
+}
+
+QStringList Args(std::initializer_list<std::string> words, int port) {
+    QStringList args;
+    for (const std::string& word : words)
+        args << QString::fromStdString(word);
+    return args + Connection(port);
+}
+
+// The simulator's memory: these channels (frequency in 100 Hz), the others empty.
+std::string Memory(const std::map<int, long>& channels) {
+    std::string text;
+    for (const auto& [number, units] : channels) {
+        sim::Channel channel;
+        channel.frequency = units;
+        text += sim::FormatChannelLine(number, channel) + "\n";
+    }
+    return text;
+}
+
+std::map<int, long> HeldChannels(const std::string& memoryFile) {
+    std::map<int, long> held;
+    std::istringstream in(TempDir::read(memoryFile));
+    for (std::string line; std::getline(in, line);) {
+        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0)
+            held[parsed->first] = parsed->second.frequency;
+    }
+    return held;
+}
+
+std::vector<std::string> CrLfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start != bytes.size())
+        lines.push_back("<cut>" + bytes.substr(start));
+    return lines;
+}
+
+// The programming lines among what the scanner received.
+std::vector<std::string> Programmed(const std::string& received) {
+    std::vector<std::string> lines;
+    std::istringstream in(received);
+    for (std::string line; std::getline(in, line, '\n');) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("PM", 0) == 0 && line.size() > 5)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(CliE2e, ReadIsByteForByteWhatTheWindowsSaveWrites) {
+    const std::string memory =
+        Memory({{1, 1465250}, {2, 1550050}, {137, 4460050}, {499, 8511625}, {500, 13000000}}) +
+        "C003 F01183500 TF DN LN AF RN N123\n";
+    E2eHarness h(25, 19200, kQuick, memory);
+    ASSERT_TRUE(h.sim.serving());
+    h.pressOpen();
+    ASSERT_TRUE(h.connected());
+    const std::string saved = h.sim.dir().file("window.txt");
+    h.dialog.choose(saved);
+    h.click("cmdSave");
+    h.pressOpen(); // the port is the command line's now
+    ASSERT_FALSE(h.serial.isOpen());
+
+    CliHome home(h.sim);
+    const std::string read = home.home() + "/cli.txt";
+    const CliResult r = home.run(Args({"read", "-o", read}, 25));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string window = TempDir::read(saved);
+    ASSERT_EQ(CrLfLines(window).size(), 500u);
+    EXPECT_EQ(CrLfLines(window)[2], "CH003 118.3500 >C003 F01183500 TF DN LN AF RN N123");
+    EXPECT_EQ(TempDir::read(read), window);
+}
+
+TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
+    const std::map<int, long> before = {{1, 4010000}, {2, 4020000}, {5, 4050000}, {300, 1465125}};
+    SimProcess sim(26, 19200, kQuick, Memory(before));
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    fs::create_directory(home.home() + "/lists");
+    const std::string list = home.home() + "/lists/vhf.txt";
+    TempDir::write_to(list, "146.52\r\n155.0063\r\n162.55\r\n");
+
+    const CliResult w = home.run(Args({"write", list, "--yes", "--verify"}, 26));
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string savedIn = "veldrix-cli: the scanner's channels are saved in ";
+    ASSERT_TRUE(Holds(w.err, savedIn + home.backups() + "/"));
+    const std::size_t at = w.err.find(savedIn) + savedIn.size();
+    const std::string backup = w.err.substr(at, w.err.find('\n', at) - at);
+    EXPECT_TRUE(Holds(w.err, "verified: the scanner holds all 3 channels as sent"));
+    EXPECT_EQ(CrLfLines(TempDir::read(home.home() + "/lists/Output.txt")),
+              (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
+                                        "CH003 162.5500 >OK"}));
+
+    // The backup holds the scanner as it was, in the window's read-back form.
+    const std::vector<std::string> lines = CrLfLines(TempDir::read(backup));
+    ASSERT_EQ(lines.size(), 500u);
+    EXPECT_EQ(lines[0], "CH001 401.0000 >C001 F04010000 TF DF LF AF RF N000");
+    EXPECT_EQ(lines[2], "CH003 0.0000 >C003 F00000000 TF DF LF AF RF N000");
+    EXPECT_EQ(lines[299], "CH300 146.5125 >C300 F01465125 TF DF LF AF RF N000");
+
+    const CliResult r = home.run(Args({"restore", backup, "--yes"}, 26));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "veldrix-cli: restored 4 channels on a cleared scanner\n");
+    ASSERT_TRUE(sim.stop());
+    EXPECT_EQ(HeldChannels(sim.memoryFile()), before)
+        << "channel 3, written meanwhile, is empty again";
+}
+
+TEST(CliE2e, AVerifyFindsTheChannelThatKeptItsOldFrequency) {
+    SimProcess sim(27, 19200, kQuick + QStringList{"--keep-channel", "2"}, Memory({{2, 4020000}}));
+    CliHome home(sim);
+    const std::string list = home.home() + "/list.txt";
+    TempDir::write_to(list, "146.52\r\n155.005\r\n162.55\r\n");
+    const CliResult r = home.run(Args({"write", list, "--yes", "--no-backup", "--verify"}, 27));
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, "CH002 155.0050 sent, scanner holds 402.0000\n");
+    EXPECT_TRUE(Holds(r.err, "verify failed: 1 of 3 channels differ"));
+}
+
+TEST(CliE2e, DiffAndOnlyChangedProgramExactlyWhatDiffers) {
+    std::map<int, long> held;
+    std::string list;
+    for (int i = 1; i <= 10; ++i) {
+        const long units = 1460000 + i * 125;
+        held[i] = i == 3 || i == 7 ? units + 5000 : units;
+        char line[32];
+        std::snprintf(line, sizeof line, "%.4f\r\n", static_cast<double>(units) / 10000.0);
+        list += line;
+    }
+    SimProcess sim(28, 19200, kQuick, Memory(held));
+    CliHome home(sim);
+    const std::string file = home.home() + "/list.txt";
+    TempDir::write_to(file, list);
+
+    const CliResult differ = home.run(Args({"diff", file, "--file-order"}, 28));
+    EXPECT_EQ(differ.status, 1) << differ.err;
+    EXPECT_EQ(differ.out, "CH003 list 146.0375 scanner 146.5375\n"
+                          "CH007 list 146.0875 scanner 146.5875\n"
+                          "2 of 10 channels differ\n");
+
+    const CliResult w = home.run(
+        Args({"write", file, "--file-order", "--only-changed", "--no-backup", "--yes"}, 28));
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_EQ(Programmed(sim.received()),
+              (std::vector<std::string>{"PM003 01460375", "PM007 01460875"}));
+
+    const CliResult equal = home.run(Args({"diff", file, "--file-order"}, 28));
+    EXPECT_EQ(equal.status, 0) << equal.err;
+    EXPECT_EQ(equal.out, "all 10 channels are equal\n");
+}
+
+TEST(CliE2e, PortsAndProbeFindTheScannerAtTheOtherSpeedWithoutChangingTheSettings) {
+    SimProcess sim(29, 9600, kQuick);
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    home.saveSettings("Port=29\nBd=0\nSort=1\n"); // the window was left at 19200
+    const std::string settings = TempDir::read(home.settingsFile());
+
+    const CliResult ports = home.run({"ports"});
+    EXPECT_EQ(ports.status, 0);
+    EXPECT_TRUE(Holds(ports.out, "  COM29 -> /dev/pts/")) << ports.out;
+
+    const CliResult saved = home.run({"probe"});
+    EXPECT_EQ(saved.status, 3);
+    EXPECT_EQ(saved.err, "veldrix-cli: RADIO NOT FOUND\n"
+                         "veldrix-cli: PRESS [E] FOR 2S, SPEED 19200BDS\n");
+    const CliResult found = home.run({"probe", "--baud", "auto"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "VR1.00\n");
+    EXPECT_EQ(found.err, "veldrix-cli: the scanner answered at 9600 baud\n");
+
+    EXPECT_EQ(TempDir::read(home.settingsFile()), settings);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.home() + "/config/VELDRIX"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"VELDRIX.conf", "ports"}));
+}
+
+TEST(CliE2e, CtrlCDuringAReadLeavesAFileOfWholeLines) {
+    SimProcess sim(30, 19200, {"--delay-ms", "5"});
+    CliHome home(sim);
+    const std::string file = home.home() + "/part.txt";
+    QProcess cli;
+    home.start(cli, Args({"read", "-o", file}, 30));
+    ASSERT_TRUE(
+        waitUntil([&] { return sim.received().find("MA020\r\n") != std::string::npos; }, 60000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130);
+    const std::string err = cli.readAllStandardError().toStdString();
+
+    const std::string bytes = TempDir::read(file);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const std::vector<std::string> lines = CrLfLines(bytes);
+    ASSERT_GE(lines.size(), 20u);
+    ASSERT_LT(lines.size(), 500u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        char expected[128];
+        std::snprintf(expected, sizeof expected,
+                      "CH%03zu 0.0000 >C%03zu F00000000 TF DF LF AF RF N000", k + 1, k + 1);
+        ASSERT_EQ(lines[k], expected);
+    }
+    EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
+    EXPECT_TRUE(Holds(err, "the file holds channels 1-" + std::to_string(lines.size()) + "\n"));
+    // The channel under way was finished, and no other asked for.
+    char next[32];
+    std::snprintf(next, sizeof next, "MA%03zu\r", lines.size() + 1);
+    EXPECT_EQ(sim.received().find(next), std::string::npos);
+}
+
+TEST(CliE2e, RefusalsAndBadFilesTouchNothing) {
+    SimProcess sim(31, 19200, kQuick, Memory({{1, 4010000}}));
+    CliHome home(sim);
+    const std::string list = home.home() + "/list.txt";
+    TempDir::write_to(list, "146.52\r\n");
+    const std::string comma = home.home() + "/comma.txt";
+    TempDir::write_to(comma, "146.52\r\n146,525\r\n");
+    const std::string backup = home.home() + "/backup.txt";
+    TempDir::write_to(backup, "CH001 146.5200 >OK\r\n");
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"write without --yes", Args({"write", list, "--no-backup"}, 31), 2, "give --yes"},
+        {"restore without --yes", Args({"restore", backup}, 31), 2, "give --yes"},
+        {"clear without --yes", Args({"clear"}, 31), 2, "give --yes"},
+        {"a list the loader refuses", Args({"write", comma, "--yes"}, 31), 5,
+         "veldrix-cli: Invalid decimal separator\n"},
+        {"an output file that cannot be made", Args({"read", "-o", home.home() + "/no/x.txt"}, 31),
+         5, "No such file or directory"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const CliResult r = home.run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_TRUE(Holds(r.err, row.says));
+    }
+    EXPECT_EQ(sim.received(), "") << "nothing was sent, not even the probe";
+    ASSERT_TRUE(sim.stop());
+    EXPECT_EQ(HeldChannels(sim.memoryFile()), (std::map<int, long>{{1, 4010000}}));
+}
+
+TEST(CliE2e, APortHeldElsewhereAndADeviceThatVanishes) {
+    {
+        SimProcess sim(32, 19200, kQuick);
+        CliHome home(sim);
+        QSerialPort holder(
+            QString::fromStdString(fs::canonical(sim.portsDir() + "/COM32").string()));
+        ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+        const CliResult r = home.run(Args({"probe"}, 32));
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err,
+                  "veldrix-cli: Com Port 32 Error: 2 Permission error while locking the device\n");
+    }
+    SimProcess sim(20, 19200, kQuick + QStringList{"--vanish-after", "30"});
+    CliHome home(sim);
+    const std::string file = home.home() + "/part.txt";
+    const CliResult r = home.run(Args({"read", "-o", file}, 20));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(
+        Holds(r.err, "veldrix-cli: RADIO DISCONNECTED: the device on Com Port 20 is gone\n"));
+    const std::vector<std::string> lines = CrLfLines(TempDir::read(file));
+    EXPECT_LT(lines.size(), 30u);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(lines[k].substr(0, 15), "CH" + std::string(k + 1 < 10 ? "00" : "0") +
+                                              std::to_string(k + 1) + " 0.0000 >C");
+    EXPECT_TRUE(Holds(r.err, "the file holds channels 1-" + std::to_string(lines.size())));
+}
+
+// A terminal for the program's standard input and error: a pseudo-terminal whose
+// other side the test types on and reads.
+class TypingTerminal {
+public:
+    TypingTerminal() {
+        char name[128];
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+            name_ = name;
+            ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~TypingTerminal() {
+        for (int fd : {master_, slave_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void attach(QProcess& process) const {
+        process.setStandardInputFile(QString::fromStdString(name_));
+        process.setStandardErrorFile(QString::fromStdString(name_));
+    }
+    // Reads what the program wrote until `text` shows or `ms` pass.
+    bool await(const std::string& text, QProcess& process, int ms = 30000) {
+        return waitUntil(
+                   [&] {
+                       char buffer[4096];
+                       for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+                           seen.append(buffer, static_cast<std::size_t>(n));
+                       return seen.find(text) != std::string::npos ||
+                              process.state() == QProcess::NotRunning;
+                   },
+                   ms) &&
+               seen.find(text) != std::string::npos;
+    }
+    void type(const std::string& text) const {
+        [[maybe_unused]] ssize_t n = ::write(master_, text.data(), text.size());
+    }
+    std::string seen;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string name_;
+};
+
+TEST(CliE2e, OnATerminalItAsksAndShowsProgress) {
+    SimProcess sim(21, 19200, kQuick, Memory({{1, 4010000}}));
+    CliHome home(sim);
+    for (const char* answer : {"n", "y"}) {
+        SCOPED_TRACE(answer);
+        TypingTerminal terminal;
+        QProcess cli;
+        terminal.attach(cli);
+        home.start(cli, Args({"clear"}, 21));
+        ASSERT_TRUE(terminal.await("This will clear all the radio? [y/N] ", cli));
+        terminal.type(std::string(answer) + "\n");
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), answer[0] == 'y' ? 0 : 1);
+        if (answer[0] == 'n') {
+            EXPECT_TRUE(terminal.await("nothing was cleared", cli));
+            EXPECT_EQ(sim.received().find("AC\r\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(cli.readAllStandardOutput().toStdString(), "OK\n");
+        }
+    }
+
+    TypingTerminal terminal;
+    QProcess cli;
+    terminal.attach(cli);
+    home.start(cli, Args({"read", "--channels", "1-40", "-o", home.home() + "/t.txt"}, 21));
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_TRUE(terminal.await("\rreading channel 40 of 40, ", cli)) << terminal.seen;
+    EXPECT_TRUE(Holds(terminal.seen, " left"));
+    ASSERT_TRUE(sim.stop());
+    EXPECT_TRUE(HeldChannels(sim.memoryFile()).empty()) << "cleared after the yes";
+}
+
+} // namespace
+} // namespace veldrix::testing

@@ -1,0 +1,40 @@
+#pragma once
+// veldrix-cli as a child process against a simulated scanner: a private home with
+// the window's settings folder (its ports folder is the simulator's) and data folder,
+// and no display at all.
+
+#include "sim_process.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <string>
+
+namespace veldrix::testing {
+
+struct CliResult {
+    int status = -1; // the exit status; -1 when it did not end by itself in time
+    std::string out;
+    std::string err;
+};
+
+class CliHome {
+public:
+    explicit CliHome(const SimProcess& sim);
+
+    // Runs veldrix-cli with `args` and `input` on its standard input.
+    CliResult run(const QStringList& args, const std::string& input = {}, int timeoutMs = 90000);
+    // Starts it and returns at once; the caller waits for it.
+    void start(QProcess& process, const QStringList& args);
+
+    // The window's settings file, as the window writes it.
+    void saveSettings(const std::string& setupSection);
+    std::string settingsFile() const { return home_ + "/config/VELDRIX/VELDRIX.conf"; }
+    std::string backups() const { return home_ + "/data/VELDRIX/backups"; }
+    const std::string& home() const { return home_; }
+
+private:
+    QProcessEnvironment environment() const;
+    std::string home_;
+};
+
+} // namespace veldrix::testing

@@ -151,6 +151,7 @@ for case in "${cases[@]}"; do
     mkdir -p "$root"
     tar -C "$root" -xf "$work/base.tar"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts" # so that sudo finds this host
     case "$case" in
     root) user=root home=/root how="" ;;
     sudo-user) user=alice home=/home/alice how=sudo ;;

@@ -45,7 +45,8 @@ need_root() {
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || need_root ", and sudo is not installed"
-    sudo -v || need_root ", and sudo refused"
+    # Asks for the password once, as apt-get would; a user sudo refuses gets the hint.
+    sudo true || need_root ", and sudo refused"
     sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"

@@ -18,15 +18,8 @@ class StreamLineWriter : public LineWriter {
 public:
     explicit StreamLineWriter(std::ostream& out) : out_(out) {}
 
-    MaybeFailure writeLine(std::string_view text) override {
-        if (closed_)
-            return Failure{EBADF, std::strerror(EBADF)};
-        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out_.write("\r\n", 2);
-        if (!out_)
-            return StreamFailure();
-        return std::nullopt;
-    }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {
         if (closed_)
@@ -39,6 +32,16 @@ public:
     }
 
 private:
+    MaybeFailure put(std::string_view text, std::string_view end) {
+        if (closed_)
+            return Failure{EBADF, std::strerror(EBADF)};
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out_.write(end.data(), static_cast<std::streamsize>(end.size()));
+        if (!out_)
+            return StreamFailure();
+        return std::nullopt;
+    }
+
     std::ostream& out_;
     bool closed_ = false;
 };

@@ -61,7 +61,7 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     });
     view_.end();
     if (gone)
-        outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels};
+        outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels, {}};
     return outcome;
 }
 

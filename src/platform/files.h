@@ -1,5 +1,6 @@
 #pragma once
-// Files: single-byte text, one char per byte, CR LF after every written line.
+// Files: single-byte text, one char per byte, CR LF after every written line
+// (other line ends only where a file's format asks for them).
 
 #include "failure.h"
 
@@ -24,6 +25,8 @@ public:
     virtual ~LineWriter() = default;
     // Writes the text and CR LF.
     virtual MaybeFailure writeLine(std::string_view text) = 0;
+    // Writes the text as it stands, for a file whose format ends its lines otherwise.
+    virtual MaybeFailure write(std::string_view text) = 0;
     // Flushes and closes; later writes fail.
     virtual MaybeFailure close() = 0;
 };

@@ -1,6 +1,7 @@
 #include "channels/loader.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
+#include "link/channel_answers.h"
 #include "link/commands.h"
 #include "link/replies.h"
 #include "transfer/transfer_steps.h"
@@ -43,7 +44,8 @@ std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t cou
 // run. A scanner that has stopped answering ends the run, with the channels read
 // so far kept.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
-                               const ReadChannelTaker& take) {
+                               const ReadChannelTaker& take, TagReading tags) {
+    const bool withTags = tags == TagReading::Read;
     TransferOutcome outcome;
     LinePacing pacing(context);
     double frequency = 0.0; // a reading that is out of range keeps the previous one
@@ -57,9 +59,13 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         context.console.ClearConsole();
         std::string line = commands::SelectChannel(i);
         line += commands::kCrLf;
+        if (withTags) {
+            line += commands::TagQuery(i);
+            line += commands::kCrLf;
+        }
         const AnswerLedger::Mark mark = pacing.mark();
         const bool sent = !context.channel.WriteOutput(line);
-        const int own = sent ? 1 : 0;
+        const int own = sent ? (withTags ? 2 : 1) : 0;
         const LinePacing::Next next = pacing.pause(mark, own);
         if (next == LinePacing::Next::Closing) {
             outcome.end = TransferOutcome::End::Stopped; // keep what was read so far
@@ -69,11 +75,22 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         // The scanner answers in turn: answers still owed to earlier lines come
         // first, and are not this channel's.
         const std::uint64_t theirs = pacing.earlierAnswers(mark, own);
-        const std::string answer(WithoutFirstAnswers(context.console.ConsoleText(), theirs));
+        const std::string_view ours = WithoutFirstAnswers(context.console.ConsoleText(), theirs);
+        std::string_view answer = ours;
+        std::optional<std::string> tag;
+        if (withTags) {
+            // The channel line up to its CR; the tag's answer after it.
+            const std::size_t cr = ours.find('\r');
+            if (cr != std::string_view::npos) {
+                answer = ours.substr(0, cr + 1);
+                if (std::optional<std::string_view> second = replies::NthAnswer(ours, 1))
+                    tag = replies::ReadTag(i, *second);
+            }
+        }
         const double read = replies::ReadBackFrequency(answer);
         if (std::isfinite(read))
             frequency = read;
-        if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer)})) {
+        if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag})) {
             context.console.SetConsole(ErrorText(*failure));
             outcome.end = TransferOutcome::End::Failed;
             outcome.failure = failure;
@@ -95,14 +112,14 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
 TransferOutcome ReadBackChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmReadBack))
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
     }
     FileDialogResult chosen = context.dialog.show(SaveRequest(state.WorkDir));
     if (chosen.cancelled)
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
     // A dialog that failed otherwise goes on with an empty name, which cannot be created.
     const std::string path = chosen.failure ? std::string() : chosen.path;
     state.WorkDir = GetDirectory(path);
@@ -114,7 +131,7 @@ TransferOutcome ReadBackChannels(TransferContext& context) {
         // Polling for a file that cannot hold the answers only wastes the user's time.
         const Failure failure = created.failure.value_or(fileNotCreated());
         context.console.SetConsole(ErrorText(failure));
-        return {TransferOutcome::End::Failed, failure, true, {}};
+        return {TransferOutcome::End::Failed, failure, true, {}, {}};
     }
     LineWriter& file = *created.writer;
     TransferOutcome outcome =

@@ -13,6 +13,8 @@
 #include "transfer/transfer_view.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,14 @@ struct TransferOutcome {
     // Upload: the channels whose programming line went out, in order. Read-back:
     // the channels read and handed on.
     std::vector<int> channels;
+    // Upload with tags: what the scanner answered to each tag that went out, without
+    // control characters, by channel. A tag whose answer never came has none.
+    std::map<int, std::string> tagAnswers;
 };
+
+// Tags to program with their channels, by channel number: texts that already fit
+// the scanner's display.
+using TagTexts = std::map<int, std::string>;
 
 // "LIST ==> RADIO": programs channels 1..ChannelCount and writes the report.
 TransferOutcome UploadChannels(TransferContext& context);
@@ -61,8 +70,12 @@ TransferOutcome UploadChannels(TransferContext& context);
 // The upload after its question and checks: programs `channels` in the order
 // given, each from the table row of its own number, then writes one report line
 // per channel into OutputFile (none when OutputFile is empty) and says it was
-// generated. "LIST ==> RADIO" is this with 1..ChannelCount.
-TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels);
+// generated. "LIST ==> RADIO" is this with 1..ChannelCount. A channel in `tags`
+// gets its tag ("TA C") in the same group as its "MA" and "ST". A report line
+// holds only its programming line's own answer: an answer to an earlier line that
+// comes after its own wait is left out (the window's upload keeps it).
+TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels,
+                                  const TagTexts& tags = {});
 
 // "SAVE": reads channels 1..500 into a file the user chooses.
 TransferOutcome ReadBackChannels(TransferContext& context);
@@ -73,15 +86,24 @@ struct ReadChannel {
     int channel = 0;
     double mhz = 0;
     std::string reply;
+    // Read with tags: the channel's tag as the scanner answered it; nullopt when
+    // that answer did not come, or was not this channel's tag.
+    std::optional<std::string> tag;
+};
+
+enum class TagReading {
+    Skip, // "MA" alone, as SAVE polls
+    Read, // "MA" and "TA C" in one group: two answers per channel
 };
 // What becomes of each channel read; a failure ends the read there.
 using ReadChannelTaker = std::function<MaybeFailure(const ReadChannel&)>;
 
 // The read-back's polling of `channels`, in the order given, each handed to
 // `take` as soon as it is read. SAVE is this with 1..500 and a taker that writes
-// the channel's line.
+// the channel's line. With TagReading::Read a channel's reply is its first
+// answer alone, and its tag the second.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
-                               const ReadChannelTaker& take);
+                               const ReadChannelTaker& take, TagReading tags = TagReading::Skip);
 
 // Channels first..last, in order.
 std::vector<int> ChannelSpan(int first, int last);

@@ -1,8 +1,10 @@
 #include "channels/text_forms.h"
+#include "link/channel_answers.h"
 #include "link/commands.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
@@ -38,11 +40,47 @@ std::optional<Interrupted> Stop(LinePacing::Next next, int channel) {
     return std::nullopt;
 }
 
+// What a set of channels is programmed with beyond the table's rows.
+struct Extras {
+    const TagTexts& tags;
+    // A report line keeps only its programming line's own answer, not answers to
+    // earlier lines that came too late for their own wait. The window's upload
+    // keeps all it captured.
+    bool ownAnswersOnly = false;
+};
+
+// Drops the first `count` answers from a captured reply.
+void DropAnswers(std::string& reply, std::uint64_t count) {
+    for (; count > 0; --count) {
+        const std::size_t cr = reply.find('\r');
+        if (cr == std::string::npos)
+            return;
+        reply.erase(0, cr + 1);
+    }
+}
+
+// The tag's answer is the third of its group, after those still owed to earlier
+// lines: taken from what the console shows since the group was written.
+void KeepTagAnswer(TransferContext& context, const LinePacing& pacing,
+                   const AnswerLedger::Mark& selecting, std::size_t shownBefore, int channel,
+                   TransferOutcome& outcome) {
+    const std::string& shown = context.console.ConsoleText();
+    const std::string_view since =
+        std::string_view(shown).substr(std::min(shownBefore, shown.size()));
+    const std::uint64_t theirs = pacing.earlierAnswers(selecting, 3);
+    if (std::optional<std::string_view> answer = replies::NthAnswer(since, theirs + 2)) {
+        std::string text(*answer);
+        StripControlChars(text);
+        outcome.tagAnswers[channel] = text;
+    }
+}
+
 // Sends every channel, in order, noting each whose programming line went out.
 // Returns the reason when it stopped early.
 std::optional<Interrupted> ProgramChannels(TransferContext& context,
-                                           const std::vector<int>& channels,
-                                           std::vector<int>& programmed) {
+                                           const std::vector<int>& channels, const Extras& extras,
+                                           TransferOutcome& outcome) {
+    const TagTexts& tags = extras.tags;
     RunState& state = context.state;
     LinePacing pacing(context);
     // The channels are fixed at the start: rows beyond a count changed meanwhile still go.
@@ -54,13 +92,24 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
         const std::string program = commands::Program(i, state.Channels(i).FreqMHz);
         context.view.setProgressValue(static_cast<int>(k) + 1);
         state.Capturing = false;
+        const auto tag = tags.find(i);
+        const bool tagged = tag != tags.end();
+        const std::size_t shownBefore = context.console.ConsoleText().size();
         const AnswerLedger::Mark selecting = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i)))
             return Interrupted{f};
         if (MaybeFailure f = WriteLine(context.channel, commands::Step(state.Channels(i).StepTag)))
             return Interrupted{f};
-        // The answers to MA and ST are shown, not captured.
-        if (auto stop = Stop(pacing.pause(selecting, 2), i))
+        if (tagged) {
+            if (MaybeFailure f = WriteLine(context.channel, commands::ProgramTag(i, tag->second)))
+                return Interrupted{f};
+        }
+        // The answers to MA, ST and TA are shown, not captured.
+        const int selectAnswers = tagged ? 3 : 2;
+        const LinePacing::Next selected = pacing.pause(selecting, selectAnswers);
+        if (tagged)
+            KeepTagAnswer(context, pacing, selecting, shownBefore, i, outcome);
+        if (auto stop = Stop(selected, i))
             return stop;
         // The row holds only this upload's answer.
         state.Channels(i).Reply.clear();
@@ -69,8 +118,11 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
         const AnswerLedger::Mark programming = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, program))
             return Interrupted{f};
-        programmed.push_back(i);
-        if (auto stop = Stop(pacing.pause(programming, 1), i))
+        outcome.channels.push_back(i);
+        const LinePacing::Next programmed = pacing.pause(programming, 1);
+        if (extras.ownAnswersOnly)
+            DropAnswers(state.Channels(i).Reply, pacing.earlierAnswers(programming, 1));
+        if (auto stop = Stop(programmed, i))
             return stop;
         context.console.AppendConsole(commands::kCrLf);
     }
@@ -101,12 +153,12 @@ std::optional<Interrupted> WriteReport(TransferContext& context, const std::vect
 using ReportChannels = std::function<std::vector<int>()>;
 
 std::optional<Interrupted> ProgramAndReport(TransferContext& context,
-                                            const std::vector<int>& channels,
+                                            const std::vector<int>& channels, const Extras& extras,
                                             const ReportChannels& reported,
-                                            std::vector<int>& programmed,
+                                            TransferOutcome& outcome,
                                             std::unique_ptr<LineWriter>& report) {
     try {
-        if (auto stop = ProgramChannels(context, channels, programmed))
+        if (auto stop = ProgramChannels(context, channels, extras, outcome))
             return stop;
         // Whatever comes after the last channel's wait answers something else.
         context.state.Capturing = false;
@@ -124,7 +176,7 @@ std::optional<Interrupted> ProgramAndReport(TransferContext& context,
 
 // Everything after the question and the checks.
 TransferOutcome Upload(TransferContext& context, const std::vector<int>& channels,
-                       const ReportChannels& reported) {
+                       const Extras& extras, const ReportChannels& reported) {
     RunState& state = context.state;
     (void)context.files.remove(state.OutputFile); // usually there is none yet
 
@@ -136,7 +188,7 @@ TransferOutcome Upload(TransferContext& context, const std::vector<int>& channel
     TransferOutcome outcome;
     std::unique_ptr<LineWriter> report;
     std::optional<Interrupted> stop =
-        ProgramAndReport(context, channels, reported, outcome.channels, report);
+        ProgramAndReport(context, channels, extras, reported, outcome, report);
     if (!stop) {
         context.cursor.showNormal();
         context.view.setFileCommandEnabled(true);
@@ -183,23 +235,25 @@ std::vector<int> ChannelSpan(int first, int last) {
 TransferOutcome UploadChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmUpload))
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
     }
     if (state.ChannelCount == 0) {
         context.console.SetConsole("NO FREQUENCIES");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
     }
     // Each of the two loops reads the count once, when it starts: a list reloaded
     // during the upload changes how many lines the report has.
-    return Upload(context, ChannelSpan(1, state.ChannelCount),
+    const TagTexts none;
+    return Upload(context, ChannelSpan(1, state.ChannelCount), Extras{none, false},
                   [&state] { return ChannelSpan(1, state.ChannelCount); });
 }
 
-TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels) {
-    return Upload(context, channels, [&channels] { return channels; });
+TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels,
+                                  const TagTexts& tags) {
+    return Upload(context, channels, Extras{tags, true}, [&channels] { return channels; });
 }
 
 } // namespace veldrix

@@ -91,6 +91,15 @@ TEST(StdFiles, CreateReplacesAndEndsLinesWithCrLf) {
     EXPECT_FALSE(created.writer->writeLine(std::string("\0\xff\n", 3)));
     EXPECT_FALSE(created.writer->close());
     EXPECT_EQ(TempDir::read(path), std::string("CH001 146.5250 >OK\r\n\r\n\0\xff\n\r\n", 27));
+
+    // Text written as it stands, for a format with LF line ends.
+    CreateResult plain = files.create(path);
+    ASSERT_TRUE(plain.writer);
+    EXPECT_FALSE(plain.writer->write("num,freq,\n"));
+    EXPECT_FALSE(plain.writer->writeLine("1,0,"));
+    EXPECT_FALSE(plain.writer->write("2,0,\n"));
+    EXPECT_FALSE(plain.writer->close());
+    EXPECT_EQ(TempDir::read(path), "num,freq,\n1,0,\r\n2,0,\n");
 }
 
 TEST(StdFiles, WritesAfterCloseFail) {

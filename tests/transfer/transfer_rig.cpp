@@ -10,17 +10,8 @@ class MemoryWriter : public LineWriter {
 public:
     MemoryWriter(MemoryFiles::File& file, int linesBeforeFailure)
         : file_(file), left_(linesBeforeFailure) {}
-    MaybeFailure writeLine(std::string_view text) override {
-        if (!file_.open)
-            return Failure{52, "Bad file name or number"};
-        if (left_ == 0)
-            return Failure{28, "No space left on device"};
-        if (left_ > 0)
-            --left_;
-        file_.bytes.append(text);
-        file_.bytes += "\r\n";
-        return std::nullopt;
-    }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure write(std::string_view text) override { return put(text, {}); }
     MaybeFailure close() override {
         if (!file_.open)
             return Failure{52, "Bad file name or number"};
@@ -29,6 +20,18 @@ public:
     }
 
 private:
+    MaybeFailure put(std::string_view text, std::string_view end) {
+        if (!file_.open)
+            return Failure{52, "Bad file name or number"};
+        if (left_ == 0)
+            return Failure{28, "No space left on device"};
+        if (left_ > 0)
+            --left_;
+        file_.bytes.append(text);
+        file_.bytes.append(end);
+        return std::nullopt;
+    }
+
     MemoryFiles::File& file_;
     int left_;
 };

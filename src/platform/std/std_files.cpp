@@ -33,16 +33,8 @@ class StdLineWriter : public LineWriter {
 public:
     explicit StdLineWriter(std::ofstream out) : out_(std::move(out)) {}
 
-    MaybeFailure writeLine(std::string_view text) override {
-        if (!out_.is_open())
-            return FromErrno(EBADF);
-        errno = 0;
-        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out_.write("\r\n", 2);
-        if (!out_)
-            return FromErrno(errno);
-        return std::nullopt;
-    }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {
         if (!out_.is_open())
@@ -58,6 +50,17 @@ public:
     }
 
 private:
+    MaybeFailure put(std::string_view text, std::string_view end) {
+        if (!out_.is_open())
+            return FromErrno(EBADF);
+        errno = 0;
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out_.write(end.data(), static_cast<std::streamsize>(end.size()));
+        if (!out_)
+            return FromErrno(errno);
+        return std::nullopt;
+    }
+
     std::ofstream out_;
 };
 

@@ -80,6 +80,7 @@ cd "$HOME/veldrix"
 
 step "scripts/run.sh (builds what it runs, starts the window)"
 rm -rf build
+start=$SECONDS
 setsid scripts/run.sh >"$HOME/run.log" 2>&1 &
 run=$!
 started=""
@@ -93,6 +94,7 @@ for _ in $(seq 900); do
     kill -0 "$run" 2>/dev/null || break
     sleep 1
 done
+echo "the window was up $((SECONDS - start)) s after run.sh started"
 sleep 3
 kill -- -"$run" 2>/dev/null
 wait "$run" 2>/dev/null
@@ -104,8 +106,10 @@ echo "test programs built by run.sh: $built"
 [ "$built" -eq 0 ] || fail "run.sh built the tests"
 
 step "scripts/test.sh"
+start=$SECONDS
 scripts/test.sh >"$HOME/test.log" 2>&1; rc=$?
-tail -n 5 "$HOME/test.log"
+grep -E 'tests passed|tests failed' "$HOME/test.log"
+echo "test.sh took $((SECONDS - start)) s"
 [ "$rc" -eq 0 ] || { tail -n 60 "$HOME/test.log"; fail "test.sh exit $rc"; }
 grep -q 'Could NOT find' "$HOME/test.log" && fail "configure printed Could NOT find"
 [ ! -e "$HOME/.qttest" ] || fail "the tests left $HOME/.qttest"

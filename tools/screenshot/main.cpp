@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
     veldrix::frmUBC780XLT window(platform.services());
     window.StartUp();
     window.show();
-    QApplication::processEvents();
+    // Long enough for the console's refresh to show all of the help text.
+    QTimer::singleShot(200, &app, &QCoreApplication::quit);
+    QApplication::exec();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

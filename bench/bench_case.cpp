@@ -1,35 +1,23 @@
 #include "bench_case.h"
 
 #include "bench_checks.h"
+#include "bench_run.h"
+#include "bench_support.h"
+#include "bench_timing.h"
 #include "channels/console.h"
-#include "channels/run_state.h"
 #include "channels/scanner.h"
 #include "link/command_channel.h"
-#include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/std/std_files.h"
 #include "transfer/transfers.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <fstream>
-#include <sstream>
-
-#ifdef __linux__
-#include <csignal>
-#include <sys/prctl.h>
-#endif
 
 namespace veldrix::bench {
 
 namespace {
-
-constexpr int kPort = 1;
-constexpr int kStartMs = 10000;
-constexpr int kDrainMs = 3000; // answers still on the line when a transfer returns
 
 class QuietView : public TransferView {
 public:
@@ -39,93 +27,6 @@ public:
     int openValue() const override { return 1; }
     bool closing() const override { return false; }
 };
-
-class AgreeingBoxes : public MessageBoxes {
-public:
-    void inform(const std::string& text, MessageIcon) override { lastInform = text; }
-    bool confirm(const std::string&) override { return true; }
-    std::string lastInform;
-};
-
-class ChosenFile : public FileDialog {
-public:
-    explicit ChosenFile(std::string path) : path_(std::move(path)) {}
-    FileDialogResult show(const FileDialogRequest&) override { return {false, path_, {}}; }
-
-private:
-    std::string path_;
-};
-
-class NoCursor : public BusyCursor {
-public:
-    void showBusy() override {}
-    void showNormal() override {}
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
-// The simulated scanner as a child process; SIGTERM makes it save its memory.
-class Simulator {
-public:
-    bool start(const QString& program, const QStringList& args) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef __linux__
-        // A benchmark stopped half-way takes its simulator with it.
-        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-        process_.start(program, args);
-        if (!process_.waitForStarted(kStartMs))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < kStartMs && process_.state() == QProcess::Running) {
-            process_.waitForReadyRead(100);
-            out += process_.readAllStandardOutput();
-            if (out.contains("serving"))
-                return true;
-        }
-        return false;
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(kStartMs)) {
-            process_.kill();
-            process_.waitForFinished(kStartMs);
-        }
-    }
-    ~Simulator() {
-        stop();
-    }
-
-private:
-    QProcess process_;
-};
-
-// Lets the answers still under way reach the simulator's log: every line answered.
-void Drain(const std::string& logPath) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kDrainMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const Traffic traffic = ParseTrafficLog(ReadFile(logPath));
-        if (traffic.answers >= traffic.exchanges.size())
-            return;
-    }
-}
 
 QString Number(double value) {
     return QString::number(value, 'f', 3);
@@ -137,8 +38,65 @@ const char* OperationName(Operation operation) {
     return operation == Operation::Upload ? "upload" : "read-back";
 }
 
-const char* PacingName(Pacing pacing) {
-    return pacing == Pacing::FixedPauses ? "before" : "after";
+const char* WaitingName(Waiting waiting) {
+    switch (waiting) {
+    case Waiting::FixedPauses:
+        return "before";
+    case Waiting::Polling:
+        return "polling";
+    case Waiting::Events:
+        return "after";
+    }
+    return "?";
+}
+
+const char* WhereName(Where where) {
+    return where == Where::Headless ? "headless" : "window";
+}
+
+TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
+                        const CasePaths& paths, const RunState& list) {
+    TransferRun run;
+    RunState state = list;
+    state.OutputFile = paths.folder + "/Output.txt";
+    state.WorkDir = paths.folder;
+    AgreeingBoxes boxes;
+    QtSerialPort serial(paths.ports);
+    if (MaybeFailure failure = serial.open(kPort, bench.baud)) {
+        run.note = "cannot open COM1: " + failure->description;
+        return run;
+    }
+    BufferConsole console;
+    CommandChannel channel(serial, console, state);
+    QuietView view;
+    ChosenFile dialog(paths.output);
+    StdFiles files;
+    QtPacer events;
+    PollingPacer polling;
+    Pacer& pacer = bench.waiting == Waiting::Polling ? static_cast<Pacer&>(polling) : events;
+    NoCursor cursor;
+    const Pacing pacing =
+        bench.waiting == Waiting::FixedPauses ? Pacing::FixedPauses : Pacing::AwaitAnswers;
+    TransferContext context{state,  console, view,  channel, boxes,
+                            dialog, files,   pacer, cursor,  pacing};
+
+    run.idleCpuPercent = IdleCpuPercent(settings.idleMs);
+    const double cpu = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    if (bench.operation == Operation::Upload)
+        UploadChannels(context);
+    else
+        ReadBackChannels(context);
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = ProcessCpuSeconds() - cpu;
+    if (bench.operation == Operation::Upload && boxes.lastInform != state.OutputFile + " generated")
+        run.note = "no report: " + console.ConsoleText();
+    Drain(paths.log);
+    (void)serial.close();
+    run.table = state.Channels;
+    run.ran = true;
+    return run;
 }
 
 CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
@@ -148,81 +106,71 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
         result.note = "no temporary folder";
         return result;
     }
-    const std::string folder = dir.path().toStdString();
-    const std::string ports = folder + "/ports";
-    const std::string log = folder + "/traffic.log";
-    const std::string memory = folder + "/memory.txt";
-    const std::string output =
-        folder + (bench.operation == Operation::Upload ? "/report.txt" : "/readback.txt");
-    QDir().mkpath(QString::fromStdString(ports));
-
-    RunState state;
+    CasePaths paths;
+    paths.folder = dir.path().toStdString();
+    paths.ports = paths.folder + "/ports";
+    paths.log = paths.folder + "/traffic.log";
+    const std::string memory = paths.folder + "/memory.txt";
     const bool upload = bench.operation == Operation::Upload;
-    FillChannelList(state, upload ? settings.channels : scanner::kChannels);
-    state.OutputFile = folder + "/report.txt";
-    state.WorkDir = folder;
+    paths.output = paths.folder + (upload ? "/Output.txt" : "/readback.txt");
+    QDir().mkpath(QString::fromStdString(paths.ports));
+
+    RunState list;
+    FillChannelList(list, upload ? settings.channels : scanner::kChannels);
     std::string startMemory;
     if (!upload) {
         // Read-backs find the channels already programmed, whatever an upload would do.
-        startMemory = MemoryText(state.Channels, scanner::kChannels);
+        startMemory = MemoryText(list.Channels, scanner::kChannels);
         if (!WriteFile(memory, startMemory)) {
             result.note = "cannot write " + memory;
             return result;
         }
     }
 
-    Simulator simulator;
-    const QStringList args = {
-        "--port",      QString::number(kPort),      "--ports-dir", QString::fromStdString(ports),
-        "--baud",      QString::number(bench.baud), "--delay-ms",  Number(bench.delayMs),
-        "--jitter-ms", Number(bench.jitterMs),      "--seed",      QString::number(settings.seed),
-        "--log",       QString::fromStdString(log), "--memory",    QString::fromStdString(memory)};
+    ChildProcess simulator;
+    const QStringList args = {"--port",      QString::number(kPort),
+                              "--ports-dir", QString::fromStdString(paths.ports),
+                              "--baud",      QString::number(bench.baud),
+                              "--delay-ms",  Number(bench.delayMs),
+                              "--jitter-ms", Number(bench.jitterMs),
+                              "--seed",      QString::number(settings.seed),
+                              "--log",       QString::fromStdString(paths.log),
+                              "--memory",    QString::fromStdString(memory)};
     if (!simulator.start(QString::fromStdString(settings.simPath), args)) {
         result.note = "the simulator did not start: " + settings.simPath;
         return result;
     }
-
-    AgreeingBoxes boxes;
-    {
-        QtSerialPort serial(ports);
-        if (MaybeFailure failure = serial.open(kPort, bench.baud)) {
-            result.note = "cannot open COM1: " + failure->description;
-            return result;
-        }
-        BufferConsole console;
-        CommandChannel channel(serial, console, state);
-        QuietView view;
-        ChosenFile dialog(output);
-        StdFiles files;
-        QtPacer pacer;
-        NoCursor cursor;
-        TransferContext context{state,  console, view,  channel, boxes,
-                                dialog, files,   pacer, cursor,  bench.pacing};
-
-        QElapsedTimer clock;
-        clock.start();
-        if (upload)
-            UploadChannels(context);
-        else
-            ReadBackChannels(context);
-        result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        if (upload && boxes.lastInform != state.OutputFile + " generated")
-            result.note = "no report: " + console.ConsoleText();
-        Drain(log);
-        (void)serial.close();
-    }
+    const TransferRun run = bench.where == Where::Window
+                                ? RunInWindow(bench, settings, paths, list)
+                                : RunHeadless(bench, settings, paths, list);
     simulator.stop();
+    result.note = run.note;
+    if (!run.ran)
+        return result;
+    result.seconds = run.seconds;
+    result.cpuSeconds = run.cpuSeconds;
+    result.idleCpuPercent = run.idleCpuPercent;
 
-    const Traffic traffic = ParseTrafficLog(ReadFile(log));
-    const double bits =
-        10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner);
-    result.wireSeconds = bits / bench.baud;
-    result.delaySeconds = static_cast<double>(traffic.answers) * bench.delayMs / 1000.0;
-    const std::vector<std::string> lines = FileLines(ReadFile(output));
+    const std::string log = ReadFile(paths.log);
+    const std::string_view transfer =
+        std::string_view(log).substr(std::min(run.logStart, log.size()));
+    const Traffic ofTransfer = ParseTrafficLog(transfer);
+    result.wireSeconds =
+        10.0 * static_cast<double>(ofTransfer.bytesToScanner + ofTransfer.bytesFromScanner) /
+        bench.baud;
+    const LineTiming timing = TimeTheLine(transfer, bench.baud);
+    result.delaySeconds = timing.drawnDelaySeconds;
+    result.turnaroundMs = Median(timing.turnaroundsMs);
+    for (double ms : timing.turnaroundsMs)
+        result.turnaroundSeconds += ms / 1000.0;
+    result.simulatorLateSeconds = timing.simulatorLateSeconds;
+
+    const Traffic traffic = ParseTrafficLog(log);
+    const std::vector<std::string> lines = FileLines(ReadFile(paths.output));
     if (upload) {
         result.checked = settings.channels;
-        result.misattributed = MisattributedUploads(state.Channels, settings.channels, lines,
-                                                    ReadFile(memory), traffic);
+        result.misattributed =
+            MisattributedUploads(run.table, settings.channels, lines, ReadFile(memory), traffic);
     } else {
         result.checked = scanner::kChannels;
         result.misattributed = MisattributedReadBacks(lines, startMemory, traffic);

@@ -1,7 +1,6 @@
 #pragma once
-// One measured transfer against a fresh simulated scanner.
-
-#include "link/pacing.h"
+// One measured transfer against a fresh simulated scanner, headless or through
+// the real window.
 
 #include <string>
 
@@ -9,35 +8,55 @@ namespace veldrix::bench {
 
 enum class Operation { Upload, ReadBack };
 
+// How the program gives the scanner time to answer.
+enum class Waiting {
+    FixedPauses, // "before": a fixed pause and one yield after every line group
+    Polling,     // "polling": waiting for the answers, sleeping 1 ms and yielding in turn,
+                 // with the console shown at every append (the previous release)
+    Events,      // "after": waiting for the answers, blocked until an event or the deadline
+};
+
+enum class Where { Headless, Window };
+
 struct BenchCase {
     Operation operation = Operation::Upload;
     int baud = 9600;
     double delayMs = 20;  // the simulator's mean reply delay
     double jitterMs = 10; // +/- around it, uniformly
-    Pacing pacing = Pacing::FixedPauses;
+    Waiting waiting = Waiting::FixedPauses;
+    Where where = Where::Headless;
 };
 
 struct BenchSettings {
     std::string simPath;
     int channels = 500; // rows uploaded; a read-back always polls all 500
     unsigned seed = 1;
+    int idleMs = 3000; // how long the port stays open and quiet before the transfer
 };
 
 struct CaseResult {
-    bool ran = false;        // false: the case could not be set up (see note)
-    double seconds = 0;      // the transfer's own time, from call to return
-    double wireSeconds = 0;  // every byte both ways at 10 bits a character
-    double delaySeconds = 0; // mean reply delay times the answers the simulator sent
-    int checked = 0;         // lines checked
+    bool ran = false;                // false: the case could not be set up (see note)
+    double seconds = 0;              // the transfer's own time, from click or call to return
+    double wireSeconds = 0;          // every byte both ways at 10 bits a character
+    double delaySeconds = 0;         // the simulator's reply delays, as drawn
+    double cpuSeconds = 0;           // processor time of the program during the transfer
+    double idleCpuPercent = 0;       // with the port open and nothing arriving
+    double turnaroundMs = 0;         // median: an answer's CR to the next line's first byte
+    double turnaroundSeconds = 0;    // all of them, summed
+    double simulatorLateSeconds = 0; // the simulator behind its own schedule, summed
+    int checked = 0;                 // lines checked
     int misattributed = 0;
     std::string note; // what went wrong, if anything
 
-    double limitSeconds() const { return wireSeconds + delaySeconds; }
+    // Stop and wait at its best: every byte on the line and every delay as drawn.
+    double floorSeconds() const { return wireSeconds + delaySeconds; }
+    double cpuPercent() const { return seconds > 0 ? 100.0 * cpuSeconds / seconds : 0.0; }
 };
 
 CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings);
 
 const char* OperationName(Operation operation);
-const char* PacingName(Pacing pacing); // "before" (fixed pauses) or "after"
+const char* WaitingName(Waiting waiting); // "before", "polling" or "after"
+const char* WhereName(Where where);       // "headless" or "window"
 
 } // namespace veldrix::bench

@@ -1,10 +1,14 @@
 // veldrix-bench: times the real upload and read-back against the simulated scanner,
-// with the fixed pauses ("before") and with waiting for the answers ("after"), and
-// checks every report and read-back line against what the scanner held and said.
+// headless and through the real window, with the fixed pauses ("before"), the wait
+// that polled ("polling") and the wait that blocks for events ("after"); checks every
+// report and read-back line against what the scanner held and said; and floods the
+// window with a scanner that never stops talking.
 
 #include "bench_case.h"
+#include "bench_flood.h"
+#include "flood_peer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +33,18 @@ struct Delay {
 constexpr Delay kDelays[] = {{20, 10}, {120, 60}};
 constexpr int kBauds[] = {9600, 19200};
 constexpr Operation kOperations[] = {Operation::Upload, Operation::ReadBack};
-constexpr Pacing kPacings[] = {Pacing::FixedPauses, Pacing::AwaitAnswers};
+constexpr Waiting kWaitings[] = {Waiting::FixedPauses, Waiting::Polling, Waiting::Events};
+constexpr Where kWheres[] = {Where::Headless, Where::Window};
 
 // Which cases to run: an empty list of a kind means every one of that kind.
 struct Filter {
     std::vector<Operation> operations;
     std::vector<int> bauds;
     std::vector<double> delays;
-    std::vector<Pacing> pacings;
+    std::vector<Waiting> waitings;
+    std::vector<Where> wheres;
+    bool flood = false;     // "flood" named: the flood figures
+    bool onlyFlood = false; // nothing but "flood" named
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty())
@@ -47,8 +55,9 @@ struct Filter {
         return false;
     }
     bool takes(const BenchCase& bench) const {
-        return Takes(operations, bench.operation) && Takes(bauds, bench.baud) &&
-               Takes(delays, bench.delayMs) && Takes(pacings, bench.pacing);
+        return !onlyFlood && Takes(operations, bench.operation) && Takes(bauds, bench.baud) &&
+               Takes(delays, bench.delayMs) && Takes(waitings, bench.waiting) &&
+               Takes(wheres, bench.where);
     }
 };
 
@@ -67,15 +76,11 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Ratio(double a, double b) {
-    return b > 0 ? Fixed(a / b, 2) : std::string("-");
+    return b > 0 ? Fixed(a / b, 3) : std::string("-");
 }
 
 std::string DelayText(const BenchCase& bench) {
     return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
-}
-
-std::string PacingText(Pacing pacing) {
-    return pacing == Pacing::FixedPauses ? "before (fixed pauses)" : "after (await answers)";
 }
 
 bool ParseInt(const std::string& text, long& value) {
@@ -84,7 +89,8 @@ bool ParseInt(const std::string& text, long& value) {
     return ec == std::errc() && ptr == end;
 }
 
-// A --cases word: upload, read-back, 9600, 19200, 20ms, 120ms, before, after.
+// A --cases word: upload, read-back, 9600, 19200, 20ms, 120ms, before, polling, after,
+// headless, window, flood.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload")
         filter.operations.push_back(Operation::Upload);
@@ -95,9 +101,17 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
     else if (word == "20ms" || word == "120ms")
         filter.delays.push_back(word == "20ms" ? 20.0 : 120.0);
     else if (word == "before")
-        filter.pacings.push_back(Pacing::FixedPauses);
+        filter.waitings.push_back(Waiting::FixedPauses);
+    else if (word == "polling")
+        filter.waitings.push_back(Waiting::Polling);
     else if (word == "after")
-        filter.pacings.push_back(Pacing::AwaitAnswers);
+        filter.waitings.push_back(Waiting::Events);
+    else if (word == "headless")
+        filter.wheres.push_back(Where::Headless);
+    else if (word == "window")
+        filter.wheres.push_back(Where::Window);
+    else if (word == "flood")
+        filter.flood = true;
     else
         return false;
     return true;
@@ -105,13 +119,20 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
 
 const char* kUsage =
     "usage: veldrix-bench [options]\n"
-    "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim.\n"
+    "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
+    "headless and through the window, and floods the window with a talking scanner.\n"
     "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
-    "  --only P         before (fixed pauses) or after (await answers); default both\n"
+    "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back\n"
-    "                   9600 19200 20ms 120ms before after\n"
+    "                   9600 19200 20ms 120ms before polling after headless window flood\n"
+    "                   (\"flood\" alone: only the flood figures)\n"
+    "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
+    "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
+    "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
     "  --seed S         the simulator's jitter seed (default 1)\n"
-    "  --sim PATH       the simulator (default: the one built alongside)\n";
+    "  --sim PATH       the simulator (default: the one built alongside)\n"
+    "The window cases use the platform Qt is given (QT_QPA_PLATFORM; offscreen when\n"
+    "there is no display): run under xvfb-run for a real X server.\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "veldrix-bench: " << problem << "\n" << kUsage;
@@ -122,53 +143,144 @@ void PrintCase(const Row& row) {
     const BenchCase& s = row.bench;
     const CaseResult& r = row.result;
     std::cout << OperationName(s.operation) << " " << s.baud << " baud, delay " << DelayText(s)
-              << ", " << PacingText(s.pacing) << ": ";
+              << ", " << WaitingName(s.waiting) << ", " << WhereName(s.where) << ": ";
     if (!r.ran) {
         std::cout << "not run: " << r.note << std::endl;
         return;
     }
-    std::cout << "time " << Fixed(r.seconds, 1) << " s, limit " << Fixed(r.limitSeconds(), 1)
-              << " s (wire " << Fixed(r.wireSeconds, 1) << " s + delays "
-              << Fixed(r.delaySeconds, 1) << " s), time/limit "
-              << Ratio(r.seconds, r.limitSeconds()) << ", time/wire "
-              << Ratio(r.seconds, r.wireSeconds) << ", misattributed " << r.misattributed << " of "
-              << r.checked;
+    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds(), 2)
+              << " s (wire " << Fixed(r.wireSeconds, 2) << " s + delays "
+              << Fixed(r.delaySeconds, 2) << " s), time/floor "
+              << Ratio(r.seconds, r.floorSeconds()) << ", CR to next line "
+              << Fixed(r.turnaroundMs, 3) << " ms (all " << Fixed(r.turnaroundSeconds, 2)
+              << " s), simulator late " << Fixed(r.simulatorLateSeconds, 2) << " s, CPU "
+              << Fixed(r.cpuPercent(), 1) << " %, idle " << Fixed(r.idleCpuPercent, 2)
+              << " %, misattributed " << r.misattributed << " of " << r.checked;
     if (!r.note.empty())
         std::cout << " [" << r.note << "]";
     std::cout << std::endl;
 }
 
 void PrintTable(const std::vector<Row>& rows, int channels) {
-    std::cout << "\n| Transfer | Baud | Reply delay | Pacing | Time (s) | Limit (s) | Time / limit "
-                 "| Wire (s) | Time / wire | Misattributed |\n"
-                 "|---|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    std::cout << "\n| Transfer | Baud | Reply delay | Pacing | Where | Time (s) | Floor (s) | "
+                 "Time / floor | Wire (s) | CR to next line (ms) | CPU (% of a core) | "
+                 "Idle CPU (%) | Misattributed |\n"
+                 "|---|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Row& row : rows) {
         const BenchCase& s = row.bench;
         const CaseResult& r = row.result;
         std::cout << "| " << OperationName(s.operation) << " " << r.checked << " | " << s.baud
-                  << " | " << DelayText(s) << " | " << PacingName(s.pacing) << " | ";
+                  << " | " << DelayText(s) << " | " << WaitingName(s.waiting) << " | "
+                  << WhereName(s.where) << " | ";
+        if (!r.ran) {
+            std::cout << "not run | | | | | | | |\n";
+            continue;
+        }
+        std::cout << Fixed(r.seconds, 1) << " | " << Fixed(r.floorSeconds(), 1) << " | "
+                  << Ratio(r.seconds, r.floorSeconds()) << " | " << Fixed(r.wireSeconds, 1) << " | "
+                  << Fixed(r.turnaroundMs, 2) << " | " << Fixed(r.cpuPercent(), 1) << " | "
+                  << Fixed(r.idleCpuPercent, 2) << " | " << r.misattributed << " |\n";
+    }
+    std::cout << "\nUpload of " << channels
+              << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
+                 "log) at 10 bits a character. Floor: wire + the reply delays as the simulator "
+                 "drew them (an upload's overlapping answers count on their own). CR to next "
+                 "line: median, from an answer's CR leaving the simulator to the next line "
+                 "reaching it. CPU: processor time of the program during the transfer; idle: "
+                 "with the port open and nothing arriving. Misattributed: lines not carrying "
+                 "that channel's own answer and frequency. Window: "
+              << QGuiApplication::platformName().toStdString() << ".\n";
+}
+
+struct FloodRow {
+    FloodCase flood;
+    FloodResult result;
+};
+
+std::string FloodName(const FloodCase& flood) {
+    if (flood.baud > 0)
+        return "line rate " + std::to_string(flood.baud) + " baud, " + Fixed(flood.seconds, 0) +
+               " s";
+    return "full speed, " + Fixed(static_cast<double>(flood.bytes) / 1e6, 0) + " MB";
+}
+
+void PrintFlood(const FloodRow& row) {
+    const FloodResult& r = row.result;
+    std::cout << "flood " << FloodName(row.flood) << ", "
+              << (row.flood.waiting == Waiting::Events ? "after" : "before") << ": ";
+    if (!r.ran) {
+        std::cout << "not run: " << r.note << std::endl;
+        return;
+    }
+    std::cout << Fixed(static_cast<double>(r.bytes) / 1e6, 2) << " MB in " << Fixed(r.seconds, 1)
+              << " s, CPU " << Fixed(r.cpuPercent, 1) << " %, console exact "
+              << (r.exact ? "yes" : "NO") << ", memory +" << Fixed(r.growthMb, 0) << " MB, "
+              << r.clicks << " clicks answered in " << Fixed(r.clickMedianMs, 1) << " ms (median), "
+              << Fixed(r.clickMaxMs, 1) << " ms (max)";
+    if (!r.note.empty())
+        std::cout << " [" << r.note << "]";
+    std::cout << std::endl;
+}
+
+void PrintFloodTable(const std::vector<FloodRow>& rows) {
+    std::cout << "\n| Flood of \"OK\" CR | Console | Time (s) | Sent (MB) | CPU (% of a core) | "
+                 "Console exact | Memory growth (MB) | Click answered, median / max (ms) |\n"
+                 "|---|---|---:|---:|---:|---|---:|---:|\n";
+    for (const FloodRow& row : rows) {
+        const FloodResult& r = row.result;
+        std::cout << "| " << FloodName(row.flood) << " | "
+                  << (row.flood.waiting == Waiting::Events ? "after" : "before") << " | ";
         if (!r.ran) {
             std::cout << "not run | | | | | |\n";
             continue;
         }
-        std::cout << Fixed(r.seconds, 1) << " | " << Fixed(r.limitSeconds(), 1) << " | "
-                  << Ratio(r.seconds, r.limitSeconds()) << " | " << Fixed(r.wireSeconds, 1) << " | "
-                  << Ratio(r.seconds, r.wireSeconds) << " | " << r.misattributed << " |\n";
+        std::cout << Fixed(r.seconds, 1) << " | " << Fixed(static_cast<double>(r.bytes) / 1e6, 2)
+                  << " | " << Fixed(r.cpuPercent, 1) << " | " << (r.exact ? "yes" : "no") << " | "
+                  << Fixed(r.growthMb, 0) << " | " << Fixed(r.clickMedianMs, 1) << " / "
+                  << Fixed(r.clickMaxMs, 1) << " |\n";
     }
-    std::cout << "\nUpload of " << channels
-              << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
-                 "log) at 10 bits a character. Limit: wire + mean reply delay × answers sent. "
-                 "Misattributed: lines not carrying that channel's own answer and frequency.\n";
+    std::cout << "\nThe real window, connected, while the scanner sends \"OK\" CR without a "
+                 "pause. Before: the console shown at every append; after: at most 25 times a "
+                 "second. A click every 250 ms on SEND, posted from another thread; answered "
+                 "when its line leaves for the scanner.\n";
+}
+
+// veldrix-bench --flood-peer PORTS --baud N (--seconds S | --bytes B)
+int FloodPeerMain(const std::vector<std::string>& args) {
+    FloodPlan plan;
+    plan.portsDir = args.size() > 1 ? args[1] : std::string();
+    for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
+        long number = 0;
+        if (!ParseInt(args[i + 1], number) || number < 0)
+            return 2;
+        if (args[i] == "--baud")
+            plan.baud = static_cast<int>(number);
+        else if (args[i] == "--seconds")
+            plan.seconds = static_cast<double>(number);
+        else if (args[i] == "--bytes")
+            plan.bytes = static_cast<std::size_t>(number);
+        else
+            return 2;
+    }
+    return RunFloodPeer(plan);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--flood-peer")
+        return FloodPeerMain(args);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     BenchSettings settings;
     settings.simPath = VELDRIX_SIM_PATH;
     Filter filter;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    double floodSeconds = 60;
+    double floodMb = 46;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
@@ -184,8 +296,8 @@ int main(int argc, char** argv) {
                 return Usage("--channels takes 1 to 500");
             settings.channels = static_cast<int>(number);
         } else if (flag == "--only") {
-            if (value != "before" && value != "after")
-                return Usage("--only takes before or after");
+            if (value != "before" && value != "polling" && value != "after")
+                return Usage("--only takes before, polling or after");
             AddCaseWord(filter, value);
         } else if (flag == "--cases") {
             std::size_t start = 0;
@@ -198,6 +310,20 @@ int main(int argc, char** argv) {
                     break;
                 start = comma + 1;
             }
+            filter.onlyFlood = filter.flood && filter.operations.empty() && filter.bauds.empty() &&
+                               filter.delays.empty() && filter.wheres.empty();
+        } else if (flag == "--flood-seconds") {
+            if (!ParseInt(value, number) || number < 1)
+                return Usage("--flood-seconds takes a whole number of seconds");
+            floodSeconds = static_cast<double>(number);
+        } else if (flag == "--flood-mb") {
+            if (!ParseInt(value, number) || number < 1)
+                return Usage("--flood-mb takes a whole number of megabytes");
+            floodMb = static_cast<double>(number);
+        } else if (flag == "--idle-ms") {
+            if (!ParseInt(value, number) || number < 0)
+                return Usage("--idle-ms takes a whole number of milliseconds");
+            settings.idleMs = static_cast<int>(number);
         } else if (flag == "--seed") {
             if (!ParseInt(value, number) || number < 0)
                 return Usage("--seed takes a whole number");
@@ -208,21 +334,53 @@ int main(int argc, char** argv) {
             return Usage("unknown option \"" + flag + "\"");
         }
     }
+    const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
+                           !filter.delays.empty() || !filter.waitings.empty() ||
+                           !filter.wheres.empty() || filter.flood;
 
     std::vector<Row> rows;
-    for (Operation operation : kOperations)
-        for (int baud : kBauds)
-            for (const Delay& delay : kDelays)
-                for (Pacing pacing : kPacings) {
-                    const BenchCase bench{operation, baud, delay.meanMs, delay.jitterMs, pacing};
-                    if (!filter.takes(bench))
-                        continue;
-                    Row row{bench, RunCase(bench, settings)};
-                    PrintCase(row);
-                    rows.push_back(row);
-                }
-    if (rows.empty())
+    for (Where where : kWheres)
+        for (Operation operation : kOperations)
+            for (int baud : kBauds)
+                for (const Delay& delay : kDelays)
+                    for (Waiting waiting : kWaitings) {
+                        const BenchCase bench{operation,      baud,    delay.meanMs,
+                                              delay.jitterMs, waiting, where};
+                        // The window is timed where its targets lie: the read-back.
+                        if (where == Where::Window && operation == Operation::Upload &&
+                            filter.operations.empty())
+                            continue;
+                        if (!filter.takes(bench))
+                            continue;
+                        Row row{bench, RunCase(bench, settings)};
+                        PrintCase(row);
+                        rows.push_back(row);
+                    }
+
+    std::vector<FloodRow> floods;
+    if (filter.flood || !anyFilter) {
+        const std::string self = QCoreApplication::applicationFilePath().toStdString();
+        for (Waiting waiting : {Waiting::Polling, Waiting::Events}) {
+            // "before" and "polling" both name the console as it was.
+            const bool named = Filter::Takes(filter.waitings, waiting) ||
+                               (waiting == Waiting::Polling &&
+                                Filter::Takes(filter.waitings, Waiting::FixedPauses));
+            if (!named)
+                continue;
+            FloodCase atLineRate{waiting, 19200, floodSeconds, 0};
+            FloodCase fullSpeed{waiting, 0, 0, static_cast<std::size_t>(floodMb * 1e6)};
+            for (const FloodCase& flood : {atLineRate, fullSpeed}) {
+                FloodRow row{flood, RunFlood(flood, self)};
+                PrintFlood(row);
+                floods.push_back(row);
+            }
+        }
+    }
+    if (rows.empty() && floods.empty())
         return Usage("no case matches");
-    PrintTable(rows, settings.channels);
+    if (!rows.empty())
+        PrintTable(rows, settings.channels);
+    if (!floods.empty())
+        PrintFloodTable(floods);
     return 0;
 }

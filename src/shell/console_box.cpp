@@ -75,19 +75,23 @@ void ConsoleBox::AppendConsole(std::string_view text) {
 }
 
 void ConsoleBox::changedSinceShown() {
+    if (refreshMs_ <= 0) {
+        flush();
+        return;
+    }
     if (refresh_.isActive()) {
         pending_ = true; // shown when the refresh ends
         return;
     }
     flush();
-    refresh_.start(kRefreshMs);
+    refresh_.start(refreshMs_);
 }
 
 void ConsoleBox::refreshEnded() {
     if (!pending_)
         return; // quiet again: nothing runs until the next change
     flush();
-    refresh_.start(kRefreshMs);
+    refresh_.start(refreshMs_);
 }
 
 void ConsoleBox::flush() {

@@ -37,6 +37,9 @@ public:
 
     // Shows every change not shown yet, now.
     void flush();
+    // How long changes are gathered; 0 shows every change at once, as the box
+    // did before it was throttled (the benchmark's comparison).
+    void setRefreshMs(int ms) { refreshMs_ = ms; }
 
     // What the box shows for a buffer text: every line end becomes one '\n'.
     // `afterCr`: the text shown before it ended with CR (whose LF this may be).
@@ -54,6 +57,7 @@ private:
 
     QPlainTextEdit* box_ = nullptr;
     QTimer refresh_;
+    int refreshMs_ = kRefreshMs;
     bool pending_ = false;       // changes not shown yet
     bool replaced_ = false;      // the whole text changed: the box starts anew
     std::size_t shownBytes_ = 0; // how much of the text the box shows

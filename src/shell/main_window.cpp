@@ -79,9 +79,7 @@ frmUBC780XLT::frmUBC780XLT(PlatformServices platform, QWidget* parent)
     console_.attach(txtInput);
 
     channel_ = std::make_unique<CommandChannel>(platform_.serial, console_, state_);
-    LinkContext link{state_, console_, *this, *channel_, platform_.messages, platform_.pacer};
-    connection_ = std::make_unique<PortConnection>(link);
-    panel_ = std::make_unique<RemotePanel>(link);
+    setPacing(Pacing::AwaitAnswers);
     channel_->setDeviceLostHandler([this] { connection_->OnDeviceLost(); });
     connectEvents();
 }
@@ -286,10 +284,18 @@ bool frmUBC780XLT::loadList() {
     return LoadFrequencyFile(state_.ListFile, context);
 }
 
+void frmUBC780XLT::setPacing(Pacing pacing) {
+    pacing_ = pacing;
+    LinkContext link{state_,          console_, *this, *channel_, platform_.messages,
+                     platform_.pacer, pacing_};
+    connection_ = std::make_unique<PortConnection>(link);
+    panel_ = std::make_unique<RemotePanel>(link);
+}
+
 TransferContext frmUBC780XLT::transferContext() {
-    return TransferContext{state_,          console_,           *this,
-                           *channel_,       platform_.messages, platform_.dialog,
-                           platform_.files, platform_.pacer,    platform_.cursor};
+    return TransferContext{
+        state_,           console_,        *this,           *channel_,        platform_.messages,
+        platform_.dialog, platform_.files, platform_.pacer, platform_.cursor, pacing_};
 }
 
 void frmUBC780XLT::cmdRead_Click() {

@@ -49,9 +49,12 @@ public:
     // whether the window is closed or the application quits without closing it.
     void ShutDown();
 
-    Console& console() { return console_; }
+    ConsoleBox& console() { return console_; }
     RunState& state() { return state_; }
     LinkState linkState() const { return connection_->state(); }
+    // How OPEN and the transfers give the scanner time: waiting for its answers,
+    // or the fixed pauses the benchmark compares them with. Set before OPEN.
+    void setPacing(Pacing pacing);
 
     // ListView
     void clearList() override;
@@ -104,6 +107,7 @@ private:
     void lst780_Click();
 
     PlatformServices platform_;
+    Pacing pacing_ = Pacing::AwaitAnswers;
     RunState state_;
     bool closing_ = false;
     bool fillingList_ = false;

@@ -2,10 +2,12 @@
 // no crash, no hang, a clear message, the list intact, the files kept, the window
 // in a consistent state, and the port closed whenever the device is gone.
 #include "e2e_harness.h"
+#include "flood_peer.h"
 #include "platform/qt/qt_settings_store.h"
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTimer>
 #include <filesystem>
@@ -256,6 +258,55 @@ TEST(FaultMatrix, FilesThatGoOrCannotBeWritten) {
         EXPECT_TRUE(std::filesystem::is_directory(f.h.sim.dir().path()));
         f.expectListAndWindowIntact();
     }
+}
+
+// A scanner that never stops talking, at the line rate: the console's text keeps
+// every byte in order, the box shows it, and the panel still answers a click.
+TEST(FaultMatrix, AScannerThatNeverStopsTalking) {
+    FloodPeer peer(16, 19200);
+    ASSERT_TRUE(peer.ready());
+    QtSerialPort serial(peer.portsDir());
+    MemorySettings settings;
+    settings.values = {{"Port", "16"}, {"Bd", "0"}, {"Sort", "0"}};
+    FakeFileDialog dialog;
+    FakeMessageBoxes messages;
+    StdFiles files;
+    PatientPacer pacer;
+    FakeCursor cursor;
+    frmUBC780XLT window({serial, settings, dialog, messages, files, pacer, cursor});
+    window.StartUp();
+    window.show();
+    window.findChild<QPushButton*>("chkOpen")->click();
+    ASSERT_EQ(window.linkState(), LinkState::Connected) << window.console().ConsoleText();
+    const std::string& console = window.console().ConsoleText();
+
+    peer.flood(600); // some 3 s of it
+    EXPECT_TRUE(waitUntil([&] {
+        return !peer.flooding() && peer.sent().ends_with("OK 000600\r") && console == peer.sent();
+    })) << console.size()
+        << " of " << peer.sent().size() << " bytes";
+    EXPECT_EQ(console, peer.sent());
+    window.console().flush();
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("txtInput")->toPlainText(),
+              ConsoleBox::displayText(peer.sent(), false));
+
+    // A click in the middle of the flood is answered; the console, cleared by it,
+    // then holds exactly the rest of what came.
+    const std::size_t before = peer.sent().size();
+    peer.flood(600);
+    ASSERT_TRUE(waitUntil([&] { return peer.linesSent() > 900; }));
+    window.findChild<QPushButton*>("cmdKey0")->click();
+    EXPECT_TRUE(waitUntil([&] { return peer.heard().find("KEY00\r\n") != std::string::npos; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !peer.flooding() && peer.sent().ends_with("OK 001200\r") &&
+               peer.sent().ends_with(console);
+    }));
+    const std::string all = peer.sent();
+    EXPECT_TRUE(all.ends_with(console));
+    EXPECT_LT(console.size(), all.size() - before) << "the click cleared it";
+    EXPECT_GT(console.size(), 0u);
+    EXPECT_EQ(window.linkState(), LinkState::Connected);
+    window.close();
 }
 
 // The window over the real settings store, kept in a private folder.

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 #include <chrono>
 
 namespace veldrix {
+
+QtPacer::QtPacer() {
+    clock_.start();
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
+}
 
 void QtPacer::sleepMs(int ms) {
     if (ms > 0)
@@ -22,12 +27,10 @@ void QtPacer::waitForEvents(std::int64_t deadlineMs) {
         yieldOnce();
         return;
     }
-    // The timer is the deadline's event: it wakes the loop if nothing else does.
-    // One per wait, so that a wait nested in a handler cannot move an outer one's.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    deadline.start(std::chrono::milliseconds(left));
+    if (!deadline_.isActive() || armedFor_ != deadlineMs) {
+        deadline_.start(std::chrono::milliseconds(left));
+        armedFor_ = deadlineMs;
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -1,0 +1,101 @@
+#include "bench_support.h"
+
+#include "bench_checks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace veldrix::bench {
+
+namespace {
+constexpr int kStartMs = 10000;
+constexpr int kDrainMs = 3000; // answers still on the line when a transfer returns
+} // namespace
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double IdleCpuPercent(int ms) {
+    QElapsedTimer clock;
+    const double cpu = ProcessCpuSeconds();
+    clock.start();
+    // A loop of its own: quitting the application would close the window too.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return wall > 0 ? 100.0 * (ProcessCpuSeconds() - cpu) / wall : 0.0;
+}
+
+void Drain(const std::string& logPath) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kDrainMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const Traffic traffic = ParseTrafficLog(ReadFile(logPath));
+        if (traffic.answers >= traffic.exchanges.size())
+            return;
+    }
+}
+
+bool ChildProcess::start(const QString& program, const QStringList& args, const char* ready) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef __linux__
+    // A benchmark stopped half-way takes its child with it.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    process_.start(program, args);
+    if (!process_.waitForStarted(kStartMs))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (clock.elapsed() < kStartMs && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(100);
+        out += process_.readAllStandardOutput();
+        if (out.contains(ready))
+            return true;
+    }
+    return false;
+}
+
+void ChildProcess::stop() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(kStartMs)) {
+        process_.kill();
+        process_.waitForFinished(kStartMs);
+    }
+}
+
+} // namespace veldrix::bench

@@ -1,0 +1,29 @@
+#pragma once
+// Timings read off the simulator's traffic log: how long the program took to
+// send its next line once an answer was in, and the reply delays the simulator
+// drew. Pure: no Qt, no clock.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldrix::bench {
+
+struct LineTiming {
+    // For every line the program sent after an answer had ended: from the
+    // answer's CR leaving the simulator to the line's first byte reaching it.
+    std::vector<double> turnaroundsMs;
+    // The reply delays the simulator drew, summed: from the moment a command had
+    // crossed the line (10 bits a character) to its answer's first byte.
+    double drawnDelaySeconds = 0;
+    // How much later than its own schedule the simulator got its answers out, summed:
+    // from an answer's first byte to its CR, beyond 10 bits a character (a busy machine).
+    double simulatorLateSeconds = 0;
+};
+
+LineTiming TimeTheLine(std::string_view log, int baud);
+
+// The middle value (the mean of the middle two for an even count); 0 when empty.
+double Median(std::vector<double> values);
+
+} // namespace veldrix::bench

@@ -7,6 +7,8 @@ VELDRIX_SETUP_FOR="$0" "$top/scripts/setup-debian.sh" valgrind
 VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh"
 
 export QT_QPA_PLATFORM=offscreen
+# The tests then load their huge lists at a few megabytes instead of a gigabyte.
+export VELDRIX_MEMCHECK=1
 runtime="$(mktemp -d)"
 logs="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT

@@ -1,9 +1,87 @@
 #include "channels/line_rule.h"
 
-#include "channels/number_parse.h"
 #include "channels/scanner.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace veldrix {
+
+namespace {
+
+// Lines up to this long, whole in a piece, are read at once; most list lines are.
+constexpr std::size_t kShortLine = 32;
+
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kMostPlainDigits = 15; // any such whole number is exact in a double
+
+bool Holds(std::string_view text, char c) {
+    return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+LineReading Reading(double value) {
+    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz)
+        return {LineReading::Kind::Accepted, value};
+    return {LineReading::Kind::Skipped, value};
+}
+
+// The usual line, read the short way: blanks, a plain decimal of a few digits, then
+// nothing that could continue it. Nothing for any other line (a sign, an exponent,
+// blanks between digits, many digits...), which the full parse reads.
+std::optional<double> PlainNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > kMostPlainDigits)
+                return std::nullopt;
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    // Blanks may stand inside a number: only what follows them tells that it ended.
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (i < line.size()) {
+        const char c = line[i];
+        if ((c >= '0' && c <= '9') || (c == '.' && !point) || c == 'E' || c == 'e' || c == 'D' ||
+            c == 'd')
+            return std::nullopt;
+    }
+    // Both exact, so the quotient is rounded once, as the full parse rounds it.
+    return static_cast<double>(whole) / kExactPowers[decimals];
+}
+
+// A line whose commas and ">" are known.
+LineReading ReadLine(std::string_view line, bool comma, bool channelLine, ListLine& reader) {
+    if (comma)
+        return {LineReading::Kind::Comma, 0.0};
+    if (!channelLine) {
+        if (const std::optional<double> value = PlainNumber(line))
+            return Reading(*value);
+    }
+    reader.add(line);
+    return reader.take();
+}
+
+} // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
@@ -21,20 +99,131 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+void ListLine::add(std::string_view piece) {
+    if (piece.empty())
+        return;
+    any_ = true;
+    if (comma_)
+        return; // refused whatever follows
+    if (Holds(piece, ',')) {
+        comma_ = true;
+        return;
+    }
+    if (!channelLine_ && Holds(piece, '>'))
+        channelLine_ = true;
+
+    // Trimming: leading blanks are not counted.
+    std::size_t from = 0;
+    if (trimmedAt_ < 0) {
+        while (from < piece.size() && piece[from] == ' ')
+            ++from;
+        if (from == piece.size())
+            return;
+        trimmedAt_ = 0;
+    }
+    //          1111111
+    // 1234567890123456
+    // CH001 146.5250 >OK      the field is characters 6..15 of the trimmed line
+    if (trimmedAt_ < kFieldStart + kFieldLength) {
+        std::int64_t at = trimmedAt_;
+        int length = fieldLength_;
+        for (std::size_t i = from; i < piece.size() && at < kFieldStart + kFieldLength; ++i, ++at) {
+            if (at >= kFieldStart)
+                field_[length++] = piece[i];
+        }
+        trimmedAt_ = at;
+        fieldLength_ = length;
+    }
+    // The parse skips blanks wherever they stand, so trailing ones change nothing;
+    // on a channel-file line the field alone counts.
+    if (!channelLine_ && !number_.ended())
+        number_.feed(piece.substr(from));
+}
+
+LineReading ListLine::take() {
+    LineReading reading;
+    if (comma_) {
+        reading.kind = LineReading::Kind::Comma;
+    } else {
+        reading = Reading(channelLine_ ? LeadingNumber(std::string_view(
+                                             field_, static_cast<std::size_t>(fieldLength_)))
+                                       : number_.value());
+    }
+    any_ = comma_ = channelLine_ = false;
+    trimmedAt_ = -1;
+    fieldLength_ = 0;
+    number_.reset();
+    return reading;
+}
+
 LineReading ReadListLine(std::string_view line) {
-    const std::string trimmed = Trim(line);
-    if (trimmed.find(',') != std::string::npos)
-        return {LineReading::Kind::Comma, 0.0};
+    ListLine reader;
+    return ReadLine(line, Holds(line, ','), Holds(line, '>'), reader);
+}
 
-    // A channel-file line: the frequency field is characters 6..15.
-    std::string field = trimmed;
-    if (trimmed.find('>') != std::string::npos)
-        field = trimmed.size() < 6 ? std::string() : Trim(std::string_view(trimmed).substr(5, 10));
+std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
+    std::string_view piece = rest; // a copy the compiler may keep in registers
+    const auto found = [&](const LineReading& reading) {
+        rest = piece;
+        return reading;
+    };
+    while (!piece.empty()) {
+        if (afterCr_) {
+            afterCr_ = false;
+            if (piece.front() == '\n') {
+                piece.remove_prefix(1);
+                continue;
+            }
+        }
+        if (line_.empty()) {
+            // A short line whole in this piece: one look finds its end and its marks.
+            const std::size_t near = std::min(piece.size(), kShortLine);
+            std::size_t end = 0;
+            bool comma = false;
+            bool channelLine = false;
+            for (; end < near && piece[end] != '\r'; ++end) {
+                comma |= piece[end] == ',';
+                channelLine |= piece[end] == '>';
+            }
+            if (end < near) {
+                const std::string_view line = piece.substr(0, end);
+                piece.remove_prefix(end + 1);
+                afterCr_ = true;
+                if (line.empty())
+                    continue; // an empty line is skipped
+                const LineReading reading = ReadLine(line, comma, channelLine, line_);
+                if (reading.kind != LineReading::Kind::Skipped)
+                    return found(reading);
+                continue;
+            }
+        }
+        // A long line, or the rest of one begun in an earlier piece.
+        const void* cr = std::memchr(piece.data(), '\r', piece.size());
+        if (cr == nullptr) {
+            line_.add(piece);
+            rest = {};
+            return std::nullopt;
+        }
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - piece.data());
+        line_.add(piece.substr(0, length));
+        piece.remove_prefix(length + 1);
+        afterCr_ = true;
+        const LineReading reading = line_.take();
+        if (reading.kind != LineReading::Kind::Skipped)
+            return found(reading);
+    }
+    rest = piece;
+    return std::nullopt;
+}
 
-    const double value = LeadingNumber(field);
-    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz)
-        return {LineReading::Kind::Accepted, value};
-    return {LineReading::Kind::Skipped, value};
+std::optional<LineReading> ListLineStream::finish() {
+    afterCr_ = false;
+    if (line_.empty())
+        return std::nullopt;
+    const LineReading reading = line_.take();
+    if (reading.kind == LineReading::Kind::Skipped)
+        return std::nullopt;
+    return reading;
 }
 
 } // namespace veldrix

@@ -6,6 +6,11 @@
 #include "channels/text_forms.h"
 #include "platform/paths.h"
 
+#include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
+
 namespace veldrix {
 
 namespace {
@@ -23,21 +28,51 @@ void ShowFailure(Console& console, const Failure& failure) {
     console.SetConsole(std::to_string(failure.number) + " " + failure.description);
 }
 
-// Reads the lines into rows 1.. and shows each accepted value as read; `count` is
-// the number of rows filled. True when a comma refused the whole file.
-bool ReadRows(const std::string& bytes, LoaderContext& context, int& count) {
-    for (std::string_view line : SplitLines(bytes)) {
-        const LineReading reading = ReadListLine(line);
-        if (reading.kind == LineReading::Kind::Comma) {
-            context.console.SetConsole(kComma);
+// How much of the file is held at a time.
+constexpr std::size_t kReadPiece = 1 << 20;
+
+// What a line asks of the load: true when a comma refused the whole file. An accepted
+// value becomes row `count`, shown as read; past row 1500 the table throws.
+bool TakeLine(const LineReading& reading, LoaderContext& context, int& count) {
+    if (reading.kind == LineReading::Kind::Comma) {
+        context.console.SetConsole(kComma);
+        return true;
+    }
+    ++count;
+    context.state.Channels(count).FreqMHz = reading.value;
+    context.list.addListEntry(FifteenDigits(reading.value));
+    return false;
+}
+
+// Reads the file line by line into rows 1..; `count` is the number of rows filled.
+// True when the load failed, with its message shown. A read that fails part-way
+// leaves the lines read whole before it, as a line-by-line reader would.
+bool ReadRows(ByteReader& file, LoaderContext& context, int& count) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    ListLineStream lines;
+    bool anything = false;
+    for (;;) {
+        const ReadChunk chunk = file.read(buffer.get(), kReadPiece);
+        std::string_view piece(buffer.get(), chunk.size);
+        anything = anything || chunk.size > 0;
+        while (const std::optional<LineReading> reading = lines.next(piece)) {
+            if (TakeLine(*reading, context, count))
+                return true;
+        }
+        if (chunk.failure) {
+            ShowFailure(context.console, *chunk.failure);
             return true;
         }
-        if (reading.kind == LineReading::Kind::Accepted) {
-            ++count;
-            context.state.Channels(count).FreqMHz = reading.value; // throws past row 1500
-            context.list.addListEntry(FifteenDigits(reading.value));
-        }
+        if (chunk.size == 0)
+            break;
     }
+    // Reading a line of an empty file already meets its end.
+    if (!anything) {
+        ShowFailure(context.console, failures::inputPastEndOfFile());
+        return true;
+    }
+    if (const std::optional<LineReading> last = lines.finish())
+        return TakeLine(*last, context, count);
     return false;
 }
 
@@ -62,7 +97,10 @@ std::string GetDirectory(const std::string& path) {
     }
 }
 
-bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
+namespace {
+
+// `refilling` is set once the table is being refilled.
+bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
     RunState& state = context.state;
     Console& console = context.console;
     if (path.empty()) {
@@ -80,29 +118,18 @@ bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
     }
 
     state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
+    refilling = true;
     context.list.clearList();
     state.ChannelCount = 0;
 
     int count = 0;
     try {
-        const FileContents contents = context.files.readAll(path);
-        if (contents.failure) {
-            // The lines read whole before the failure show, as they would have
-            // line by line; a comma among them is met first.
-            const std::size_t lastEnd = contents.bytes.rfind('\r');
-            const std::string whole = lastEnd == std::string::npos
-                                          ? std::string()
-                                          : contents.bytes.substr(0, lastEnd + 1);
-            if (!ReadRows(whole, context, count))
-                ShowFailure(console, *contents.failure);
+        OpenResult opened = context.files.openRead(path);
+        if (opened.failure || !opened.reader) {
+            ShowFailure(console, opened.failure.value_or(failures::internalError()));
             return true;
         }
-        // Reading a line of an empty file already meets its end.
-        if (contents.bytes.empty()) {
-            ShowFailure(console, failures::inputPastEndOfFile());
-            return true;
-        }
-        if (ReadRows(contents.bytes, context, count))
+        if (ReadRows(*opened.reader, context, count))
             return true;
     } catch (const ChannelTable::OutOfRange&) {
         ShowFailure(console, failures::subscriptOutOfRange());
@@ -127,6 +154,29 @@ bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
     for (int i = 1; i <= count; ++i)
         context.list.addListEntry(ListLine(i, state.Channels(i).FreqMHz));
     return false;
+}
+
+} // namespace
+
+bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
+    // Nothing may leave the loader: it runs inside the window's event handlers.
+    MaybeFailure failure;
+    bool refilling = false;
+    try {
+        return Load(path, context, refilling);
+    } catch (const std::bad_alloc&) {
+        failure = failures::outOfMemory();
+    } catch (...) {
+        failure = failures::internalError();
+    }
+    try {
+        if (refilling)
+            context.state.ChannelCount = 0;
+        ShowFailure(context.console, *failure);
+    } catch (...) {
+        // Nothing left to say it with.
+    }
+    return true;
 }
 
 } // namespace veldrix

@@ -1,7 +1,8 @@
 #include "channels/number_parse.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdint>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -17,27 +18,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Walks the text one significant character at a time: blanks, tabs and line
-// feeds are invisible, wherever they stand.
-class Cursor {
-public:
-    explicit Cursor(std::string_view text) : text_(text) { skip(); }
-    bool atEnd() const { return pos_ >= text_.size(); }
-    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
-    void advance() {
-        ++pos_;
-        skip();
-    }
-
-private:
-    void skip() {
-        while (pos_ < text_.size() && IsSkipped(text_[pos_]))
-            ++pos_;
-    }
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
 int HexValue(char c) {
     if (IsDigit(c))
         return c - '0';
@@ -52,125 +32,233 @@ char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Hex digits (without leading zeros) to a double, correctly rounded.
-double FromHexDigits(const std::string& digits) {
-    if (digits.empty())
-        return 0.0;
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                     std::chars_format::hex);
-    (void)end;
-    if (ec == std::errc::result_out_of_range)
-        return std::numeric_limits<double>::infinity();
-    return value;
-}
-
-// "&H..." or "&O...": a whole number; the cursor stands after the letter.
-double RadixNumber(Cursor& in, bool hex) {
-    std::string digits; // hexadecimal digits, leading zeros dropped
-    if (hex) {
-        for (int v; (v = HexValue(in.peek())) >= 0; in.advance()) {
-            if (!digits.empty() || v != 0)
-                digits.push_back(in.peek());
-        }
-        return FromHexDigits(digits);
-    }
-    // Octal: collect the bits, then regroup them four by four.
-    std::string bits;
-    for (char c = in.peek(); c >= '0' && c <= '7'; in.advance(), c = in.peek()) {
-        const int v = c - '0';
-        for (int b = 2; b >= 0; --b) {
-            const char bit = ((v >> b) & 1) != 0 ? '1' : '0';
-            if (!bits.empty() || bit == '1')
-                bits.push_back(bit);
-        }
-    }
-    const std::size_t lead = (4 - bits.size() % 4) % 4;
-    bits.insert(0, lead, '0');
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < bits.size(); i += 4) {
-        int v = 0;
-        for (std::size_t j = 0; j < 4; ++j)
-            v = v * 2 + (bits[i + j] - '0');
-        digits.push_back(kHex[v]);
-    }
-    return FromHexDigits(digits);
-}
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 
 } // namespace
 
-double LeadingNumber(std::string_view text) {
-    Cursor in(text);
-    if (in.peek() == '&') {
-        in.advance();
-        const char radix = Upper(in.peek());
-        if (radix != 'H' && radix != 'O')
-            return 0.0;
-        in.advance();
-        return RadixNumber(in, radix == 'H');
-    }
+void NumberScanner::reset() {
+    // The digits beyond kept_ are never read: no need to clear them.
+    state_ = State::Start;
+    radix_ = negative_ = seenPoint_ = seenSignificant_ = droppedNonZero_ = false;
+    kept_ = 0;
+    whole_ = 0;
+    magnitude_ = exponent_ = 0;
+    exponentNegative_ = false;
+    bits_ = 0;
+    bitCount_ = 0;
+    droppedBit_ = false;
+}
 
-    bool negative = false;
-    if (in.peek() == '+' || in.peek() == '-') {
-        negative = in.peek() == '-';
-        in.advance();
-    }
-
-    // Mantissa digits with the point where it stood; `magnitude` is the decimal
-    // position of the first significant digit, used to tell overflow from underflow.
-    std::string number;
-    bool anyDigit = false;
-    bool seenPoint = false;
-    bool seenSignificant = false;
-    std::int64_t magnitude = 0;
-    for (;; in.advance()) {
-        const char c = in.peek();
-        if (IsDigit(c)) {
-            anyDigit = true;
-            number.push_back(c);
-            if (c != '0')
-                seenSignificant = true;
-            if (!seenPoint && seenSignificant)
+const char* NumberScanner::readMantissa(const char* p, const char* end) {
+    // On copies: a store into digits_ could otherwise change any member, as far as
+    // the compiler knows, and every member would be read again for every digit.
+    bool seenPoint = seenPoint_;
+    bool significant = seenSignificant_;
+    bool dropped = droppedNonZero_;
+    int kept = kept_;
+    std::uint64_t whole = whole_;
+    std::int64_t magnitude = magnitude_;
+    for (; p < end && kept < kKeptDigits; ++p) {
+        const char c = *p;
+        const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (d < 10) {
+            significant = significant || d != 0;
+            if (!significant) {
+                if (seenPoint)
+                    --magnitude; // a leading zero after the point
+                continue;
+            }
+            if (!seenPoint)
                 ++magnitude;
-            else if (seenPoint && !seenSignificant)
-                --magnitude;
+            if (kept < kWholeDigits)
+                whole = whole * 10 + d;
+            digits_[kept++] = c;
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
-            number.push_back('.');
-        } else {
+        } else if (!IsSkipped(c)) {
             break;
         }
     }
-    if (!anyDigit || !seenSignificant)
-        return 0.0;
-
-    std::int64_t exponent = 0;
-    const char e = Upper(in.peek());
-    if (e == 'E' || e == 'D') {
-        in.advance();
-        bool expNegative = false;
-        if (in.peek() == '+' || in.peek() == '-') {
-            expNegative = in.peek() == '-';
-            in.advance();
+    // The kept digits are full: the rest only moves the point, or rounds.
+    if (kept == kKeptDigits) {
+        for (; p < end; ++p) {
+            const char c = *p;
+            const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+            if (d < 10) {
+                dropped = dropped || d != 0;
+                magnitude += seenPoint ? 0 : 1;
+            } else if (c == '.' && !seenPoint) {
+                seenPoint = true;
+            } else if (!IsSkipped(c)) {
+                break;
+            }
         }
-        constexpr std::int64_t kCap = 1'000'000'000; // far beyond any double
-        for (; IsDigit(in.peek()); in.advance()) {
-            if (exponent < kCap)
-                exponent = exponent * 10 + (in.peek() - '0');
-        }
-        if (expNegative)
-            exponent = -exponent;
     }
-    number.push_back('e');
-    number += std::to_string(exponent);
+    seenPoint_ = seenPoint;
+    seenSignificant_ = significant;
+    droppedNonZero_ = dropped;
+    kept_ = kept;
+    whole_ = whole;
+    magnitude_ = magnitude;
+    return p;
+}
 
+void NumberScanner::radixBits(unsigned value, int bits) {
+    for (int b = bits - 1; b >= 0; --b) {
+        const bool bit = ((value >> b) & 1U) != 0;
+        if (bitCount_ == 0 && !bit)
+            continue; // leading zeros
+        if (bitCount_ < kKeptBits)
+            bits_ = (bits_ << 1) | (bit ? 1U : 0U);
+        else if (bit)
+            droppedBit_ = true;
+        ++bitCount_;
+    }
+}
+
+void NumberScanner::feed(std::string_view piece) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end && state_ != State::Ended) {
+        if (state_ == State::Mantissa) {
+            p = readMantissa(p, end);
+            if (p == end)
+                return;
+            const char c = Upper(*p++);
+            state_ = (c == 'E' || c == 'D') ? State::ExpStart : State::Ended;
+            continue;
+        }
+        const char c = *p++;
+        if (IsSkipped(c))
+            continue;
+        switch (state_) {
+        case State::Start:
+            if (c == '&') {
+                state_ = State::Ampersand;
+            } else if (c == '+' || c == '-') {
+                negative_ = c == '-';
+                state_ = State::Mantissa;
+            } else if (IsDigit(c) || c == '.') {
+                state_ = State::Mantissa;
+                --p; // read again as part of the mantissa
+            } else {
+                state_ = State::Ended;
+            }
+            break;
+        case State::Ampersand:
+            if (Upper(c) == 'H' || Upper(c) == 'O') {
+                radix_ = true;
+                state_ = Upper(c) == 'H' ? State::Hex : State::Octal;
+            } else {
+                state_ = State::Ended;
+            }
+            break;
+        case State::Hex:
+            if (const int v = HexValue(c); v >= 0)
+                radixBits(static_cast<unsigned>(v), 4);
+            else
+                state_ = State::Ended;
+            break;
+        case State::Octal:
+            if (c >= '0' && c <= '7')
+                radixBits(static_cast<unsigned>(c - '0'), 3);
+            else
+                state_ = State::Ended;
+            break;
+        case State::Mantissa: // read above
+            break;
+        case State::ExpStart:
+            if (c == '+' || c == '-') {
+                exponentNegative_ = c == '-';
+                state_ = State::ExpSign;
+                break;
+            }
+            [[fallthrough]];
+        case State::ExpSign:
+        case State::ExpDigits:
+            if (IsDigit(c)) {
+                constexpr std::int64_t kCap = 1'000'000'000; // far beyond any double
+                if (exponent_ < kCap)
+                    exponent_ = exponent_ * 10 + (c - '0');
+                state_ = State::ExpDigits;
+            } else {
+                state_ = State::Ended;
+            }
+            break;
+        case State::Ended:
+            break;
+        }
+    }
+}
+
+double NumberScanner::value() const {
+    if (radix_)
+        return radixValue();
+    if (!seenSignificant_)
+        return 0.0; // no sign either: "-0" reads as 0
+    const double magnitude = decimalValue();
+    return negative_ ? -magnitude : magnitude;
+}
+
+double NumberScanner::radixValue() const {
+    if (bitCount_ == 0)
+        return 0.0;
+    // The lowest kept bit stands in for any dropped bit: it lies far below the 53
+    // bits a double keeps, so it decides only which way a tie is broken.
+    const std::uint64_t bits = bits_ | (droppedBit_ ? 1U : 0U);
+    const std::int64_t shift = bitCount_ - std::min<std::int64_t>(bitCount_, kKeptBits);
+    // Past 2^1024 a double is infinite anyway.
+    return std::ldexp(static_cast<double>(bits),
+                      static_cast<int>(std::min<std::int64_t>(shift, 2048)));
+}
+
+double NumberScanner::decimalValue() const {
+    // 0.d1d2...dn x 10^k
+    const std::int64_t k = magnitude_ + (exponentNegative_ ? -exponent_ : exponent_);
+    // A whole number below 2^53 times an exact power of ten is rounded once.
+    if (kept_ <= kWholeDigits && whole_ <= kExactIntegers) {
+        const std::int64_t power = k - kept_;
+        if (power >= -kLargestExactPower && power <= kLargestExactPower) {
+            const auto w = static_cast<double>(whole_);
+            return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
+        }
+    }
+    return libraryValue(k);
+}
+
+double NumberScanner::libraryValue(std::int64_t k) const {
+    int n = kept_;
+    if (!droppedNonZero_) {
+        while (n > 1 && digits_[n - 1] == '0')
+            --n;
+    }
+    // A dropped digit that is not 0 is kept as a 1.
+    char text[kKeptDigits + 40];
+    char* out = text;
+    *out++ = '0';
+    *out++ = '.';
+    out = std::copy(digits_, digits_ + n, out);
+    if (droppedNonZero_)
+        *out++ = '1';
+    *out++ = 'e';
+    out = std::to_chars(out, text + sizeof text, k).ptr;
     double value = 0.0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                     std::chars_format::general);
+    const auto [end, ec] = std::from_chars(text, out, value, std::chars_format::general);
     (void)end;
     if (ec == std::errc::result_out_of_range)
-        value = (magnitude + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -value : value;
+        return k > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return value;
+}
+
+double LeadingNumber(std::string_view text) {
+    NumberScanner scanner;
+    scanner.feed(text);
+    return scanner.value();
 }
 
 std::string Trim(std::string_view text) {

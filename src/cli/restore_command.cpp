@@ -45,7 +45,7 @@ int ClearScanner(Session& session) {
 } // namespace
 
 int RunRestore(Environment& env, const Invocation& in) {
-    const FileContents contents = env.files.readAll(in.input);
+    const FileContents contents = ReadWholeFile(env.files, in.input);
     if (contents.failure) {
         Say(env.err, std::to_string(contents.failure->number) + " " +
                          contents.failure->description + ": " + in.input);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 namespace veldrix::cli {
 
@@ -46,6 +45,22 @@ private:
     bool closed_ = false;
 };
 
+class StreamReader : public ByteReader {
+public:
+    explicit StreamReader(std::istream& in) : in_(in) {}
+
+    ReadChunk read(char* buffer, std::size_t capacity) override {
+        in_.read(buffer, static_cast<std::streamsize>(capacity));
+        const auto n = static_cast<std::size_t>(in_.gcount());
+        if (in_.bad())
+            return {n, StreamFailure()};
+        return {n, std::nullopt};
+    }
+
+private:
+    std::istream& in_;
+};
+
 } // namespace
 
 ExistsResult StdioFiles::exists(const std::string& path) {
@@ -54,14 +69,10 @@ ExistsResult StdioFiles::exists(const std::string& path) {
     return disk_.exists(path);
 }
 
-FileContents StdioFiles::readAll(const std::string& path) {
+OpenResult StdioFiles::openRead(const std::string& path) {
     if (path != kStdio)
-        return disk_.readAll(path);
-    FileContents contents;
-    contents.bytes.assign(std::istreambuf_iterator<char>(in_), std::istreambuf_iterator<char>());
-    if (in_.bad())
-        contents.failure = StreamFailure();
-    return contents;
+        return disk_.openRead(path);
+    return {std::make_unique<StreamReader>(in_), std::nullopt};
 }
 
 CreateResult StdioFiles::create(const std::string& path) {

@@ -15,7 +15,8 @@ public:
         : disk_(disk), in_(in), out_(out) {}
 
     ExistsResult exists(const std::string& path) override;
-    FileContents readAll(const std::string& path) override;
+    // "-": standard input, read to its end.
+    OpenResult openRead(const std::string& path) override;
     // "-": lines go to standard output; closing flushes it and leaves it open.
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override;

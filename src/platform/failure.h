@@ -23,11 +23,21 @@ namespace failures {
 inline Failure overflow() {
     return {6, "Overflow"};
 }
+inline Failure outOfMemory() {
+    return {7, "Out of memory"};
+}
 inline Failure subscriptOutOfRange() {
     return {9, "Subscript out of range"};
 }
 inline Failure inputPastEndOfFile() {
     return {62, "Input past end of file"};
+}
+inline Failure internalError() {
+    return {51, "Internal error"};
+}
+// A name that is a link, a pipe, a device or a socket where a file should be.
+inline Failure notARegularFile() {
+    return {75, "Path/File access error: not a regular file"};
 }
 inline Failure cancelled() {
     return {32755, "Cancel was selected"};

@@ -1,8 +1,11 @@
 #include "channels/line_rule.h"
+#include "channels/text_forms.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldrix {
@@ -31,6 +34,68 @@ TEST(SplitLines, CrLfAndLoneCrEndALine) {
         SCOPED_TRACE(row.name);
         const std::vector<std::string_view> lines = SplitLines(row.bytes);
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), row.expected);
+    }
+}
+
+// What the loader hears of `bytes` fed in pieces of `pieceSize`: each accepted value,
+// in the form the list shows as read, or "," for a comma, which ends the reading.
+std::vector<std::string> Stream(std::string_view bytes, std::size_t pieceSize) {
+    std::vector<std::string> heard;
+    ListLineStream lines;
+    const auto hear = [&](const LineReading& reading) {
+        const bool comma = reading.kind == LineReading::Kind::Comma;
+        heard.push_back(comma ? "," : FifteenDigits(reading.value));
+        return comma;
+    };
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        std::string_view piece = bytes.substr(at, pieceSize);
+        while (const std::optional<LineReading> reading = lines.next(piece)) {
+            if (hear(*reading))
+                return heard;
+        }
+    }
+    if (const std::optional<LineReading> last = lines.finish())
+        hear(*last);
+    return heard;
+}
+
+TEST(ListLineStream, CutsLinesAtCrLfAndLoneCrWhereverThePiecesEnd) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", {}},
+        {"one line without end", "146.525", {"146.525"}},
+        {"CR LF", "146.525\r\n155\r\n", {"146.525", "155"}},
+        {"lone CR", "30\r40\r", {"30", "40"}},
+        {"lone LF stays inside the line", "3\n0\n", {"30"}},
+        {"LF before CR", "30\n\r40", {"30", "40"}},
+        {"CR then CR LF", "30\r\r\n40", {"30", "40"}},
+        // Only the LF right after a CR ends the line; the next one is the next line's
+        // first character, and moves its characters 6..15.
+        {"second LF after CR LF", "30\r\n\nCH001 146.5250 >", {"30", "1146.525"}},
+        {"NUL stops a number", std::string("30\0 5\r\n", 7), {"30"}},
+        {"a comma ends the reading", "30\r\n4,0\r\n50", {"30", ","}},
+        {"comma in an unended last line", "30\r\n40,", {"30", ","}},
+        {"report lines",
+         "CH001 146.5250 >OK\r\nCH002 0.0000 >\r\nCH003 27.1850 >OK",
+         {"146.525", "27.185"}},
+        {"skipped lines between", "24\r\n\r\nx\r\n   \r\n1300\r\n", {"1300"}},
+        {"lines longer than a short line",
+         "146." + std::string(100, '0') + "1\r\n" + std::string(60, ' ') + "155.005 MHz\r\n",
+         {"146", "155.005"}},
+        {"long channel-file line",
+         "CH001 146.5250 >" + std::string(100, 'x') + "\r\n",
+         {"146.525"}},
+    };
+    for (const Case& row : cases) {
+        for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                 std::size_t{64}, row.bytes.size() + 1}) {
+            SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(size));
+            EXPECT_EQ(Stream(row.bytes, size), row.heard);
+        }
     }
 }
 
@@ -75,6 +140,12 @@ TEST(ReadListLine, TheReadingRule) {
         {"exponent form", "1.46525E2", Kind::Accepted, 146.525},
         {"hexadecimal", "&H100", Kind::Accepted, 256.0},
         {"two values joined by line feeds", "146.52\n155.00\n", Kind::Accepted, 146.52155},
+        {"digit after a blank continues", "146.525 5", Kind::Accepted, 146.5255},
+        {"point after a blank continues", "146 .5", Kind::Accepted, 146.5},
+        {"second point after a blank ends", "146.525 .5", Kind::Accepted, 146.525},
+        {"exponent after the digits", "14.6525E1", Kind::Accepted, 146.525},
+        {"more digits than the short way reads", "146.5250000000000001", Kind::Accepted, 146.525},
+        {"NUL after the number", std::string("146.525\0x", 9), Kind::Accepted, 146.525},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,7 @@
 #include "channels/loader.h"
 #include "channels/text_forms.h"
+#include "generated_list.h"
+#include "huge.h"
 #include "platform/paths.h"
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
@@ -10,9 +12,15 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace veldrix {
 namespace {
 
+using testing::HugeBytes;
+using testing::LargeBytes;
 using testing::TempDir;
 
 class FakeList : public ListView {
@@ -36,10 +44,10 @@ public:
             afterExists(path);
         return result;
     }
-    FileContents readAll(const std::string& path) override {
+    OpenResult openRead(const std::string& path) override {
         if (readFailure)
-            return {readBeforeFailure, readFailure};
-        return StdFiles::readAll(path);
+            return {std::make_unique<MemoryReader>(readBeforeFailure, readFailure), {}};
+        return StdFiles::openRead(path);
     }
 
     MaybeFailure existsFailure;
@@ -322,6 +330,75 @@ TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
     EXPECT_EQ(rig.state.ChannelCount, 0);
     EXPECT_TRUE(rig.list.entries.empty());
 }
+
+// Lists far larger than memory should hold, made up as they are read: each loads with
+// the result a reader that kept the whole file would give.
+TEST(LoadFrequencyFile, HugeListsLoadAsAnyOther) {
+    struct Case {
+        const char* shape;
+        std::uint64_t bytes;
+        bool failed;
+        std::string console;
+        int count;
+        std::vector<std::string> list; // the first entries
+        std::size_t entries;
+    };
+    const std::uint64_t huge = HugeBytes();
+    const std::uint64_t large = LargeBytes();
+    const std::vector<Case> cases = {
+        {"digits", huge, true, "No frequencies or invalid values", 0, {}, 0},
+        {"frequency-then-digits", large, false, "earlier text", 1, {"CH001 146.5250"}, 1},
+        {"frequencies", large, true, "9 Subscript out of range", 0, {"146.525"}, 1500},
+        {"short-lines", large, false, "earlier text", 1, {"CH001 155.0050"}, 1},
+        {"blanks", large, false, "earlier text", 1, {"CH001 146.5250"}, 1},
+        {"line-ends", large, true, "No frequencies or invalid values", 0, {}, 0},
+        {"long-reply", large, false, "earlier text", 1, {"CH001 146.5250"}, 1},
+        {"comma-at-end", large, true, "Invalid decimal separator", 0, {}, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.shape);
+        const lists::ListShape* shape = lists::FindShape(row.shape);
+        ASSERT_NE(shape, nullptr);
+        Rig rig;
+        lists::GeneratedFiles files(*shape, row.bytes, "/generated/list.txt");
+        LoaderContext context{rig.state, rig.console, rig.list, files};
+        EXPECT_EQ(LoadFrequencyFile("/generated/list.txt", context), row.failed);
+        EXPECT_EQ(rig.console.ConsoleText(), row.console);
+        EXPECT_EQ(rig.state.ChannelCount, row.count);
+        EXPECT_EQ(rig.list.entries.size(), row.entries);
+        for (std::size_t i = 0; i < row.list.size() && i < rig.list.entries.size(); ++i)
+            EXPECT_EQ(rig.list.entries[i], row.list[i]);
+    }
+}
+
+// A real file, nearly all of it a hole that reads as NUL bytes.
+TEST(LoadFrequencyFile, SparseFileOnDisk) {
+    Rig rig;
+    const std::string path = rig.dir.file("sparse.txt");
+    ASSERT_TRUE(
+        lists::WriteSparseList(path, "146.525\r\n155.0063\r\n", HugeBytes(), "\r\n446.00625\r\n"));
+    EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.list.entries,
+              (std::vector<std::string>{"CH001 146.5250", "CH002 155.0050", "CH003 446.0050"}));
+}
+
+#ifndef _WIN32
+TEST(LoadFrequencyFile, APipeInPlaceOfTheListIsNotWaitedFor) {
+    Rig rig;
+    const std::string path = rig.dir.file("pipe.txt");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
+    EXPECT_EQ(rig.console.ConsoleText(), "File not found");
+    // Replaced by a pipe after the existence test: refused on opening, not waited for.
+    const std::string list = rig.dir.write("list.txt", "146.525\r\n");
+    rig.files.afterExists = [&](const std::string& p) {
+        std::filesystem::remove(p);
+        (void)mkfifo(p.c_str(), 0600);
+    };
+    EXPECT_TRUE(LoadFrequencyFile(list, rig.context));
+    EXPECT_EQ(rig.console.ConsoleText(), "75 Path/File access error: not a regular file");
+}
+#endif
 
 TEST(LoadFrequencyFile, ReportGoesIntoTheCurrentWorkingFolder) {
     Rig rig;

@@ -75,6 +75,48 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
     }
 }
 
+// Past the digits a double can tell apart, only whether one is not 0 decides a tie.
+TEST(LeadingNumber, LongNumbersRoundAsTheirEveryDigitSays) {
+    const std::string zeros(900, '0');
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<ParseCase> cases = {
+        {"halfway rounds to even", "9007199254740993", 9007199254740992.0},
+        {"just above halfway, far out", "9007199254740993." + zeros + "1", 9007199254740994.0},
+        {"halfway with many zeros", "9007199254740993." + zeros, 9007199254740992.0},
+        {"hexadecimal halfway", "&H20000000000001", 9007199254740992.0},
+        {"hexadecimal just above halfway, far out", "&H20000000000001" + std::string(10, '0') + "1",
+         std::ldexp(9007199254740994.0, 44)},
+        {"a million digits", std::string(1000000, '7'), inf},
+        {"a million zeros, then a digit", "0." + std::string(1000000, '0') + "15E1000002", 15.0},
+        {"a million zeros after the point", "146." + std::string(1000000, '0'), 146.0},
+        {"smallest subnormal", "4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"largest double", "1.7976931348623157e308", 1.7976931348623157e308},
+    };
+    for (const ParseCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LeadingNumber(row.text), row.expected);
+    }
+}
+
+// The scanner keeps what it needs of each piece, wherever the text is cut.
+TEST(NumberScanner, PiecesGiveWhatTheWholeTextGives) {
+    const std::vector<std::string> texts = {
+        "146.5250", " - 1 2.5 E - 1", "&H1F", "&o777",
+        "1D3x",     "0.000146525E6",  "--7",  "9007199254740993." + std::string(900, '0') + "1",
+        "1E",       "& H 1 0",        "."};
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            SCOPED_TRACE(text.substr(0, 40) + " cut at " + std::to_string(cut));
+            NumberScanner scanner;
+            scanner.feed(std::string_view(text).substr(0, cut));
+            scanner.feed(std::string_view(text).substr(cut));
+            const double whole = LeadingNumber(text);
+            EXPECT_EQ(scanner.value(), whole);
+            EXPECT_EQ(std::signbit(scanner.value()), std::signbit(whole));
+        }
+    }
+}
+
 TEST(LeadingNumber, HexadecimalOverflowIsInfinite) {
     EXPECT_EQ(LeadingNumber("&H" + std::string(300, 'F')), std::numeric_limits<double>::infinity());
 }

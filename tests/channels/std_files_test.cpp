@@ -1,14 +1,24 @@
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
+#include "tiny_fs.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace veldrix {
 namespace {
 
 using testing::TempDir;
+using testing::TinyFileSystem;
 
 TEST(StdFiles, ExistsOnlyForARegularFile) {
     TempDir dir;
@@ -50,33 +60,121 @@ TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
     EXPECT_FALSE(result.failure->description.empty());
 }
 
-TEST(StdFiles, ReadsEveryByte) {
+// The whole file, read in pieces of `piece` bytes.
+FileContents ReadWhole(Files& files, const std::string& path, std::size_t piece = 4096) {
+    OpenResult opened = files.openRead(path);
+    if (opened.failure)
+        return {{}, opened.failure};
+    FileContents contents;
+    std::vector<char> buffer(piece);
+    for (;;) {
+        const ReadChunk chunk = opened.reader->read(buffer.data(), buffer.size());
+        contents.bytes.append(buffer.data(), chunk.size);
+        if (chunk.failure || chunk.size == 0) {
+            contents.failure = chunk.failure;
+            return contents;
+        }
+    }
+}
+
+TEST(StdFiles, ReadsEveryByteInPieces) {
     TempDir dir;
     StdFiles files;
     std::string bytes;
     for (int i = 0; i < 200000; ++i)
         bytes.push_back(static_cast<char>(i % 256));
-    const FileContents contents = files.readAll(dir.write("bin.dat", bytes));
-    EXPECT_FALSE(contents.failure.has_value());
-    EXPECT_EQ(contents.bytes, bytes);
+    const std::string path = dir.write("bin.dat", bytes);
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
+        const FileContents contents = ReadWhole(files, path, piece);
+        EXPECT_FALSE(contents.failure.has_value());
+        EXPECT_EQ(contents.bytes, bytes);
+    }
 }
 
 TEST(StdFiles, ReadFailuresCarryTheSystemsNumber) {
     TempDir dir;
     StdFiles files;
-    const FileContents missing = files.readAll(dir.file("missing.txt"));
+    const FileContents missing = ReadWhole(files, dir.file("missing.txt"));
     ASSERT_TRUE(missing.failure.has_value());
     EXPECT_EQ(missing.failure->number, ENOENT);
     EXPECT_EQ(missing.failure->description, "No such file or directory");
 
-    const FileContents folder = files.readAll(dir.path().string());
+    const FileContents folder = ReadWhole(files, dir.path().string());
     ASSERT_TRUE(folder.failure.has_value());
-#ifdef _WIN32
-    EXPECT_EQ(folder.failure->number, EACCES); // Windows will not open a folder as a file
-#else
     EXPECT_EQ(folder.failure->number, EISDIR);
-#endif
     EXPECT_FALSE(folder.failure->description.empty());
+}
+
+#ifndef _WIN32
+// A pipe or a device at a name would block an open until someone else acts, and a
+// link would send the writing elsewhere: each is refused at once, the pipe still a
+// pipe and the link's target untouched. Reading may go through a link.
+TEST(StdFiles, NamesThatAreNotRegularFilesAreRefusedAtOnce) {
+    TempDir dir;
+    StdFiles files;
+    const std::string target = dir.write("target.txt", "the user's own file\r\n");
+    struct Row {
+        const char* name;
+        std::string path;
+        int createRefusal; // the failure's number
+        bool readable;
+    };
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe with a reader").c_str(), 0600), 0);
+    const int reader = open(dir.file("pipe with a reader").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_symlink(target, dir.file("link"));
+    std::filesystem::create_symlink(dir.file("nowhere.txt"), dir.file("dangling link"));
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::vector<Row> rows = {
+        {"named pipe", dir.file("pipe"), 75, false},
+        {"named pipe with a reader", dir.file("pipe with a reader"), 75, false},
+        {"device", "/dev/null", 75, false},
+        {"link to a file", dir.file("link"), 75, true},
+        {"link to nothing", dir.file("dangling link"), 75, false},
+        {"folder", dir.file("folder"), EISDIR, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CreateResult created = files.create(row.path);
+        EXPECT_FALSE(created.writer);
+        ASSERT_TRUE(created.failure.has_value());
+        EXPECT_EQ(created.failure->number, row.createRefusal);
+        EXPECT_FALSE(created.failure->description.empty());
+
+        const OpenResult opened = files.openRead(row.path);
+        EXPECT_EQ(opened.reader != nullptr, row.readable);
+        EXPECT_EQ(opened.failure.has_value(), !row.readable);
+    }
+    close(reader);
+    EXPECT_EQ(TempDir::read(target), "the user's own file\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.txt")));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe")));
+}
+#endif
+
+TEST(StdFiles, FullDiskFailsTheLineItCutsAndKeepsWhatFitted) {
+    TinyFileSystem disk(4096);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tiny file system here: " << disk.whyNot();
+    StdFiles files;
+    CreateResult created = files.create(disk.file("out.txt"));
+    ASSERT_TRUE(created.writer);
+    const std::string line(48, 'x'); // 50 bytes with CR LF
+    MaybeFailure failure;
+    int written = 0;
+    while (!failure && written < 1000) {
+        failure = created.writer->writeLine(line);
+        written += failure ? 0 : 1;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number, ENOSPC);
+    EXPECT_EQ(failure->description, "No space left on device");
+    EXPECT_EQ(written, 4096 / 50);
+    EXPECT_FALSE(created.writer->close());
+    const std::string kept = TempDir::read(disk.file("out.txt"));
+    EXPECT_EQ(kept.size(), 4096u);
+    EXPECT_EQ(kept.substr(0, 50), line + "\r\n");
 }
 
 TEST(StdFiles, CreateReplacesAndEndsLinesWithCrLf) {

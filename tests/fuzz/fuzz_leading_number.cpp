@@ -1,7 +1,9 @@
-// The leading-number parse and Trim on arbitrary bytes.
+// The leading-number parse and Trim on arbitrary bytes, checked against the parse
+// that held the whole text (whole_text_reader.h), and in two pieces cut anywhere.
 
 #include "channels/number_parse.h"
 #include "fuzz_check.h"
+#include "whole_text_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -82,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const double value = LeadingNumber(text);
     FUZZ_CHECK(!std::isnan(value), "the parse never gives NaN");
+    FUZZ_CHECK(SameValue(value, veldrix::whole::LeadingNumber(text)),
+               "the parse reads as the parse of whole texts read");
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    veldrix::NumberScanner pieces;
+    pieces.feed(text.substr(0, cut));
+    pieces.feed(text.substr(cut));
+    FUZZ_CHECK(SameValue(pieces.value(), value), "two pieces read as the whole text");
 
     // Blanks, tabs and line feeds are invisible wherever they stand.
     std::string visible;

@@ -1,4 +1,6 @@
-// The line rule and the whole loader on arbitrary file bytes.
+// The line rule and the whole loader on arbitrary file bytes, checked against the
+// reader that held whole files (whole_text_reader.h): the same values, the same
+// failures, whatever the size of the pieces the file arrives in.
 //
 // Input: one control byte, then the file. Bit 0 of the control byte ticks Sorted.
 // Its other bits, v = byte >> 1, repeat the file when v >= 120: (v - 119) * 256
@@ -12,6 +14,7 @@
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "fuzz_check.h"
+#include "whole_text_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,14 +34,31 @@ constexpr std::size_t kMaxFileBytes = 1 << 16;
 const std::string kPath = "/fuzz/list.txt";
 const std::string kEarlier = "earlier text";
 
+// Hands out at most `piece` bytes a read, as a pipe or a slow disk might.
+class PieceReader : public ByteReader {
+public:
+    PieceReader(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    ReadChunk read(char* buffer, std::size_t capacity) override {
+        const std::size_t n = std::min({capacity, piece_, bytes_.size() - at_});
+        std::copy_n(bytes_.data() + at_, n, buffer);
+        at_ += n;
+        return {n, std::nullopt};
+    }
+
+private:
+    const std::string& bytes_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
 // Serves the fuzz input as the one file there is.
 class MemoryFiles : public Files {
 public:
-    explicit MemoryFiles(std::string bytes) : bytes_(std::move(bytes)) {}
+    MemoryFiles(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
     ExistsResult exists(const std::string& path) override { return {path == kPath, {}}; }
-    FileContents readAll(const std::string& path) override {
+    OpenResult openRead(const std::string& path) override {
         FUZZ_CHECK(path == kPath, "the loader reads the file it was given");
-        return {bytes_, {}};
+        return {std::make_unique<PieceReader>(bytes_, piece_), {}};
     }
     CreateResult create(const std::string&) override {
         FUZZ_CHECK(false, "the loader never creates a file");
@@ -51,6 +71,7 @@ public:
 
 private:
     std::string bytes_;
+    std::size_t piece_;
 };
 
 class MemoryList : public ListView {
@@ -72,16 +93,16 @@ struct Load {
     MemoryList list;
     bool failed = false;
 
-    Load(const std::string& bytes, bool sorted) : list(sorted) {
+    Load(const std::string& bytes, bool sorted, std::size_t piece) : list(sorted) {
         state->WorkDir = "/fuzz";
         console.SetConsole(kEarlier);
-        MemoryFiles files(bytes);
+        MemoryFiles files(bytes, piece);
         LoaderContext context{*state, console, list, files};
         failed = LoadFrequencyFile(kPath, context);
     }
 };
 
-// What the line rule says of the file: the values accepted before any comma.
+// What the reader of whole files says of the file: the values accepted before any comma.
 struct Expected {
     std::vector<double> values;
     bool comma = false;
@@ -89,8 +110,12 @@ struct Expected {
 
 Expected ReadByRule(std::string_view bytes) {
     Expected expected;
-    for (std::string_view line : SplitLines(bytes)) {
-        const LineReading reading = ReadListLine(line);
+    for (std::string_view line : whole::SplitLines(bytes)) {
+        const LineReading reading = whole::ReadListLine(line);
+        const LineReading now = ReadListLine(line);
+        FUZZ_CHECK(now.kind == reading.kind &&
+                       (reading.kind != LineReading::Kind::Accepted || now.value == reading.value),
+                   "a line reads as the reader of whole lines read it");
         const bool hasComma = line.find(',') != std::string_view::npos;
         FUZZ_CHECK(hasComma == (reading.kind == LineReading::Kind::Comma),
                    "a line is refused for its comma exactly when it holds one");
@@ -109,7 +134,7 @@ Expected ReadByRule(std::string_view bytes) {
 
 // The lines are the text between line ends, in order, and nothing is lost.
 void CheckSplit(std::string_view bytes) {
-    const std::vector<std::string_view> lines = SplitLines(bytes);
+    const std::vector<std::string_view> lines = whole::SplitLines(bytes);
     std::size_t at = 0;
     for (std::string_view line : lines) {
         FUZZ_CHECK(line.data() == bytes.data() + at, "each line starts where the last ended");
@@ -237,7 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSplit(bytes);
     const Expected expected = ReadByRule(bytes);
 
-    const Load load(bytes, sorted);
+    // Pieces of 1 to 61 bytes, different from one input to the next.
+    const std::size_t readSize = 1 + (bytes.size() * 7919 + data[0]) % 61;
+    const Load load(bytes, sorted, readSize);
     if (load.failed) {
         FUZZ_CHECK(IsKnownFailure(load.console.ConsoleText()),
                    "a failed load shows a known message");

@@ -16,9 +16,9 @@ namespace veldrix::testing {
 // Real files, with a count of the reads.
 class CountingFiles : public StdFiles {
 public:
-    FileContents readAll(const std::string& path) override {
+    OpenResult openRead(const std::string& path) override {
         ++reads;
-        return StdFiles::readAll(path);
+        return StdFiles::openRead(path);
     }
     int reads = 0;
 };

@@ -26,11 +26,11 @@ public:
     };
 
     ExistsResult exists(const std::string& path) override { return {files.count(path) > 0, {}}; }
-    FileContents readAll(const std::string& path) override {
+    OpenResult openRead(const std::string& path) override {
         auto it = files.find(path);
         if (it == files.end())
-            return {{}, Failure{2, "No such file or directory"}};
-        return {it->second.bytes, {}};
+            return {nullptr, Failure{2, "No such file or directory"}};
+        return {std::make_unique<MemoryReader>(it->second.bytes), {}};
     }
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override {

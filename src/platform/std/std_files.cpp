@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <new>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace veldrix {
 
@@ -16,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUnknown = "Unknown file error";
 
-// The failure for an errno value; `fallback` when the stream left errno unset.
+// The failure for an errno value; `fallback` when the call left errno unset.
 Failure FromErrno(int number, int fallback = EIO) {
     if (number == 0)
         number = fallback;
@@ -29,9 +35,106 @@ Failure FromCode(const std::error_code& ec) {
     return {ec.value(), text.empty() ? std::string(kUnknown) : text};
 }
 
-class StdLineWriter : public LineWriter {
+#ifndef _WIN32
+
+// What may stand at a name that is about to be read or written.
+MaybeFailure CheckKind(mode_t mode) {
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return FromErrno(EISDIR);
+    return failures::notARegularFile();
+}
+
+class FdReader : public ByteReader {
 public:
-    explicit StdLineWriter(std::ofstream out) : out_(std::move(out)) {}
+    explicit FdReader(int fd) : fd_(fd) {}
+    ~FdReader() override { ::close(fd_); }
+    FdReader(const FdReader&) = delete;
+    FdReader& operator=(const FdReader&) = delete;
+
+    ReadChunk read(char* buffer, std::size_t capacity) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, capacity);
+            if (n >= 0)
+                return {static_cast<std::size_t>(n), std::nullopt};
+            if (errno != EINTR)
+                return {0, FromErrno(errno)};
+        }
+    }
+
+private:
+    int fd_;
+};
+
+class FdLineWriter : public LineWriter {
+public:
+    explicit FdLineWriter(int fd) : fd_(fd) {}
+    ~FdLineWriter() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FdLineWriter(const FdLineWriter&) = delete;
+    FdLineWriter& operator=(const FdLineWriter&) = delete;
+
+    // One write per line, unbuffered: a full disk shows at the line it cuts.
+    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure write(std::string_view text) override { return put(text, {}); }
+
+    MaybeFailure close() override {
+        if (fd_ < 0)
+            return FromErrno(EBADF);
+        const int fd = fd_;
+        fd_ = -1;
+        // Not retried on EINTR: the descriptor is gone either way.
+        if (::close(fd) != 0 && errno != EINTR)
+            return FromErrno(errno);
+        return std::nullopt;
+    }
+
+private:
+    MaybeFailure put(std::string_view text, std::string_view end) {
+        if (fd_ < 0)
+            return FromErrno(EBADF);
+        line_.assign(text);
+        line_ += end;
+        std::size_t done = 0;
+        while (done < line_.size()) {
+            const ssize_t n = ::write(fd_, line_.data() + done, line_.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return FromErrno(n < 0 ? errno : ENOSPC);
+            done += static_cast<std::size_t>(n);
+        }
+        return std::nullopt;
+    }
+
+    int fd_;
+    std::string line_;
+};
+
+#else
+
+class StreamReader : public ByteReader {
+public:
+    explicit StreamReader(std::ifstream in) : in_(std::move(in)) {}
+    ReadChunk read(char* buffer, std::size_t capacity) override {
+        errno = 0;
+        in_.read(buffer, static_cast<std::streamsize>(capacity));
+        const auto n = static_cast<std::size_t>(in_.gcount());
+        if (in_.bad())
+            return {n, FromErrno(errno)};
+        return {n, std::nullopt};
+    }
+
+private:
+    std::ifstream in_;
+};
+
+class StreamLineWriter : public LineWriter {
+public:
+    explicit StreamLineWriter(std::ofstream out) : out_(std::move(out)) {}
 
     MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
@@ -40,12 +143,9 @@ public:
         if (!out_.is_open())
             return FromErrno(EBADF);
         errno = 0;
-        out_.flush();
-        const bool flushed = static_cast<bool>(out_);
-        const int flushError = errno;
         out_.close();
-        if (!flushed || !out_)
-            return FromErrno(flushError != 0 ? flushError : errno);
+        if (!out_)
+            return FromErrno(errno);
         return std::nullopt;
     }
 
@@ -56,6 +156,7 @@ private:
         errno = 0;
         out_.write(text.data(), static_cast<std::streamsize>(text.size()));
         out_.write(end.data(), static_cast<std::streamsize>(end.size()));
+        out_.flush(); // a full disk shows at the line it cuts
         if (!out_)
             return FromErrno(errno);
         return std::nullopt;
@@ -63,6 +164,22 @@ private:
 
     std::ofstream out_;
 };
+
+// What stands at the name, without following a link there.
+MaybeFailure CheckName(const std::string& path, bool forWriting) {
+    std::error_code ec;
+    const fs::file_status status =
+        forWriting ? fs::symlink_status(fs::path(path), ec) : fs::status(fs::path(path), ec);
+    if (ec)
+        return std::nullopt; // not there: opening says why
+    if (fs::is_directory(status))
+        return FromErrno(EISDIR);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return failures::notARegularFile();
+    return std::nullopt;
+}
+
+#endif
 
 } // namespace
 
@@ -79,34 +196,77 @@ ExistsResult StdFiles::exists(const std::string& path) {
     return {fs::is_regular_file(status), std::nullopt};
 }
 
-FileContents StdFiles::readAll(const std::string& path) {
-    try {
-        errno = 0;
-        std::ifstream in(fs::path(path), std::ios::binary);
-        if (!in.is_open())
-            return {{}, FromErrno(errno, ENOENT)};
-        std::string bytes;
-        char chunk[65536];
-        while (in) {
-            errno = 0;
-            in.read(chunk, sizeof chunk);
-            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad())
-            return {std::move(bytes), FromErrno(errno)};
-        return {std::move(bytes), std::nullopt};
-    } catch (const std::bad_alloc&) {
-        return {{}, FromErrno(ENOMEM)};
+#ifndef _WIN32
+
+OpenResult StdFiles::openRead(const std::string& path) {
+    // Non-blocking, so that a pipe put at the name opens at once, to be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {nullptr, FromErrno(errno, ENOENT)};
+    struct stat st {};
+    MaybeFailure refused =
+        ::fstat(fd, &st) != 0 ? MaybeFailure(FromErrno(errno)) : CheckKind(st.st_mode);
+    if (refused) {
+        ::close(fd);
+        return {nullptr, refused};
     }
+    return {std::make_unique<FdReader>(fd), std::nullopt};
 }
 
 CreateResult StdFiles::create(const std::string& path) {
+    // Look first, so that a device is never even opened; then open without
+    // following a link and without waiting for a pipe's reader, and look again at
+    // what was opened, in case the name changed in between.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (MaybeFailure refused = CheckKind(st.st_mode))
+            return {nullptr, refused};
+    } else if (errno != ENOENT) {
+        return {nullptr, FromErrno(errno)};
+    }
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A link (ELOOP) or a pipe without a reader (ENXIO) appeared at the name.
+        if (errno == ELOOP || errno == ENXIO)
+            return {nullptr, failures::notARegularFile()};
+        return {nullptr, FromErrno(errno, EACCES)};
+    }
+    MaybeFailure refused =
+        ::fstat(fd, &st) != 0 ? MaybeFailure(FromErrno(errno)) : CheckKind(st.st_mode);
+    // Emptied only now that it is known to be a regular file.
+    if (!refused && ::ftruncate(fd, 0) != 0)
+        refused = FromErrno(errno);
+    if (refused) {
+        ::close(fd);
+        return {nullptr, refused};
+    }
+    return {std::make_unique<FdLineWriter>(fd), std::nullopt};
+}
+
+#else
+
+OpenResult StdFiles::openRead(const std::string& path) {
+    if (MaybeFailure refused = CheckName(path, false))
+        return {nullptr, refused};
+    errno = 0;
+    std::ifstream in(fs::path(path), std::ios::binary);
+    if (!in.is_open())
+        return {nullptr, FromErrno(errno, ENOENT)};
+    return {std::make_unique<StreamReader>(std::move(in)), std::nullopt};
+}
+
+CreateResult StdFiles::create(const std::string& path) {
+    if (MaybeFailure refused = CheckName(path, true))
+        return {nullptr, refused};
     errno = 0;
     std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
     if (!out.is_open())
         return {nullptr, FromErrno(errno, EACCES)};
-    return {std::make_unique<StdLineWriter>(std::move(out)), std::nullopt};
+    return {std::make_unique<StreamLineWriter>(std::move(out)), std::nullopt};
 }
+
+#endif
 
 MaybeFailure StdFiles::remove(const std::string& path) {
     std::error_code ec;

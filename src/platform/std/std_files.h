@@ -1,6 +1,6 @@
 #pragma once
-// Files on the local file system, through the standard library, in binary mode so
-// that every byte is kept and only the CR LF the writer adds ends a line.
+// Files on the local file system, in binary so that every byte is kept and only the
+// CR LF the writer adds ends a line.
 
 #include "platform/files.h"
 
@@ -9,7 +9,7 @@ namespace veldrix {
 class StdFiles : public Files {
 public:
     ExistsResult exists(const std::string& path) override;
-    FileContents readAll(const std::string& path) override;
+    OpenResult openRead(const std::string& path) override;
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override;
 };

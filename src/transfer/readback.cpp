@@ -133,13 +133,20 @@ TransferOutcome ReadBackChannels(TransferContext& context) {
         context.console.SetConsole(ErrorText(failure));
         return {TransferOutcome::End::Failed, failure, true, {}, {}};
     }
+    // A line that cannot be written (a full disk) ends the poll, with what fitted kept.
     LineWriter& file = *created.writer;
     TransferOutcome outcome =
         ReadChannelSet(context, ChannelSpan(1, scanner::kChannels), [&file](const ReadChannel& c) {
-            (void)file.writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
-            return MaybeFailure{};
+            return file.writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
         });
-    (void)created.writer->close();
+    // Lines lost on closing would be lost in silence otherwise.
+    MaybeFailure closed = created.writer->close();
+    if (closed && outcome.end != TransferOutcome::End::Failed) {
+        context.console.SetConsole(ErrorText(*closed));
+        outcome.end = TransferOutcome::End::Failed;
+        outcome.failure = closed;
+        outcome.fileFailed = true;
+    }
     return outcome;
 }
 

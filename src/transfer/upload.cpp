@@ -8,6 +8,7 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace veldrix {
@@ -171,6 +172,8 @@ std::optional<Interrupted> ProgramAndReport(TransferContext& context,
         return failed;
     } catch (const ChannelTable::OutOfRange&) {
         return Interrupted{failures::subscriptOutOfRange()};
+    } catch (const std::bad_alloc&) {
+        return Interrupted{failures::outOfMemory()};
     }
 }
 
@@ -193,7 +196,8 @@ TransferOutcome Upload(TransferContext& context, const std::vector<int>& channel
         context.cursor.showNormal();
         context.view.setFileCommandEnabled(true);
         if (!state.OutputFile.empty())
-            context.messages.inform(state.OutputFile + " generated", MessageIcon::Information);
+            context.messages.informAboutFile(state.OutputFile, " generated",
+                                             MessageIcon::Information);
         return outcome;
     }
 

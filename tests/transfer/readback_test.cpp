@@ -144,6 +144,22 @@ TEST(ReadBack, FileThatCannotBeCreatedIsReportedAndNothingIsPolled) {
     EXPECT_EQ(rig.state.WorkDir, "/work/radio");
 }
 
+TEST(ReadBack, AFileThatTakesNoMoreStopsThePollAndSaysSo) {
+    ReadBackRig rig;
+    answerChannelLines(rig);
+    rig.files.linesBeforeFailure = 3;
+
+    ReadBackChannels(rig.context);
+
+    EXPECT_EQ(rig.console.ConsoleText(), "ERR:  28\r\nNo space left on device");
+    EXPECT_EQ(rig.port.lines, (Lines{"MA001", "MA002", "MA003", "MA004"}));
+    Lines lines = rig.fileLines(kChosen);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "CH003 25.0375 >C003 F00250375 TF DN LF AF RF N000");
+    EXPECT_FALSE(rig.files.files[kChosen].open);
+    EXPECT_EQ(rig.view.progress.back(), "1");
+}
+
 TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
     for (bool portClosesToo : {false, true}) {
         SCOPED_TRACE(portClosesToo ? "port closed too" : "port stays open");

@@ -15,6 +15,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void inform(const std::string& text, MessageIcon icon) override;
+    void informAboutFile(const std::string& path, const std::string& text,
+                         MessageIcon icon) override;
     bool confirm(const std::string& text) override;
 
 private:

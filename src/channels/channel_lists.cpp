@@ -273,6 +273,7 @@ private:
         if (CheckName(text).fits())
             return std::string(text);
         if (names_ == NameRule::Refuse) {
+            list_.nameProblems = true;
             reasons.push_back(NameProblem(layout_.name, text));
             return std::nullopt;
         }

@@ -58,7 +58,8 @@ struct ChannelList {
     std::vector<RowProblem> problems;
     std::vector<NameChange> nameChanges; // only with NameRule::Fit
     bool hasNameColumn = false;
-    int emptyChannels = 0; // rows at frequency 0: neither programmed nor bad
+    bool nameProblems = false; // some problem is a name that does not fit
+    int emptyChannels = 0;     // rows at frequency 0: neither programmed nor bad
 
     bool refused() const { return !problems.empty(); }
 };

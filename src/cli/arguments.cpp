@@ -39,19 +39,31 @@ const std::array<CommandInfo, 8> kCommands = {{
      "Asks the scanner for its version (VR), as the window's OPEN does, and prints the\n"
      "answer. With --baud auto it says at which speed the scanner answered.\n"},
     {Command::Read, "read",
-     "usage: veldrix-cli read [-o FILE] [--channels A-B] [connection]\n"
+     "usage: veldrix-cli read [-o FILE] [--channels A-B] [--format txt|csv|rigmem]\n"
+     "                        [--names] [connection]\n"
      "Reads the scanner's channels, one line each, as the window's SAVE writes them.\n"
      "  -o, --output FILE  the file to write (default: standard output)\n"
      "  --channels A-B     only channels A to B (default 1-500); --channels N for one\n"
+     "  --format F         txt: the window's read-back file (the default); csv: CHIRP's\n"
+     "                     generic CSV, the channels that hold a frequency; rigmem: what\n"
+     "                     Hamlib's 'rigmem save' writes, every channel with its tag\n"
+     "  --names            read each channel's text tag too (csv; rigmem always does):\n"
+     "                     one more exchange per channel, so it takes longer\n"
      "Ctrl-C stops after the channel being read; the file keeps the lines read.\n"},
     {Command::Write, "write",
      "usage: veldrix-cli write LIST [--sorted | --file-order] [--report FILE] [--verify]\n"
      "                         [--only-changed] [--no-backup | --backup FILE] [--yes]\n"
+     "                         [--format txt|csv|rigmem] [--fit-names]\n"
      "Loads LIST as the window does (one frequency in MHz per line, or a report or\n"
      "read-back file), moves each frequency onto the scanner's grid and programs\n"
-     "channels 1 to N, writing a report of the scanner's answers.\n"
-     "  --sorted, --file-order  the order of the channels (default: as the window's\n"
-     "                   Sorted box was left)\n"
+     "channels 1 to N, writing a report of the scanner's answers. A CSV list (CHIRP's\n"
+     "generic CSV, or what Hamlib's rigmem saves) programs exactly the channels its\n"
+     "rows name, each with its tag where the row gives a name.\n"
+     "  --sorted, --file-order  the order of the channels of a TXT list (default: as\n"
+     "                   the window's Sorted box was left)\n"
+     "  --format F       read LIST as txt, csv (CHIRP) or rigmem, whatever its header\n"
+     "  --fit-names      names too long or with characters the scanner cannot show are\n"
+     "                   cut or replaced (and listed) instead of refusing the list\n"
      "  --report FILE    the report (default: Output.txt beside LIST)\n"
      "  --verify         read every programmed channel back and list those that differ\n"
      "  --only-changed   read channels 1 to N first and program only those that differ\n"
@@ -60,7 +72,9 @@ const std::array<CommandInfo, 8> kCommands = {{
      "                   in ~/.local/share/VELDRIX/backups)\n"
      "  -y, --yes        do not ask; needed when standard input is not a terminal\n"
      "Before anything is programmed, all 500 channels are read and saved (the backup);\n"
-     "if that fails, nothing is programmed. LIST '-' is standard input.\n"},
+     "if that fails, nothing is programmed. When the list programs tags, the backup\n"
+     "reads the tags too and keeps them beside it in a CSV that write takes back.\n"
+     "LIST '-' is standard input.\n"},
     {Command::Restore, "restore",
      "usage: veldrix-cli restore BACKUP [--yes] [connection]\n"
      "Puts the scanner back as BACKUP (a backup or any read-back file) shows it: a file\n"
@@ -68,10 +82,11 @@ const std::array<CommandInfo, 8> kCommands = {{
      "a frequency at its own number; a file of fewer channels programs just those.\n"
      "  -y, --yes        do not ask; needed when standard input is not a terminal\n"},
     {Command::Diff, "diff",
-     "usage: veldrix-cli diff LIST [--sorted | --file-order] [connection]\n"
-     "Loads LIST as write does, reads channels 1 to N and prints every channel whose\n"
-     "frequency differs (channel, list, scanner), then a summary. Exit 0 when they\n"
-     "are equal, 1 when they differ.\n"},
+     "usage: veldrix-cli diff LIST [--sorted | --file-order] [--format txt|csv|rigmem]\n"
+     "                        [--fit-names] [connection]\n"
+     "Loads LIST as write does, reads its channels and prints every channel whose\n"
+     "frequency differs (channel, list, scanner), and whose tag differs where the list\n"
+     "names it, then a summary. Exit 0 when they are equal, 1 when they differ.\n"},
     {Command::Clear, "clear",
      "usage: veldrix-cli clear [--yes] [connection]\n"
      "Clears every channel of the scanner, as the window's CLEAR does.\n"
@@ -237,6 +252,23 @@ const std::vector<OptionInfo>& Options() {
              if (in.backup)
                  return Problem("--no-backup and --backup exclude each other");
              in.noBackup = true;
+             return std::nullopt;
+         }},
+        {"--format", 0, true, [](Command c) { return c == Command::Read || LoadsList(c); },
+         [](Invocation& in, const std::string& v) -> std::optional<std::string> {
+             in.format = ListFormatByName(v);
+             if (!in.format)
+                 return Problem("--format takes txt, csv or rigmem, not '" + v + "'");
+             return std::nullopt;
+         }},
+        {"--names", 0, false, [](Command c) { return c == Command::Read; },
+         [](Invocation& in, const std::string&) -> std::optional<std::string> {
+             in.names = true;
+             return std::nullopt;
+         }},
+        {"--fit-names", 0, false, LoadsList,
+         [](Invocation& in, const std::string&) -> std::optional<std::string> {
+             in.fitNames = true;
              return std::nullopt;
          }},
         {"--backup", 0, true, [](Command c) { return c == Command::Write; },
@@ -428,6 +460,8 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
     }
     if (in.port && in.device)
         return Error("--port and --device exclude each other", command);
+    if (in.names && in.format.value_or(ListFormat::Txt) == ListFormat::Txt)
+        return Error("--names needs --format csv or rigmem: a TXT file holds no names", command);
     if (auto problem = ApplyOperands(in, operands))
         return Error(*problem, command);
     return in;

@@ -2,6 +2,8 @@
 // The command line of veldrix-cli, read into one plain value. Nothing here opens a
 // port or a file: a mistake in the arguments is found before anything is touched.
 
+#include "channels/channel_lists.h"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -54,7 +56,12 @@ struct Invocation {
     bool onlyChanged = false;
     bool noBackup = false;
     std::optional<std::string> backup; // write: where the backup goes
-    std::string line;                  // send
+    // read: the file's format (TXT when not given); write, diff: forced instead of
+    // recognised by the list's header.
+    std::optional<ListFormat> format;
+    bool names = false;    // read: each channel's tag too
+    bool fitNames = false; // write, diff: names that do not fit are made to
+    std::string line;      // send
     PortsAction ports;
 };
 

@@ -1,7 +1,9 @@
-// read: the window's SAVE, into a file named on the command line.
+// read: the window's SAVE, into a file named on the command line, or the channels
+// in the CSV of another radio tool.
 #include "channels/text_forms.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
 #include "transfer/transfer_steps.h"
@@ -33,13 +35,24 @@ int RunRead(Environment& env, const Invocation& in) {
         (void)file.close();
         return env.stop.count() > 0 ? exit_code::kSignalBase + env.stop.signal() : status;
     }
+    const ListFormat format = in.format.value_or(ListFormat::Txt);
+    // rigmem's files always carry the tags.
+    const TagReading tags =
+        in.names || format == ListFormat::Rigmem ? TagReading::Read : TagReading::Skip;
+    ListOutput output(file, format);
+    MaybeFailure written = output.start();
     Transfers transfers(session);
-    MaybeFailure written;
-    const TransferOutcome outcome = transfers.read(
-        ChannelSpan(in.channels.first, in.channels.last), "reading", [&](const ReadChannel& c) {
-            written = file.writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
-            return written;
-        });
+    TransferOutcome outcome;
+    if (!written) {
+        outcome = transfers.read(
+            ChannelSpan(in.channels.first, in.channels.last),
+            tags == TagReading::Read ? "reading frequency and tag of" : "reading",
+            [&](const ReadChannel& c) {
+                written = output.add(c);
+                return written;
+            },
+            tags);
+    }
     const MaybeFailure closed = file.close();
     if (written || closed) {
         SayFileFailure(env, written ? *written : *closed, in.output);

@@ -3,6 +3,7 @@
 #include "channels/loader.h"
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
+#include "cli/list_input.h"
 #include "link/commands.h"
 #include "platform/paths.h"
 
@@ -43,32 +44,38 @@ TransferContext Transfers::context() {
 }
 
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
-                                const ReadChannelTaker& take) {
+                                const ReadChannelTaker& take, TagReading tags) {
     TransferContext c = context();
     view_.begin(doing);
     view_.setProgressRange(1, static_cast<int>(channels.size()));
     bool gone = false;
     unanswered_.clear();
-    TransferOutcome outcome = ReadChannelSet(c, channels, [&](const ReadChannel& channel) {
-        // A device gone may have cut this channel's answer short: keep nothing of it.
-        if (!session_.env().serial.isOpen()) {
-            gone = true;
-            return MaybeFailure{Failure{0, "the device is gone"}};
-        }
-        if (channel.reply.empty())
-            unanswered_.push_back(channel.channel);
-        return take(channel);
-    });
+    untagged_.clear();
+    TransferOutcome outcome = ReadChannelSet(
+        c, channels,
+        [&](const ReadChannel& channel) {
+            // A device gone may have cut this channel's answer short: keep nothing of it.
+            if (!session_.env().serial.isOpen()) {
+                gone = true;
+                return MaybeFailure{Failure{0, "the device is gone"}};
+            }
+            if (channel.reply.empty())
+                unanswered_.push_back(channel.channel);
+            else if (tags == TagReading::Read && !channel.tag)
+                untagged_.push_back(channel.channel);
+            return take(channel);
+        },
+        tags);
     view_.end();
     if (gone)
         outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels, {}};
     return outcome;
 }
 
-TransferOutcome Transfers::program(const std::vector<int>& channels) {
+TransferOutcome Transfers::program(const std::vector<int>& channels, const TagTexts& tags) {
     TransferContext c = context();
-    view_.begin("programming");
-    TransferOutcome outcome = ProgramChannelSet(c, channels);
+    view_.begin(tags.empty() ? "programming" : "programming frequency and tag of");
+    TransferOutcome outcome = ProgramChannelSet(c, channels, tags);
     view_.end();
     return outcome;
 }
@@ -97,7 +104,9 @@ std::string ChannelRanges(const std::vector<int>& channels) {
     return text.empty() ? std::string("none") : text;
 }
 
-std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in) {
+std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in,
+                                                   int& status) {
+    status = exit_code::kFileError;
     RunState& state = session.state();
     BufferConsole& console = session.console();
     // The report goes beside the list, as the window's File command has it; a list
@@ -106,10 +115,17 @@ std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invoc
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(in.input, ec);
     state.WorkDir = in.input == kStdio || ec ? std::string(".") : GetDirectory(absolute.string());
+    const ListInput input = ReadListInput(session.env().files, in.input, in.format);
+    if (input.format != ListFormat::Txt) {
+        // Where the loader would put the report.
+        state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
+        return LoadCsvList(session.env().err, in, input, status);
+    }
     const bool sorted =
         in.order == ListOrder::Saved ? session.saved().sorted : in.order == ListOrder::Sorted;
     QuietList list(sorted);
-    LoaderContext loader{state, console, list, session.env().files};
+    ReadListFiles files(session.env().files, in.input, input);
+    LoaderContext loader{state, console, list, files};
     console.ClearConsole();
     if (LoadFrequencyFile(in.input, loader)) {
         Say(session.env().err, console.ConsoleText());
@@ -156,11 +172,18 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
 }
 
 int CheckAnswered(Session& session, const Transfers& transfers) {
-    if (transfers.unanswered().empty())
-        return exit_code::kDone;
-    Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered()) +
-                               ": their lines show 0.0000, which may not be what they hold");
-    return exit_code::kNoScanner;
+    int status = exit_code::kDone;
+    if (!transfers.unanswered().empty()) {
+        Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered()) +
+                                   ": their lines show 0.0000, which may not be what they hold");
+        status = exit_code::kNoScanner;
+    }
+    if (!transfers.untagged().empty()) {
+        Say(session.env().err, "no tag came for channels " + ChannelRanges(transfers.untagged()) +
+                                   ": their names are left empty, which may not be what they hold");
+        status = exit_code::kNoScanner;
+    }
+    return status;
 }
 
 void SayProgrammed(Session& session, const std::vector<int>& wanted,

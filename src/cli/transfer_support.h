@@ -22,14 +22,18 @@ public:
     TransferContext context();
     ProgressView& view() { return view_; }
 
-    // Reads `channels`, each handed to `take`, with the progress line saying `doing`.
+    // Reads `channels`, each handed to `take`, with the progress line saying `doing`;
+    // with TagReading::Read each channel's tag too.
     TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
-                         const ReadChannelTaker& take);
+                         const ReadChannelTaker& take, TagReading tags = TagReading::Skip);
     // The channels of the last read that got no answer at all: their lines say
     // 0.0000 as the window's do, which is not what the scanner holds.
     const std::vector<int>& unanswered() const { return unanswered_; }
-    // Programs `channels` from their rows of the table; the report goes to OutputFile.
-    TransferOutcome program(const std::vector<int>& channels);
+    // The channels of the last read with tags whose tag did not come.
+    const std::vector<int>& untagged() const { return untagged_; }
+    // Programs `channels` from their rows of the table, with `tags` for those that
+    // have one; the report goes to OutputFile.
+    TransferOutcome program(const std::vector<int>& channels, const TagTexts& tags = {});
 
 private:
     class NoDialog : public FileDialog {
@@ -45,6 +49,7 @@ private:
     Session& session_;
     ProgressView view_;
     std::vector<int> unanswered_;
+    std::vector<int> untagged_;
     NoDialog dialog_;
     NoCursor cursor_;
 };
@@ -57,14 +62,18 @@ long ReadUnits(double mhz); // as a read-back gives it
 std::string ChannelRanges(const std::vector<int>& channels);
 
 // Loads a list as the window's loader does, into the session's table, in the
-// order asked (or the saved one). Empty when it failed, the loader's message said.
-std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in);
+// order asked (or the saved one); a CSV list by its own rows, with its names.
+// Empty when it failed, the loader's message (or every bad row) said, and
+// `status` the exit status.
+std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in,
+                                                   int& status);
 
 // Says how a transfer that did not end as Done ended, and returns the exit status.
 int ReportEnd(Session& session, const TransferOutcome& outcome);
 
-// After a read that went through: 0 when every channel answered, else says which
-// did not and gives the status for a scanner that did not answer.
+// After a read that went through: 0 when every channel answered (its tag too, when
+// asked), else says which did not and gives the status for a scanner that did not
+// answer.
 int CheckAnswered(Session& session, const Transfers& transfers);
 
 // Says which channels went out and which did not, after an upload that ended early.

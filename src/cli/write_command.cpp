@@ -1,9 +1,12 @@
-// write and diff: a list against the scanner.
+// write and diff: a list against the scanner, frequencies and (where the list names
+// its channels) tags.
+#include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/backup_file.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
 #include "transfer/transfer_steps.h"
@@ -25,13 +28,16 @@ void SayFileFailure(Environment& env, const Failure& failure, const std::string&
                                               (path == kStdio ? "standard output" : path)}));
 }
 
-// Where the backup goes, opened before anything is polled.
+// Where the backup goes, opened before anything is polled; with the tags, the
+// CSV that keeps them beside it.
 struct Backup {
     std::string path;
     std::unique_ptr<LineWriter> file;
+    std::string namesPath;
+    std::unique_ptr<LineWriter> names;
 };
 
-std::optional<Backup> OpenBackup(Environment& env, const Invocation& in) {
+std::optional<Backup> OpenBackup(Environment& env, const Invocation& in, bool withTags) {
     Backup backup;
     if (in.backup) {
         backup.path = *in.backup;
@@ -49,6 +55,15 @@ std::optional<Backup> OpenBackup(Environment& env, const Invocation& in) {
         return std::nullopt;
     }
     backup.file = std::move(created.writer);
+    if (withTags) {
+        backup.namesPath = NamesBackupPath(backup.path);
+        CreateResult names = env.files.create(backup.namesPath);
+        if (names.failure || !names.writer) {
+            SayFileFailure(env, names.failure.value_or(fileNotCreated()), backup.namesPath);
+            return std::nullopt;
+        }
+        backup.names = std::move(names.writer);
+    }
     return backup;
 }
 
@@ -72,18 +87,54 @@ bool ReportCanBeWritten(Environment& env, const std::string& path) {
     return true;
 }
 
-using Frequencies = std::map<int, long>; // units of 100 Hz by channel
+// What a read found the scanner to hold.
+struct Held {
+    std::map<int, long> units; // 100 Hz, by channel
+    // When tags were read: by channel; a tag that did not come is missing.
+    std::map<int, std::string> tags;
+    std::vector<ScannerChannel> channels; // every channel read, in order
+};
 
-// The channels of `list` whose frequency the scanner does not hold.
-std::vector<const ListedChannel*> Differing(const std::vector<ListedChannel>& list,
-                                            const Frequencies& scanner) {
-    std::vector<const ListedChannel*> differing;
+// Some row of the list names its channel: its tag is programmed and compared.
+bool Named(const std::vector<ListedChannel>& list) {
     for (const ListedChannel& listed : list) {
-        auto it = scanner.find(listed.channel);
-        if (it == scanner.end() || it->second != SentUnits(listed.mhz))
-            differing.push_back(&listed);
+        if (listed.name)
+            return true;
+    }
+    return false;
+}
+
+TagReading TagsFor(const std::vector<ListedChannel>& list) {
+    return Named(list) ? TagReading::Read : TagReading::Skip;
+}
+
+// A channel of the list that the scanner does not hold as listed.
+struct Difference {
+    const ListedChannel* listed;
+    bool frequency; // the frequency differs
+    bool tag;       // the list names it, and the scanner's tag is another (or did not come)
+};
+
+std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner) {
+    std::vector<Difference> differing;
+    for (const ListedChannel& listed : list) {
+        auto it = scanner.units.find(listed.channel);
+        const bool frequency = it == scanner.units.end() || it->second != SentUnits(listed.mhz);
+        bool tag = false;
+        if (listed.name) {
+            auto held = scanner.tags.find(listed.channel);
+            tag = held == scanner.tags.end() || held->second != *listed.name;
+        }
+        if (frequency || tag)
+            differing.push_back({&listed, frequency, tag});
     }
     return differing;
+}
+
+// What the scanner holds as a tag, for messages: quoted, or said to be unknown.
+std::string HeldTag(const Held& scanner, int channel) {
+    auto it = scanner.tags.find(channel);
+    return it == scanner.tags.end() ? std::string("(no answer)") : "\"" + it->second + "\"";
 }
 
 std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
@@ -93,17 +144,24 @@ std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
     return channels;
 }
 
-// Reads `channels` into `read`, and their lines into `keep` when given; 0 when all
-// came, else the exit status, said.
+// Reads `channels` (with their tags when asked) into `read`, and their lines into
+// `keep` when given; 0 when all came, else the exit status, said.
 int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
-                    const std::string& doing, Frequencies& read, Backup* keep = nullptr) {
+                    const std::string& doing, Held& read, TagReading tags, Backup* keep = nullptr) {
     MaybeFailure written;
-    const TransferOutcome outcome = transfers.read(channels, doing, [&](const ReadChannel& c) {
-        read[c.channel] = ReadUnits(c.mhz);
-        if (keep != nullptr)
-            written = keep->file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
-        return written;
-    });
+    const std::string saying = tags == TagReading::Read ? doing + ", with tags," : doing;
+    const TransferOutcome outcome = transfers.read(
+        channels, saying,
+        [&](const ReadChannel& c) {
+            read.units[c.channel] = ReadUnits(c.mhz);
+            if (c.tag)
+                read.tags[c.channel] = *c.tag;
+            read.channels.push_back(AsScannerChannel(c));
+            if (keep != nullptr)
+                written = keep->file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
+            return written;
+        },
+        tags);
     if (outcome.end == TransferOutcome::End::Done)
         return CheckAnswered(session, transfers);
     if (written) {
@@ -122,18 +180,71 @@ void PutInTable(RunState& state, const std::vector<ListedChannel>& list) {
     }
 }
 
+// The tags to program with the channels, for the rows that name theirs.
+TagTexts TagTextsOf(const std::vector<ListedChannel>& list) {
+    TagTexts texts;
+    for (const ListedChannel& listed : list) {
+        if (listed.name)
+            texts[listed.channel] = *listed.name;
+    }
+    return texts;
+}
+
+// Writes the tags the backup read into the CSV beside it.
+int SaveTags(Environment& env, Backup& backup, const Held& scanner) {
+    MaybeFailure failure = backup.names->write(ChirpCsv(scanner.channels));
+    const MaybeFailure closed = backup.names->close();
+    if (!failure)
+        failure = closed;
+    if (failure) {
+        SayFileFailure(env, *failure, backup.namesPath);
+        return exit_code::kFileError;
+    }
+    return exit_code::kDone;
+}
+
+// Each tag the scanner did not take or did not answer, said; the status for them.
+int CheckTagAnswers(Environment& env, const TagTexts& texts, const TransferOutcome& outcome) {
+    std::vector<int> unanswered;
+    std::string refused;
+    for (const auto& [channel, text] : texts) {
+        auto answer = outcome.tagAnswers.find(channel);
+        if (answer == outcome.tagAnswers.end())
+            unanswered.push_back(channel);
+        else if (answer->second != "OK")
+            refused += (refused.empty() ? "" : ", ") + std::string("CH") + ChannelField(channel) +
+                       " (" + answer->second + ")";
+    }
+    if (!refused.empty())
+        Say(env.err, "the scanner did not take the tags of " + refused);
+    if (!unanswered.empty())
+        Say(env.err, "no answer came to the tags of channels " + ChannelRanges(unanswered));
+    if (!unanswered.empty())
+        return exit_code::kNoScanner;
+    return refused.empty() ? exit_code::kDone : exit_code::kNotDone;
+}
+
 // Reads each programmed channel back and lists those that differ from what was sent.
 int Verify(Session& session, Transfers& transfers, const std::vector<ListedChannel>& sent) {
     Environment& env = session.env();
-    Frequencies read;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(sent), "verifying", read)) {
+    Held read;
+    if (int status = ReadFrequencies(session, transfers, ChannelsOf(sent), "verifying", read,
+                                     TagsFor(sent))) {
         Say(env.err, "the channels could not all be read back: the verify is not complete");
         return status;
     }
-    const std::vector<const ListedChannel*> differing = Differing(sent, read);
-    for (const ListedChannel* listed : differing) {
-        env.out << ListLine(listed->channel, listed->mhz) << " sent, scanner holds "
-                << FourDecimal(static_cast<double>(read[listed->channel]) / 10000.0) << "\n";
+    const std::vector<Difference> differing = Differing(sent, read);
+    for (const Difference& d : differing) {
+        const ListedChannel* listed = d.listed;
+        if (d.frequency) {
+            env.out << ListLine(listed->channel, listed->mhz) << " sent, scanner holds "
+                    << FourDecimal(static_cast<double>(read.units[listed->channel]) / 10000.0)
+                    << "\n";
+        }
+        if (d.tag) {
+            env.out << "CH" << ChannelField(listed->channel) << " tag \"" << *listed->name
+                    << "\" sent, scanner holds " << HeldTag(read, listed->channel) << "\n";
+        }
     }
     env.out.flush();
     if (differing.empty()) {
@@ -150,9 +261,10 @@ int Verify(Session& session, Transfers& transfers, const std::vector<ListedChann
 
 int RunWrite(Environment& env, const Invocation& in) {
     Session session(env, in);
-    std::optional<std::vector<ListedChannel>> list = LoadList(session, in);
+    int loaded = exit_code::kDone;
+    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
     if (!list)
-        return exit_code::kFileError;
+        return loaded;
     RunState& state = session.state();
     const std::string report = in.report.value_or(state.OutputFile);
 
@@ -171,9 +283,11 @@ int RunWrite(Environment& env, const Invocation& in) {
     // The files before the scanner: what cannot be kept is not worth polling for.
     if (!ReportCanBeWritten(env, report))
         return exit_code::kFileError;
+    // A list that programs tags overwrites the scanner's: the backup keeps them too.
+    const TagReading tags = TagsFor(*list);
     std::optional<Backup> backup;
     if (!in.noBackup) {
-        backup = OpenBackup(env, in);
+        backup = OpenBackup(env, in, tags == TagReading::Read);
         if (!backup)
             return exit_code::kFileError;
     }
@@ -181,35 +295,39 @@ int RunWrite(Environment& env, const Invocation& in) {
         return env.stop.count() > 0 ? Stopped(env) : status;
 
     Transfers transfers(session);
-    Frequencies scanner;
+    Held scanner;
     if (backup) {
         int status = ReadFrequencies(session, transfers, ChannelSpan(1, scanner::kChannels),
-                                     "backing up", scanner, &*backup);
+                                     "backing up", scanner, tags, &*backup);
         const MaybeFailure closed = backup->file->close();
         if (status == exit_code::kDone && closed) {
             SayFileFailure(env, *closed, backup->path);
             status = exit_code::kFileError;
         }
+        if (status == exit_code::kDone && backup->names)
+            status = SaveTags(env, *backup, scanner);
         if (status != exit_code::kDone) {
             Say(env.err,
                 "the backup in " + backup->path + " is not complete: nothing was programmed");
             return status;
         }
         Say(env.err, "the scanner's channels are saved in " + backup->path);
+        if (backup->names)
+            Say(env.err, "their tags are saved in " + backup->namesPath);
     }
 
     std::vector<ListedChannel> sending = *list;
     if (in.onlyChanged) {
         if (!backup) {
-            if (int status =
-                    ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner)) {
+            if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing",
+                                             scanner, tags)) {
                 Say(env.err, "nothing was programmed");
                 return status;
             }
         }
         sending.clear();
-        for (const ListedChannel* listed : Differing(*list, scanner))
-            sending.push_back(*listed);
+        for (const Difference& d : Differing(*list, scanner))
+            sending.push_back(*d.listed);
         Say(env.err, std::to_string(sending.size()) + " of " + std::to_string(list->size()) +
                          " channels differ: " + ChannelRanges(ChannelsOf(sending)));
     }
@@ -217,7 +335,8 @@ int RunWrite(Environment& env, const Invocation& in) {
     PutInTable(state, sending);
     state.OutputFile = report;
     const std::vector<int> channels = ChannelsOf(sending);
-    const TransferOutcome outcome = transfers.program(channels);
+    const TagTexts texts = TagTextsOf(sending);
+    const TransferOutcome outcome = transfers.program(channels, texts);
     if (outcome.end != TransferOutcome::End::Done) {
         const int status = ReportEnd(session, outcome);
         Say(env.err, "no report was written");
@@ -225,27 +344,40 @@ int RunWrite(Environment& env, const Invocation& in) {
         return status;
     }
     Say(env.err, session.messages().lastInform());
-    if (in.verify)
-        return Verify(session, transfers, sending);
-    return exit_code::kDone;
+    const int tagged = CheckTagAnswers(env, texts, outcome);
+    if (in.verify) {
+        const int verified = Verify(session, transfers, sending);
+        return verified != exit_code::kDone ? verified : tagged;
+    }
+    return tagged;
 }
 
 int RunDiff(Environment& env, const Invocation& in) {
     Session session(env, in);
-    std::optional<std::vector<ListedChannel>> list = LoadList(session, in);
+    int loaded = exit_code::kDone;
+    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
     if (!list)
-        return exit_code::kFileError;
+        return loaded;
     if (int status = session.connect())
         return env.stop.count() > 0 ? Stopped(env) : status;
     Transfers transfers(session);
-    Frequencies scanner;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner))
+    Held scanner;
+    if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner,
+                                     TagsFor(*list)))
         return status;
-    const std::vector<const ListedChannel*> differing = Differing(*list, scanner);
-    for (const ListedChannel* listed : differing) {
-        env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
-                << " scanner "
-                << FourDecimal(static_cast<double>(scanner[listed->channel]) / 10000.0) << "\n";
+    const std::vector<Difference> differing = Differing(*list, scanner);
+    for (const Difference& d : differing) {
+        const ListedChannel* listed = d.listed;
+        if (d.frequency) {
+            env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
+                    << " scanner "
+                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) / 10000.0)
+                    << "\n";
+        }
+        if (d.tag) {
+            env.out << "CH" << ChannelField(listed->channel) << " tag list \"" << *listed->name
+                    << "\" scanner " << HeldTag(scanner, listed->channel) << "\n";
+        }
     }
     if (differing.empty())
         env.out << "all " << list->size() << " channels are equal\n";

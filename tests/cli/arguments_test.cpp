@@ -106,6 +106,10 @@ TEST(Arguments, MistakesAreUsageErrorsNamingTheProblem) {
         {"ports verb unknown", {"ports", "add", "3", "x"}, "'link' and 'unlink'"},
         {"ports link without device", {"ports", "link", "3"}, "ports link N DEVICE"},
         {"ports link to port 40", {"ports", "link", "40", "/dev/x"}, "1 to 32"},
+        {"format unknown", {"read", "--format", "chirp"}, "txt, csv or rigmem"},
+        {"names in a TXT file", {"read", "--names"}, "--names needs --format csv or rigmem"},
+        {"names given to write", {"write", "l", "--names"}, "write takes no --names"},
+        {"fitting names on a read", {"read", "--fit-names"}, "read takes no --fit-names"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

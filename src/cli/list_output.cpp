@@ -1,0 +1,54 @@
+#include "cli/list_output.h"
+
+#include "channels/text_forms.h"
+#include "link/channel_answers.h"
+
+#include <cmath>
+
+namespace veldrix::cli {
+
+ScannerChannel AsScannerChannel(const ReadChannel& read) {
+    ScannerChannel channel;
+    channel.channel = read.channel;
+    if (std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply)) {
+        channel.units = line->units;
+        channel.lockout = line->lockout;
+    } else {
+        channel.units = std::lround(read.mhz * 10000.0);
+    }
+    channel.name = read.tag.value_or("");
+    return channel;
+}
+
+MaybeFailure ListOutput::put(const std::string& line) {
+    if (format_ == ListFormat::Chirp)
+        return file_.writeLine(line); // CR LF
+    std::string text = line;
+    text += ListLineEnd(format_);
+    return file_.write(text);
+}
+
+MaybeFailure ListOutput::start() {
+    if (format_ == ListFormat::Txt)
+        return std::nullopt;
+    return put(ListHeader(format_));
+}
+
+MaybeFailure ListOutput::add(const ReadChannel& channel) {
+    if (format_ == ListFormat::Txt)
+        return file_.writeLine(ChannelFileLine(channel.channel, channel.mhz, channel.reply));
+    const std::string row = ListRow(format_, AsScannerChannel(channel));
+    if (row.empty())
+        return std::nullopt; // CHIRP lists no empty channel
+    return put(row);
+}
+
+std::string NamesBackupPath(const std::string& backupPath) {
+    std::string stem = backupPath;
+    const std::string txt = ".txt";
+    if (stem.size() >= txt.size() && stem.compare(stem.size() - txt.size(), txt.size(), txt) == 0)
+        stem.erase(stem.size() - txt.size());
+    return stem + "-names.csv";
+}
+
+} // namespace veldrix::cli

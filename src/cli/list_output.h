@@ -1,0 +1,37 @@
+#pragma once
+// Channels written out as they are read: the window's read-back lines, CHIRP's CSV or
+// what rigmem saves.
+
+#include "channels/channel_lists.h"
+#include "channels/list_writers.h"
+#include "platform/files.h"
+#include "transfer/transfers.h"
+
+#include <string>
+
+namespace veldrix::cli {
+
+// A channel read, as the CSV writers take it: its frequency and lockout from its
+// channel line (the frequency the read-back line shows when the answer is not
+// one), its tag as answered, or none.
+ScannerChannel AsScannerChannel(const ReadChannel& read);
+
+// Writes into a file that is open already; a CSV format begins with its header.
+class ListOutput {
+public:
+    ListOutput(LineWriter& file, ListFormat format) : file_(file), format_(format) {}
+    MaybeFailure start();
+    MaybeFailure add(const ReadChannel& channel);
+
+private:
+    MaybeFailure put(const std::string& line);
+
+    LineWriter& file_;
+    ListFormat format_;
+};
+
+// Beside a backup, the CSV (CHIRP's) of the channels with their tags, which write
+// takes back: "2026-12-21_031500.txt" -> "2026-12-21_031500-names.csv".
+std::string NamesBackupPath(const std::string& backupPath);
+
+} // namespace veldrix::cli

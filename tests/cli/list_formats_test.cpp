@@ -1,0 +1,290 @@
+// write, diff and read with the CSV lists of other radio tools, and the channels' tags.
+#include "channels/text_forms.h"
+#include "cli_rig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace veldrix::testing {
+namespace {
+
+const char* const kChirpHeader =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+    "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+const char* const kRigmemHeader = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,";
+
+std::string DataFile(const std::string& name) {
+    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Channel `n` holds `units` (100 Hz), `tag` and lockout as given.
+void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false) {
+    sim::Channel c = rig.scanner.channel(channel);
+    c.frequency = units;
+    c.tag = tag;
+    c.lockout = lockout;
+    rig.scanner.setChannel(channel, c);
+}
+
+std::vector<std::string> Lines(const std::string& bytes, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find(end, start)) != std::string::npos;
+         start = at + end.size())
+        lines.push_back(bytes.substr(start, at - start));
+    if (start != bytes.size())
+        lines.push_back("<cut>" + bytes.substr(start));
+    return lines;
+}
+
+struct CliLists : ::testing::Test {
+    CliLists() {
+        Hold(rig, 1, 1465250, "TOWER");
+        Hold(rig, 2, 1550050, "FIRE/DISPATCH", true);
+        Hold(rig, 3, 4460050, "");
+        Hold(rig, 500, 13000000, "ABCDEFGHIJKLMNOP");
+    }
+    CliRig rig;
+};
+
+TEST_F(CliLists, ReadAsChirpsCsvAndRigmemsFile) {
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--names"}), 0) << rig.err.str();
+    EXPECT_EQ(
+        Lines(rig.out.str(), "\r\n"),
+        (std::vector<std::string>{
+            kChirpHeader,
+            "1,TOWER,146.525000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,",
+            "2,FIRE/"
+            "DISPATCH,155.005000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,S,,,,,,",
+            "3,,446.005000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,",
+            "500,ABCDEFGHIJKLMNOP,1300.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,"
+            ",,,,,,"}));
+    EXPECT_EQ(rig.sent("TA C ").size(), 500u) << "one more exchange per channel";
+
+    ASSERT_EQ(rig.run({"read", "--format", "rigmem", "--channels", "1-4"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.out.str(), std::string(kRigmemHeader) + "\n" +
+                                 "1,TOWER,146525000,0,0,0,\n"
+                                 "2,FIRE/DISPATCH,155005000,0,0,1,\n"
+                                 "3,,446005000,0,0,0,\n"
+                                 "4,,0,0,0,0,\n");
+
+    // Without --names a CSV read asks no tags, and its names stay empty.
+    rig.port.lines.clear();
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1"}), 0);
+    EXPECT_TRUE(rig.sent("TA").empty());
+    EXPECT_TRUE(Holds(rig.out.str(), "\r\n1,,146.525000,"));
+}
+
+TEST_F(CliLists, ReadWriteReadGivesTheSameFile) {
+    for (const char* format : {"csv", "rigmem"}) {
+        SCOPED_TRACE(format);
+        const std::string file = rig.dir.file(std::string("saved.") + format);
+        ASSERT_EQ(rig.run({"read", "--format", format, "--names", "-o", file}), 0);
+        const std::string saved = TempDir::read(file);
+        // Someone reprograms the scanner meanwhile.
+        Hold(rig, 1, 1183500, "OTHER");
+        Hold(rig, 2, 1550050, "", true);
+        Hold(rig, 500, 250000, "X");
+        ASSERT_EQ(rig.run({"write", file, "--yes", "--no-backup"}), 0) << rig.err.str();
+        ASSERT_EQ(rig.run({"read", "--format", format, "--names", "-o", file}), 0);
+        EXPECT_EQ(TempDir::read(file), saved);
+    }
+}
+
+TEST_F(CliLists, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
+    const std::string list = rig.dir.write("chirp_hand.csv", DataFile("chirp_hand.csv"));
+    rig.port.lines.clear();
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.sent("PM"),
+              (std::vector<std::string>{"PM003 01187000", "PM007 01568000", "PM012 04460050",
+                                        "PM040 01544300", "PM041 01625500", "PM250 01456125"}));
+    EXPECT_EQ(rig.sent("TA"), (std::vector<std::string>{
+                                  "TA C 003 AIRPORT TWR", "TA C 007 MARINE 16", "TA C 012 PMR 1",
+                                  "TA C 040 FIRE/DISPATCH", "TA C 250 REPEATER IN"}))
+        << "channel 41 has no name: its tag is left as it is";
+    EXPECT_EQ(rig.sent("ST"),
+              (std::vector<std::string>{"ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 12.5K"}));
+    EXPECT_EQ(rig.held(1), 1465250) << "a channel the file does not name is left alone";
+    EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH");
+    EXPECT_EQ(rig.held(250), 1456125);
+    EXPECT_EQ(rig.scanner.channel(250).tag, "REPEATER IN");
+    EXPECT_EQ(Lines(TempDir::read(rig.dir.file("Output.txt")), "\r\n"),
+              (std::vector<std::string>{"CH003 118.7000 >OK", "CH007 156.8000 >OK",
+                                        "CH012 446.0050 >OK", "CH040 154.4300 >OK",
+                                        "CH041 162.5500 >OK", "CH250 145.6125 >OK"}));
+}
+
+TEST_F(CliLists, ABadFileIsRefusedWithEveryBadRowAndNothingSent) {
+    const std::string chirp = "Location,Name,Frequency\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> says;
+    };
+    const std::vector<Case> cases = {
+        {"frequencies outside and a location twice",
+         chirp + "1,,146.52\r\n2,,1300.5\r\n1,,155\r\n0,,24\r\n",
+         {},
+         5,
+         {"bad.csv line 3: Frequency 1300.5 MHz is outside 25-1300 MHz",
+          "bad.csv line 4: Location 1 is also on line 2",
+          "bad.csv line 5: Location 0 is outside 1-500; Frequency 24 MHz is outside 25-1300 MHz",
+          "bad.csv is refused (3 bad rows): nothing was sent"}},
+        {"malformed numbers",
+         chirp + "x,,146.52\r\n3,,\"146,52\"\r\n",
+         {},
+         5,
+         {"line 2: Location \"x\" is not a whole number",
+          "line 3: Frequency \"146,52\" is not a number"}},
+        {"no Frequency column", "Location,Name\r\n1,A\r\n", {}, 5, {"line 1: no Frequency column"}},
+        {"rigmem in MHz",
+         std::string(kRigmemHeader) + "\n1,,146.52,0,0,0,\n",
+         {},
+         5,
+         {"line 2: freq 146.52 Hz is outside 25-1300 MHz"}},
+        {"names that do not fit",
+         chirp + "1,ABCDEFGHIJKLMNOPQ,146.52\r\n2,Tower,155\r\n",
+         {},
+         5,
+         {"line 2: Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most",
+          "line 3: Name \"Tower\" holds what the scanner cannot show",
+          "(2 bad rows): nothing was sent; --fit-names makes the names fit"}},
+        {"a quote left open",
+         chirp + "1,\"TOWER,146.52\r\n2,,155\r\n",
+         {},
+         5,
+         {"line 2: a quoted field is not closed"}},
+        {"only empty channels",
+         std::string(kRigmemHeader) + "\n1,,0,0,0,0,\n",
+         {},
+         5,
+         {"No frequencies or invalid values"}},
+        {"an order for a CSV list",
+         chirp + "1,,146.52\r\n",
+         {"--sorted"},
+         2,
+         {"--sorted and --file-order are for a TXT list"}},
+        {"a CSV forced as TXT",
+         chirp + "1,,146.52\r\n",
+         {"--format", "txt"},
+         5,
+         {"Invalid decimal separator"}},
+        {"a TXT list forced as CSV",
+         "146.52\r\n",
+         {"--format", "csv"},
+         5,
+         {"line 1: no Location column"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string list = rig.dir.write("bad.csv", row.bytes);
+        std::vector<std::string> args = {"write", list, "--yes"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        rig.port.lines.clear();
+        EXPECT_EQ(rig.run(args), row.status);
+        for (const std::string& part : row.says)
+            EXPECT_TRUE(Holds(rig.err.str(), part));
+        EXPECT_TRUE(rig.port.lines.empty()) << "nothing is sent, not even the backup's reads";
+        EXPECT_EQ(rig.held(1), 1465250);
+    }
+}
+
+TEST_F(CliLists, FittedNamesAreListedAndProgrammed) {
+    const std::string list =
+        rig.dir.write("fit.csv", "Location,Name,Frequency\r\n7,Caf\xC3\xA9 Z\xC3\xBCrich,146.52\r\n"
+                                 "8,ABCDEFGHIJKLMNOPQRS,155\r\n9,OK,156.8\r\n");
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--fit-names"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "line 2: CH007 name \"Caf\xC3\xA9 Z\xC3\xBCrich\" becomes "
+                                     "\"CAFE ZURICH\""));
+    EXPECT_TRUE(Holds(rig.err.str(), "line 3: CH008 name \"ABCDEFGHIJKLMNOPQRS\" becomes "
+                                     "\"ABCDEFGHIJKLMNOP\""));
+    EXPECT_FALSE(Holds(rig.err.str(), "CH009"));
+    EXPECT_EQ(rig.scanner.channel(7).tag, "CAFE ZURICH");
+    EXPECT_EQ(rig.scanner.channel(8).tag, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(rig.scanner.channel(9).tag, "OK");
+}
+
+TEST_F(CliLists, DiffComparesTagsWhereTheListNamesThem) {
+    const std::string list = rig.dir.write(
+        "l.csv", "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,,155.005\r\n500,OTHER,1300\r\n");
+    EXPECT_EQ(rig.run({"diff", list}), 1);
+    EXPECT_EQ(rig.out.str(), "CH500 tag list \"OTHER\" scanner \"ABCDEFGHIJKLMNOP\"\n"
+                             "1 of 3 channels differ\n");
+    EXPECT_EQ(rig.sent("TA C "), (std::vector<std::string>{"TA C 001", "TA C 002", "TA C 500"}));
+    Hold(rig, 500, 13000000, "OTHER");
+    EXPECT_EQ(rig.run({"diff", list}), 0);
+    EXPECT_EQ(rig.out.str(), "all 3 channels are equal\n");
+}
+
+TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
+    const std::string list =
+        rig.dir.write("l.csv", "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,NEW,155.005\r\n"
+                               "3,,446.005\r\n4,,150\r\n");
+    rig.port.lines.clear();
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--only-changed"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "2 of 4 channels differ: 2, 4"));
+    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM002 01550050", "PM004 01500000"}));
+    EXPECT_EQ(rig.sent("TA C 002 "), (std::vector<std::string>{"TA C 002 NEW"}));
+    EXPECT_EQ(rig.scanner.channel(2).tag, "NEW");
+
+    // The backup read the tags it was about to overwrite, and keeps them beside it.
+    const std::string names =
+        (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000-names.csv").string();
+    EXPECT_TRUE(Holds(rig.err.str(), "their tags are saved in " + names));
+    const std::vector<std::string> kept = Lines(TempDir::read(names), "\r\n");
+    ASSERT_EQ(kept.size(), 5u) << "the header and the four channels that held a frequency";
+    EXPECT_EQ(kept[2].substr(0, 31), "2,FIRE/DISPATCH,155.005000,,0.0");
+    ASSERT_EQ(rig.run({"write", names, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH") << "write takes the tags back";
+}
+
+TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
+    const std::string list = rig.dir.write(
+        "l.csv", "Location,Name,Frequency\r\n1,A,146.525\r\n2,B,155.005\r\n3,C,446.005\r\n");
+    rig.lost = {"TA C 002 B"};
+    const FakeSerialPort::Responder scanner = rig.port.responder;
+    rig.port.responder = [scanner](FakeSerialPort& p, const std::string& line) {
+        if (line == "TA C 003 C")
+            p.arriveAfter("NG\r", 20);
+        else
+            scanner(p, line);
+    };
+    EXPECT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), 3);
+    EXPECT_TRUE(Holds(rig.err.str(), "the scanner did not take the tags of CH003 (NG)"));
+    EXPECT_TRUE(Holds(rig.err.str(), "no answer came to the tags of channels 2"));
+    EXPECT_EQ(rig.scanner.channel(1).tag, "A");
+    EXPECT_EQ(rig.held(3), 4460050) << "the frequencies went all the same";
+
+    // A read whose tag does not come leaves the name empty and says so.
+    rig.lost = {"TA C 001"};
+    EXPECT_EQ(rig.run({"read", "--format", "csv", "--names", "--channels", "1-2"}), 3);
+    EXPECT_TRUE(Holds(rig.err.str(), "no tag came for channels 1:"));
+    EXPECT_TRUE(Holds(rig.out.str(), "\r\n1,,146.525000,"));
+    EXPECT_TRUE(Holds(rig.out.str(), "\r\n2,FIRE/DISPATCH,155.005000,"));
+}
+
+TEST_F(CliLists, TheProgressLineSaysEachChannelTakesTwoExchanges) {
+    rig.terminal.error = true;
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--names", "--channels", "1-3"}), 0);
+    EXPECT_TRUE(
+        Holds(rig.err.str(), "\rreading frequency and tag of channel 1 of 3, 0:00 elapsed"));
+}
+
+TEST_F(CliLists, ATxtListNeverTouchesTags) {
+    const std::string list = rig.dir.write("l.txt", "146.52\r\n155.0\r\n");
+    rig.port.lines.clear();
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--verify"}), 0) << rig.err.str();
+    EXPECT_TRUE(rig.sent("TA").empty());
+    EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(rig.env.backupFolder) /
+                                         "2026-12-21_030000-names.csv"));
+}
+
+} // namespace
+} // namespace veldrix::testing

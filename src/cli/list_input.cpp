@@ -5,9 +5,58 @@
 #include "cli/messages.h"
 #include "transfer/transfer_steps.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace veldrix::cli {
 
 namespace {
+
+// Enough of a file to hold any header line that a list format has.
+constexpr std::size_t kHeadLimit = 1 << 16;
+
+// The list's first bytes again, then the rest of it.
+class HeadFirstReader : public ByteReader {
+public:
+    explicit HeadFirstReader(ListInput& input)
+        : input_(input), reader_(std::move(input.opened.reader)) {}
+
+    ReadChunk read(char* buffer, std::size_t capacity) override {
+        if (at_ < input_.head.size()) {
+            const std::size_t n = std::min(capacity, input_.head.size() - at_);
+            std::memcpy(buffer, input_.head.data() + at_, n);
+            at_ += n;
+            return {n, std::nullopt};
+        }
+        if (input_.headFailure)
+            return {0, input_.headFailure};
+        if (input_.ended || !reader_)
+            return {0, std::nullopt};
+        return reader_->read(buffer, capacity);
+    }
+
+private:
+    ListInput& input_;
+    std::unique_ptr<ByteReader> reader_;
+    std::size_t at_ = 0;
+};
+
+// The whole list, for a CSV list: its head and what follows.
+FileContents ReadRest(ListInput& input) {
+    FileContents contents{input.head, input.headFailure};
+    if (input.headFailure || input.ended || !input.opened.reader)
+        return contents;
+    char buffer[1 << 16];
+    for (;;) {
+        const ReadChunk chunk = input.opened.reader->read(buffer, sizeof buffer);
+        contents.bytes.append(buffer, chunk.size);
+        if (chunk.failure || chunk.size == 0) {
+            contents.failure = chunk.failure;
+            return contents;
+        }
+    }
+}
 
 // The list's name in messages.
 std::string ListName(const std::string& path) {
@@ -19,9 +68,26 @@ std::string ListName(const std::string& path) {
 ListInput ReadListInput(Files& files, const std::string& path, std::optional<ListFormat> forced) {
     ListInput input;
     input.found = files.exists(path);
-    if (input.found.exists && !input.found.failure)
-        input.contents = files.readAll(path);
-    input.format = forced ? *forced : RecogniseListFormat(input.contents.bytes);
+    if (input.found.exists && !input.found.failure) {
+        input.opened = files.openRead(path);
+        if (input.opened.reader) {
+            char buffer[4096];
+            while (input.head.find_first_of("\r\n") == std::string::npos &&
+                   input.head.size() < kHeadLimit) {
+                const ReadChunk chunk = input.opened.reader->read(buffer, sizeof buffer);
+                input.head.append(buffer, chunk.size);
+                if (chunk.failure) {
+                    input.headFailure = chunk.failure;
+                    break;
+                }
+                if (chunk.size == 0) {
+                    input.ended = true;
+                    break;
+                }
+            }
+        }
+    }
+    input.format = forced ? *forced : RecogniseListFormat(input.head);
     return input;
 }
 
@@ -29,20 +95,29 @@ ExistsResult ReadListFiles::exists(const std::string& path) {
     return path == path_ ? input_.found : files_.exists(path);
 }
 
-FileContents ReadListFiles::readAll(const std::string& path) {
-    return path == path_ ? input_.contents : files_.readAll(path);
+OpenResult ReadListFiles::openRead(const std::string& path) {
+    if (path != path_)
+        return files_.openRead(path);
+    if (!input_.opened.reader)
+        return {nullptr, input_.opened.failure.value_or(Failure{5, "Input/output error"})};
+    return {std::make_unique<HeadFirstReader>(input_), std::nullopt};
 }
 
 std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const Invocation& in,
-                                                      const ListInput& input, int& status) {
+                                                      ListInput& input, int& status) {
     const std::string name = ListName(in.input);
     status = exit_code::kFileError;
     if (input.found.failure || !input.found.exists) {
         Say(err, input.found.failure ? ErrorText(*input.found.failure) : "File not found");
         return std::nullopt;
     }
-    if (input.contents.failure) {
-        Say(err, ErrorText(*input.contents.failure));
+    if (!input.opened.reader) {
+        Say(err, ErrorText(input.opened.failure.value_or(Failure{5, "Input/output error"})));
+        return std::nullopt;
+    }
+    const FileContents contents = ReadRest(input);
+    if (contents.failure) {
+        Say(err, ErrorText(*contents.failure) + ": " + name);
         return std::nullopt;
     }
     if (in.order != ListOrder::Saved) {
@@ -51,7 +126,7 @@ std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const I
         status = exit_code::kUsage;
         return std::nullopt;
     }
-    const ChannelList list = ReadChannelList(input.contents.bytes, input.format,
+    const ChannelList list = ReadChannelList(contents.bytes, input.format,
                                              in.fitNames ? NameRule::Fit : NameRule::Refuse);
     if (list.refused()) {
         for (const RowProblem& problem : list.problems)

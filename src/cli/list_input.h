@@ -13,37 +13,41 @@
 
 namespace veldrix::cli {
 
-// The list file as it was found and read: standard input can be read only once.
+// The list file as it was found and opened, with its first bytes read to tell its
+// format: standard input can be opened only once, and a TXT list may be of any size.
 struct ListInput {
     ExistsResult found;
-    FileContents contents; // read only when found
+    OpenResult opened;        // only when found
+    std::string head;         // the first line at least, or all there is
+    MaybeFailure headFailure; // reading failed after `head`
+    bool ended = false;       // the file ends with `head`
     ListFormat format = ListFormat::Txt;
 };
 
-// Reads `path` (or standard input) and tells its format: `forced` when given,
+// Opens `path` (or standard input) and tells its format: `forced` when given,
 // otherwise by its header line.
 ListInput ReadListInput(Files& files, const std::string& path, std::optional<ListFormat> forced);
 
-// Files that serve the list already read as `path`, and pass the rest through.
+// Files that serve the list opened already as `path` (once), and pass the rest through.
 class ReadListFiles : public Files {
 public:
-    ReadListFiles(Files& files, std::string path, const ListInput& input)
+    ReadListFiles(Files& files, std::string path, ListInput& input)
         : files_(files), path_(std::move(path)), input_(input) {}
     ExistsResult exists(const std::string& path) override;
-    FileContents readAll(const std::string& path) override;
+    OpenResult openRead(const std::string& path) override;
     CreateResult create(const std::string& path) override { return files_.create(path); }
     MaybeFailure remove(const std::string& path) override { return files_.remove(path); }
 
 private:
     Files& files_;
     std::string path_;
-    const ListInput& input_;
+    ListInput& input_;
 };
 
 // The channels of a CSV list with their names, or nullopt after saying on `err`
 // why the list is refused (every bad row, by line) and setting `status`. Names
 // fitted under --fit-names are listed.
 std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const Invocation& in,
-                                                      const ListInput& input, int& status);
+                                                      ListInput& input, int& status);
 
 } // namespace veldrix::cli

@@ -115,7 +115,7 @@ std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invoc
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(in.input, ec);
     state.WorkDir = in.input == kStdio || ec ? std::string(".") : GetDirectory(absolute.string());
-    const ListInput input = ReadListInput(session.env().files, in.input, in.format);
+    ListInput input = ReadListInput(session.env().files, in.input, in.format);
     if (input.format != ListFormat::Txt) {
         // Where the loader would put the report.
         state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";

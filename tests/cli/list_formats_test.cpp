@@ -276,6 +276,21 @@ TEST_F(CliLists, TheProgressLineSaysEachChannelTakesTwoExchanges) {
         Holds(rig.err.str(), "\rreading frequency and tag of channel 1 of 3, 0:00 elapsed"));
 }
 
+// Standard input is read once: what told the format is read again by the loader.
+TEST_F(CliLists, AListOnStandardInputOfEitherKind) {
+    const std::string longFirstLine = "146.52" + std::string(9000, ' ') + "\r\n155.0\r\n";
+    rig.in.str(longFirstLine);
+    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM001 01465200", "PM002 01550000"}));
+
+    rig.in.clear();
+    rig.in.str("Location,Name,Frequency\n9,NINE,156.8\n");
+    rig.port.lines.clear();
+    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM009 01568000"}));
+    EXPECT_EQ(rig.scanner.channel(9).tag, "NINE");
+}
+
 TEST_F(CliLists, ATxtListNeverTouchesTags) {
     const std::string list = rig.dir.write("l.txt", "146.52\r\n155.0\r\n");
     rig.port.lines.clear();

@@ -111,24 +111,26 @@ public:
 
     // Whether the scanner can read bytes arriving now; notes in the log when that changed.
     bool canRead(double now) {
-        return look(now, [this](auto& line) { return check_.canRead(line); });
+        std::optional<LineSettings> client = look(now);
+        return !client || check_.canRead(*client);
     }
     // Whether the program can read bytes the scanner sends now.
     bool canBeRead(double now) {
-        return look(now, [this](auto& line) { return check_.canBeRead(line); });
+        std::optional<LineSettings> client = look(now);
+        return !client || check_.canBeRead(*client);
     }
 
 private:
-    template <typename Verdict> bool look(double now, Verdict verdict) {
-        // Settings that cannot be read are taken as matching: the line still works.
+    // The client's settings; nullopt when they cannot be read, which counts as matching:
+    // the line still works.
+    std::optional<LineSettings> look(double now) {
         std::optional<LineSettings> client = pty_.clientSettings();
-        if (!client) {
-            return true;
+        if (client) {
+            if (std::string note = check_.noteChange(*client); !note.empty()) {
+                log_.write(now, "note", note);
+            }
         }
-        if (std::string note = check_.noteChange(*client); !note.empty()) {
-            log_.write(now, "note", note);
-        }
-        return verdict(*client);
+        return client;
     }
 
     const PtyPort& pty_;

@@ -6,6 +6,7 @@
 
 #include "bench_case.h"
 #include "bench_flood.h"
+#include "cli_cases.h"
 #include "flood_peer.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@
 
 #ifndef VELDRIX_SIM_PATH
 #define VELDRIX_SIM_PATH "veldrix-scanner-sim"
+#endif
+#ifndef VELDRIX_CLI_PATH
+#define VELDRIX_CLI_PATH "veldrix-cli"
 #endif
 
 namespace {
@@ -45,6 +49,7 @@ struct Filter {
     std::vector<Where> wheres;
     bool flood = false;     // "flood" named: the flood figures
     bool onlyFlood = false; // nothing but "flood" named
+    bool cli = false;       // "cli" named: veldrix-cli's figures
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty())
@@ -54,10 +59,17 @@ struct Filter {
                 return true;
         return false;
     }
+    // veldrix-cli always waits for the answers, headless.
+    bool takesCli(int baud, double delayMs) const {
+        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli;
+        return (cli || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
+               Takes(waitings, Waiting::Events);
+    }
     bool takes(const BenchCase& bench) const {
-        return !onlyFlood && Takes(operations, bench.operation) && Takes(bauds, bench.baud) &&
-               Takes(delays, bench.delayMs) && Takes(waitings, bench.waiting) &&
-               Takes(wheres, bench.where);
+        const bool onlyCli = cli && operations.empty() && wheres.empty() && !flood;
+        return !onlyFlood && !onlyCli && Takes(operations, bench.operation) &&
+               Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
+               Takes(waitings, bench.waiting) && Takes(wheres, bench.where);
     }
 };
 
@@ -90,7 +102,7 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, 9600, 19200, 20ms, 120ms, before, polling, after,
-// headless, window, flood.
+// headless, window, flood, cli.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload")
         filter.operations.push_back(Operation::Upload);
@@ -112,6 +124,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.wheres.push_back(Where::Window);
     else if (word == "flood")
         filter.flood = true;
+    else if (word == "cli")
+        filter.cli = true;
     else
         return false;
     return true;
@@ -120,17 +134,19 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
 const char* kUsage =
     "usage: veldrix-bench [options]\n"
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
-    "headless and through the window, and floods the window with a talking scanner.\n"
+    "headless and through the window, floods the window with a talking scanner, and\n"
+    "times veldrix-cli's read, write and write --only-changed (5 of 500 changed).\n"
     "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   (\"flood\" alone: only the flood figures)\n"
+    "                   cli (\"flood\" or \"cli\" alone: only those figures)\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
     "  --seed S         the simulator's jitter seed (default 1)\n"
     "  --sim PATH       the simulator (default: the one built alongside)\n"
+    "  --cli PATH       veldrix-cli (default: the one built alongside)\n"
     "The window cases use the platform Qt is given (QT_QPA_PLATFORM; offscreen when\n"
     "there is no display): run under xvfb-run for a real X server.\n";
 
@@ -245,6 +261,66 @@ void PrintFloodTable(const std::vector<FloodRow>& rows) {
                  "when its line leaves for the scanner.\n";
 }
 
+struct CliRow {
+    CliCase bench;
+    CliResults results;
+};
+
+std::string CliDelayText(const CliCase& bench) {
+    return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
+}
+
+void PrintCliResult(const char* what, const CliCase& bench, const CaseResult& r) {
+    std::cout << "veldrix-cli " << what << " " << bench.baud << " baud, delay "
+              << CliDelayText(bench) << ": ";
+    if (!r.ran) {
+        std::cout << "not run: " << r.note << std::endl;
+        return;
+    }
+    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds(), 2)
+              << " s, time/floor " << Ratio(r.seconds, r.floorSeconds()) << ", wrong "
+              << r.misattributed << " of " << r.checked;
+    if (!r.note.empty())
+        std::cout << " [" << r.note << "]";
+    std::cout << std::endl;
+}
+
+void PrintCliTable(const std::vector<CliRow>& rows) {
+    std::cout << "\n| veldrix-cli | Baud | Reply delay | Time (s) | Floor (s) | Time / floor "
+                 "| Time / full write | Wrong |\n"
+                 "|---|---:|---|---:|---:|---:|---:|---:|\n";
+    for (const CliRow& row : rows) {
+        const CliResults& r = row.results;
+        const auto line = [&](const std::string& what, const CaseResult& c,
+                              const CaseResult* full) {
+            std::cout << "| " << what << " | " << row.bench.baud << " | " << CliDelayText(row.bench)
+                      << " | ";
+            if (!c.ran) {
+                std::cout << "not run | | | | |\n";
+                return;
+            }
+            std::cout << Fixed(c.seconds, 1) << " | " << Fixed(c.floorSeconds(), 1) << " | "
+                      << Ratio(c.seconds, c.floorSeconds()) << " | "
+                      << (full != nullptr && full->ran ? Ratio(c.seconds, full->seconds)
+                                                       : std::string("-"))
+                      << " | " << c.misattributed << (c.note.empty() ? "" : " (!)") << " |\n";
+        };
+        const std::string changed = std::to_string(r.changed) + " of 500 changed";
+        line("read 500", r.read, nullptr);
+        line("write 500, --no-backup", r.fullWrite, &r.fullWrite);
+        line("write --only-changed, " + changed + ", --no-backup", r.onlyChanged, &r.fullWrite);
+        line("write 500, backup first", r.fullWriteBackedUp, &r.fullWriteBackedUp);
+        line("write --only-changed, " + changed + ", backup first", r.onlyChangedBackedUp,
+             &r.fullWriteBackedUp);
+    }
+    std::cout << "\nThe program as run from a shell, start to exit (its probe included). "
+                 "Time / full write: against the full write with the same backup choice. "
+                 "Floor as above, for stop and wait; the reads of a write ask two channels "
+                 "at a time and may go under it. Wrong: read-back lines not carrying their "
+                 "channel's own answer, or channels whose frequency in the simulator is not "
+                 "the list's afterwards; (!) the run reported a problem.\n";
+}
+
 // veldrix-bench --flood-peer PORTS --baud N (--seconds S | --bytes B)
 int FloodPeerMain(const std::vector<std::string>& args) {
     FloodPlan plan;
@@ -278,6 +354,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     BenchSettings settings;
     settings.simPath = VELDRIX_SIM_PATH;
+    std::string cliPath = VELDRIX_CLI_PATH;
     Filter filter;
     double floodSeconds = 60;
     double floodMb = 46;
@@ -311,7 +388,7 @@ int main(int argc, char** argv) {
                 start = comma + 1;
             }
             filter.onlyFlood = filter.flood && filter.operations.empty() && filter.bauds.empty() &&
-                               filter.delays.empty() && filter.wheres.empty();
+                               filter.delays.empty() && filter.wheres.empty() && !filter.cli;
         } else if (flag == "--flood-seconds") {
             if (!ParseInt(value, number) || number < 1)
                 return Usage("--flood-seconds takes a whole number of seconds");
@@ -330,13 +407,15 @@ int main(int argc, char** argv) {
             settings.seed = static_cast<unsigned>(number);
         } else if (flag == "--sim") {
             settings.simPath = value;
+        } else if (flag == "--cli") {
+            cliPath = value;
         } else {
             return Usage("unknown option \"" + flag + "\"");
         }
     }
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
-                           !filter.wheres.empty() || filter.flood;
+                           !filter.wheres.empty() || filter.flood || filter.cli;
 
     std::vector<Row> rows;
     for (Where where : kWheres)
@@ -376,11 +455,28 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (rows.empty() && floods.empty())
+    std::vector<CliRow> cliRows;
+    for (int baud : kBauds)
+        for (const Delay& delay : kDelays) {
+            if (!filter.takesCli(baud, delay.meanMs))
+                continue;
+            const CliCase bench{baud, delay.meanMs, delay.jitterMs};
+            CliRow row{bench, RunCliCases(bench, settings, cliPath)};
+            PrintCliResult("read", bench, row.results.read);
+            PrintCliResult("write", bench, row.results.fullWrite);
+            PrintCliResult("write --only-changed", bench, row.results.onlyChanged);
+            PrintCliResult("write, backup first", bench, row.results.fullWriteBackedUp);
+            PrintCliResult("write --only-changed, backup first", bench,
+                           row.results.onlyChangedBackedUp);
+            cliRows.push_back(row);
+        }
+    if (rows.empty() && floods.empty() && cliRows.empty())
         return Usage("no case matches");
     if (!rows.empty())
         PrintTable(rows, settings.channels);
     if (!floods.empty())
         PrintFloodTable(floods);
+    if (!cliRows.empty())
+        PrintCliTable(cliRows);
     return 0;
 }

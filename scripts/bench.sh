@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmark in Release and runs it: the upload and the read-back against the
 # simulated scanner, headless and through the real window, before and after, then the
-# window under a flood; ends with markdown tables. Options go to veldrix-bench (try
-# --help); a full run takes about an hour. Without a display, the whole run goes under
+# window under a flood and veldrix-cli's read and writes; ends with markdown tables.
+# Options go to veldrix-bench (try --help); a full run takes about an hour and a half. Without a display, the whole run goes under
 # xvfb-run, so that the window cases draw on a real X server.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BENCH_BUILD_DIR:-$top/build-bench}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${VELDRIX_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target veldrix-bench veldrix-scanner-sim >/dev/null
+cmake --build "$build" --target veldrix-bench veldrix-scanner-sim veldrix-cli >/dev/null
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"

@@ -18,7 +18,7 @@ export XDG_RUNTIME_DIR="$runtime"
 # real time, and under valgrind the window no longer hears it within the deadlines.
 # Their code paths run here in the other programs, and under ASan in the CI run.
 mapfile -t programs < <(find "$build/tests" -type f -executable -name '*_test*' ! -name '*.cmake' \
-    ! -name 'e2e_tests' | sort)
+    ! -name '*e2e_tests' | sort)
 failed=0
 pids=()
 names=()

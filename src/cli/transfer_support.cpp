@@ -43,12 +43,30 @@ TransferContext Transfers::context() {
                            Pacing::AwaitAnswers};
 }
 
+namespace {
+
+// The channel a channel line names ("C007 F01465200 ..." names 7), if the answer is one.
+std::optional<int> NamedChannel(const std::string& reply) {
+    if (reply.size() < 5 || reply[0] != 'C' || reply[4] != ' ')
+        return std::nullopt;
+    int channel = 0;
+    for (std::size_t n = 1; n <= 3; ++n) {
+        if (reply[n] < '0' || reply[n] > '9')
+            return std::nullopt;
+        channel = channel * 10 + (reply[n] - '0');
+    }
+    return channel;
+}
+
+} // namespace
+
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
-                                const ReadChannelTaker& take, TagReading tags) {
+                                const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
     TransferContext c = context();
     view_.begin(doing);
     view_.setProgressRange(1, static_cast<int>(channels.size()));
     bool gone = false;
+    MaybeFailure astray;
     unanswered_.clear();
     untagged_.clear();
     TransferOutcome outcome = ReadChannelSet(
@@ -63,12 +81,20 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
                 unanswered_.push_back(channel.channel);
             else if (tags == TagReading::Read && !channel.tag)
                 untagged_.push_back(channel.channel);
+            const std::optional<int> named = NamedChannel(channel.reply);
+            if (pace == ReadPace::InPairs && named && *named != channel.channel) {
+                astray = Failure{24, "the answer for channel " + std::to_string(channel.channel) +
+                                         " names channel " + std::to_string(*named)};
+                return astray;
+            }
             return take(channel);
         },
-        tags);
+        tags, pace);
     view_.end();
     if (gone)
         outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels, {}};
+    else if (astray)
+        outcome.fileFailed = false; // the line's fault, not a file's
     return outcome;
 }
 
@@ -97,8 +123,10 @@ std::string ChannelRanges(const std::vector<int>& channels) {
         if (!text.empty())
             text += ", ";
         text += std::to_string(channels[i]);
-        if (j > i)
-            text += "-" + std::to_string(channels[j]);
+        if (j > i) {
+            text += '-';
+            text += std::to_string(channels[j]);
+        }
         i = j + 1;
     }
     return text.empty() ? std::string("none") : text;

@@ -23,9 +23,12 @@ public:
     ProgressView& view() { return view_; }
 
     // Reads `channels`, each handed to `take`, with the progress line saying `doing`;
-    // with TagReading::Read each channel's tag too.
+    // with TagReading::Read each channel's tag too. In pairs, an answer that names
+    // another channel than the one asked for ends the read: the answers would have
+    // gone astray.
     TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
-                         const ReadChannelTaker& take, TagReading tags = TagReading::Skip);
+                         const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
+                         ReadPace pace = ReadPace::OneByOne);
     // The channels of the last read that got no answer at all: their lines say
     // 0.0000 as the window's do, which is not what the scanner holds.
     const std::vector<int>& unanswered() const { return unanswered_; }

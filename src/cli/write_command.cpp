@@ -146,6 +146,8 @@ std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
 
 // Reads `channels` (with their tags when asked) into `read`, and their lines into
 // `keep` when given; 0 when all came, else the exit status, said.
+// Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
+// scanner takes the next question while it answers the last.
 int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
                     const std::string& doing, Held& read, TagReading tags, Backup* keep = nullptr) {
     MaybeFailure written;
@@ -161,7 +163,7 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
                 written = keep->file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
             return written;
         },
-        tags);
+        tags, ReadPace::InPairs);
     if (outcome.end == TransferOutcome::End::Done)
         return CheckAnswered(session, transfers);
     if (written) {

@@ -7,6 +7,7 @@
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -40,32 +41,56 @@ std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t cou
 
 } // namespace
 
+namespace {
+
+// Answer number `n` (from 0) of a group's text, up to and with its CR; the last one
+// also takes whatever follows it, as a channel read alone takes the whole text.
+std::string_view GroupAnswer(std::string_view text, std::size_t n, bool last) {
+    for (; n > 0; --n) {
+        const std::size_t cr = text.find('\r');
+        if (cr == std::string_view::npos)
+            return {};
+        text.remove_prefix(cr + 1);
+    }
+    if (last)
+        return text;
+    const std::size_t cr = text.find('\r');
+    return cr == std::string_view::npos ? text : text.substr(0, cr + 1);
+}
+
+} // namespace
+
 // Every step is on its own: a failed write to the port costs that channel, not the
 // run. A scanner that has stopped answering ends the run, with the channels read
 // so far kept.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
-                               const ReadChannelTaker& take, TagReading tags) {
+                               const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
     const bool withTags = tags == TagReading::Read;
+    const std::size_t perChannel = withTags ? 2 : 1; // answers each channel brings
+    const std::size_t group = pace == ReadPace::InPairs ? 2 : 1;
     TransferOutcome outcome;
     LinePacing pacing(context);
     double frequency = 0.0; // a reading that is out of range keeps the previous one
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        const int i = channels[k];
+    for (std::size_t k = 0; k < channels.size(); k += group) {
+        const std::size_t count = std::min(group, channels.size() - k);
         if (context.view.stopRequested()) {
             outcome.end = TransferOutcome::End::Stopped;
             return outcome;
         }
         context.view.setProgressValue(static_cast<int>(k) + 1);
         context.console.ClearConsole();
-        std::string line = commands::SelectChannel(i);
-        line += commands::kCrLf;
-        if (withTags) {
-            line += commands::TagQuery(i);
-            line += commands::kCrLf;
+        std::string lines;
+        for (std::size_t n = 0; n < count; ++n) {
+            lines += commands::SelectChannel(channels[k + n]);
+            lines += commands::kCrLf;
+            if (withTags) {
+                lines += commands::TagQuery(channels[k + n]);
+                lines += commands::kCrLf;
+            }
         }
         const AnswerLedger::Mark mark = pacing.mark();
-        const bool sent = !context.channel.WriteOutput(line);
-        const int own = sent ? (withTags ? 2 : 1) : 0;
+        const bool sent = !context.channel.WriteOutput(lines);
+        const int own = sent ? static_cast<int>(count * perChannel) : 0;
         const LinePacing::Next next = pacing.pause(mark, own);
         if (next == LinePacing::Next::Closing) {
             outcome.end = TransferOutcome::End::Stopped; // keep what was read so far
@@ -73,35 +98,37 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         }
         (void)context.channel.Receive(); // what still waits in the port
         // The scanner answers in turn: answers still owed to earlier lines come
-        // first, and are not this channel's.
+        // first, and are not this group's.
         const std::uint64_t theirs = pacing.earlierAnswers(mark, own);
         const std::string_view ours = WithoutFirstAnswers(context.console.ConsoleText(), theirs);
-        std::string_view answer = ours;
-        std::optional<std::string> tag;
-        if (withTags) {
-            // The channel line up to its CR; the tag's answer after it.
-            const std::size_t cr = ours.find('\r');
-            if (cr != std::string_view::npos) {
-                answer = ours.substr(0, cr + 1);
-                if (std::optional<std::string_view> second = replies::NthAnswer(ours, 1))
+        for (std::size_t n = 0; n < count; ++n) {
+            const int i = channels[k + n];
+            // The channel line up to its CR; with tags, the tag's answer after it.
+            const std::size_t first = n * perChannel;
+            const std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
+            std::optional<std::string> tag;
+            if (withTags && answer.find('\r') != std::string_view::npos) {
+                if (std::optional<std::string_view> second = replies::NthAnswer(ours, first + 1))
                     tag = replies::ReadTag(i, *second);
             }
+            const double read = replies::ReadBackFrequency(answer);
+            if (std::isfinite(read))
+                frequency = read;
+            if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag})) {
+                context.console.SetConsole(ErrorText(*failure));
+                outcome.end = TransferOutcome::End::Failed;
+                outcome.failure = failure;
+                outcome.fileFailed = true;
+                context.view.setProgressValue(1);
+                return outcome;
+            }
+            outcome.channels.push_back(i);
         }
-        const double read = replies::ReadBackFrequency(answer);
-        if (std::isfinite(read))
-            frequency = read;
-        if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag})) {
-            context.console.SetConsole(ErrorText(*failure));
-            outcome.end = TransferOutcome::End::Failed;
-            outcome.failure = failure;
-            outcome.fileFailed = true;
-            break;
-        }
-        outcome.channels.push_back(i);
         if (next == LinePacing::Next::NotAnswering) {
-            context.console.SetConsole(ErrorText(radioNotAnswering(i)));
+            const Failure silent = radioNotAnswering(channels[k]);
+            context.console.SetConsole(ErrorText(silent));
             outcome.end = TransferOutcome::End::Failed;
-            outcome.failure = radioNotAnswering(i);
+            outcome.failure = silent;
             break; // ends as a finished run does, the bar back at its start
         }
     }

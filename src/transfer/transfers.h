@@ -98,12 +98,21 @@ enum class TagReading {
 // What becomes of each channel read; a failure ends the read there.
 using ReadChannelTaker = std::function<MaybeFailure(const ReadChannel&)>;
 
+// How many channels the read-back asks for at once.
+enum class ReadPace {
+    OneByOne, // as SAVE does
+    // Two channels' lines together, as the upload sends "MA" and "ST": the scanner
+    // takes the second while it sends the first answer, and each answer ends at its CR.
+    InPairs,
+};
+
 // The read-back's polling of `channels`, in the order given, each handed to
-// `take` as soon as it is read. SAVE is this with 1..500 and a taker that writes
-// the channel's line. With TagReading::Read a channel's reply is its first
-// answer alone, and its tag the second.
+// `take` as soon as it is read. SAVE is this with 1..500, one by one, and a taker
+// that writes the channel's line. With TagReading::Read a channel's reply is its
+// first answer alone, and its tag the second.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
-                               const ReadChannelTaker& take, TagReading tags = TagReading::Skip);
+                               const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
+                               ReadPace pace = ReadPace::OneByOne);
 
 // Channels first..last, in order.
 std::vector<int> ChannelSpan(int first, int last);

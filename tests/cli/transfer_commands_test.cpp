@@ -377,6 +377,13 @@ TEST(CliDiff, EqualOrEachDifferenceAndASummary) {
     rig.preload(2, 0);
     EXPECT_EQ(rig.run({"diff", list}), 1);
     EXPECT_EQ(rig.out.str(), "CH002 list 155.0050 scanner 0.0000\n1 of 2 channels differ\n");
+
+    // Read in pairs, a lost answer would hand the next channel's to this one: the
+    // channel named in it tells, and nothing is compared.
+    rig.lost = {"MA001"};
+    EXPECT_EQ(rig.run({"diff", list}), 3);
+    EXPECT_EQ(rig.out.str(), "");
+    EXPECT_TRUE(Holds(rig.err.str(), "the answer for channel 1 names channel 2"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The upload and the read-back on a set of channels of their own numbering: what
 // the command line builds restore, --only-changed and --channels on.
+#include "channels/text_forms.h"
 #include "transfer_rig.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace veldrix::testing {
@@ -86,6 +89,64 @@ TEST(ChannelSet, ReadsARangeAndATakerFailureEndsIt) {
     EXPECT_EQ(outcome.channels, (std::vector<int>{498}));
     EXPECT_EQ(rig.console.ConsoleText(), "ERR:  28\r\nNo space left on device");
     EXPECT_EQ(rig.port.lines, (std::vector<std::string>{"MA498", "MA499"}));
+}
+
+} // namespace
+} // namespace veldrix::testing
+
+namespace veldrix::testing {
+namespace {
+
+TEST(ChannelSet, InPairsTwoQuestionsGoTogetherAndEachAnswerToItsChannel) {
+    TransferRig rig;
+    // Each answer in two pieces, the second a while later: a pair's answers come one
+    // after the other, as the scanner sends them.
+    std::int64_t busyUntil = 0;
+    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
+        char reply[64];
+        std::snprintf(reply, sizeof reply, "C%s F0%d0000 TF DF LF AF RF N000\r",
+                      line.substr(2).c_str(), 140 + std::stoi(line.substr(2)));
+        const std::int64_t start = std::max(p.now + 20, busyUntil);
+        const std::string text = reply;
+        p.arrive(text.substr(0, 9), start + 5);
+        p.arrive(text.substr(9), start + 30);
+        busyUntil = start + 30;
+    };
+    std::vector<std::string> taken;
+    const TransferOutcome outcome = ReadChannelSet(
+        rig.context, {5, 6, 7},
+        [&](const ReadChannel& c) {
+            taken.push_back(std::to_string(c.channel) + " " + FourDecimal(c.mhz) + " " + c.reply);
+            return MaybeFailure{};
+        },
+        TagReading::Skip, ReadPace::InPairs);
+    EXPECT_EQ(outcome.end, TransferOutcome::End::Done);
+    EXPECT_EQ(rig.port.written, "MA005\r\nMA006\r\nMA007\r\n");
+    EXPECT_EQ(taken, (std::vector<std::string>{"5 145.0000 C005 F01450000 TF DF LF AF RF N000",
+                                               "6 146.0000 C006 F01460000 TF DF LF AF RF N000",
+                                               "7 147.0000 C007 F01470000 TF DF LF AF RF N000"}));
+    EXPECT_EQ(rig.channel.answers().owed(), 0u);
+}
+
+TEST(ChannelSet, InPairsALostAnswerLeavesTheLastOfThePairWithout) {
+    TransferRig rig;
+    rig.answerLikeScanner();
+    const auto scanner = rig.port.responder;
+    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
+        if (line != "MA001")
+            scanner(p, line);
+    };
+    std::vector<std::string> replies;
+    ReadChannelSet(
+        rig.context, {1, 2},
+        [&](const ReadChannel& c) {
+            replies.push_back(c.reply);
+            return MaybeFailure{};
+        },
+        TagReading::Skip, ReadPace::InPairs);
+    // The answers are taken in turn: the one that came goes first, and the second
+    // channel has none, which tells the reader that one went missing.
+    EXPECT_EQ(replies, (std::vector<std::string>{"C002 F00000000 TF DN LF AF RF N000", ""}));
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+#include "cli_cases.h"
+
+#include "bench_checks.h"
+#include "bench_support.h"
+#include "bench_timing.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <set>
+#include <sstream>
+
+namespace veldrix::bench {
+
+namespace {
+
+constexpr int kChannelsChanged[] = {50, 150, 250, 350, 450};
+constexpr double kChangeMHz = 0.1;
+constexpr int kRunMs = 30 * 60 * 1000;
+
+CaseResult NotRun(const std::string& why) {
+    CaseResult result;
+    result.note = why;
+    return result;
+}
+
+QString Number(double value) {
+    return QString::number(value, 'f', 3);
+}
+
+// One case's folder, simulator and run of the program.
+class CliRun {
+public:
+    CliRun(const CliCase& bench, const BenchSettings& settings, std::string cliPath)
+        : bench_(bench), settings_(settings), cliPath_(std::move(cliPath)),
+          folder_(dir_.path().toStdString()) {
+        QDir().mkpath(QString::fromStdString(folder_ + "/ports"));
+    }
+
+    std::string file(const std::string& name) const { return folder_ + "/" + name; }
+
+    // Starts the simulator holding `memory`; empty when it serves, else why not.
+    std::string start(const std::string& memory) {
+        if (!WriteFile(file("memory.txt"), memory))
+            return "cannot write " + file("memory.txt");
+        const QStringList args = {"--port",      "1",
+                                  "--ports-dir", QString::fromStdString(file("ports")),
+                                  "--baud",      QString::number(bench_.baud),
+                                  "--delay-ms",  Number(bench_.delayMs),
+                                  "--jitter-ms", Number(bench_.jitterMs),
+                                  "--seed",      QString::number(settings_.seed),
+                                  "--log",       QString::fromStdString(file("traffic.log")),
+                                  "--memory",    QString::fromStdString(file("memory.txt"))};
+        if (!simulator_.start(QString::fromStdString(settings_.simPath), args))
+            return "the simulator did not start: " + settings_.simPath;
+        return {};
+    }
+
+    // Runs the program on the simulator's device; the seconds it took, or a note.
+    CaseResult run(QStringList args) {
+        CaseResult result;
+        const QString device =
+            QFileInfo(QString::fromStdString(file("ports/COM1"))).canonicalFilePath();
+        args << "--device" << device << "--baud" << QString::number(bench_.baud);
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(file("config")));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(file("data")));
+        cli.setProcessEnvironment(env);
+        cli.setStandardInputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        cli.start(QString::fromStdString(cliPath_), args);
+        const bool ended = cli.waitForStarted(10000) && cli.waitForFinished(kRunMs);
+        result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+            result.note = "veldrix-cli: " + cli.readAllStandardError().toStdString();
+        return result;
+    }
+
+    // Stops the simulator (it saves its memory) and adds the line's figures.
+    Traffic finish(CaseResult& result) {
+        simulator_.stop();
+        const std::string log = ReadFile(file("traffic.log"));
+        const Traffic traffic = ParseTrafficLog(log);
+        result.wireSeconds =
+            10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner) /
+            bench_.baud;
+        result.delaySeconds = TimeTheLine(log, bench_.baud).drawnDelaySeconds;
+        result.ran = true;
+        return traffic;
+    }
+
+    std::string memoryAfter() const { return ReadFile(file("memory.txt")); }
+
+private:
+    CliCase bench_;
+    BenchSettings settings_;
+    std::string cliPath_;
+    QTemporaryDir dir_;
+    std::string folder_;
+    ChildProcess simulator_;
+};
+
+std::string ListText(const RunState& state) {
+    std::string text;
+    for (int i = 1; i <= state.ChannelCount; ++i)
+        text += FourDecimal(state.Channels(i).FreqMHz) + "\r\n";
+    return text;
+}
+
+// Channels whose frequency in the simulator's memory is not the list's.
+int WrongChannels(const RunState& state, const std::string& memory) {
+    const std::string expected = MemoryText(state.Channels, state.ChannelCount);
+    int wrong = 0;
+    std::istringstream want(expected);
+    std::istringstream have(memory);
+    for (std::string a, b; std::getline(want, a);) {
+        if (!std::getline(have, b) || a.substr(0, 14) != b.substr(0, 14))
+            ++wrong;
+    }
+    return wrong;
+}
+
+CaseResult ReadCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli) {
+    RunState state;
+    FillChannelList(state, scanner::kChannels);
+    const std::string memory = MemoryText(state.Channels, scanner::kChannels);
+    CliRun run(bench, settings, cli);
+    if (std::string problem = run.start(memory); !problem.empty())
+        return NotRun(problem);
+    CaseResult result = run.run({"read", "-o", QString::fromStdString(run.file("read.txt"))});
+    const Traffic traffic = run.finish(result);
+    result.checked = scanner::kChannels;
+    result.misattributed =
+        MisattributedReadBacks(FileLines(ReadFile(run.file("read.txt"))), memory, traffic);
+    return result;
+}
+
+CaseResult WriteCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli,
+                     bool onlyChanged, bool backup, int& changed) {
+    RunState state;
+    FillChannelList(state, scanner::kChannels);
+    RunState before = state;
+    if (onlyChanged) {
+        for (int channel : kChannelsChanged)
+            before.Channels(channel).FreqMHz += kChangeMHz;
+        changed = static_cast<int>(std::size(kChannelsChanged));
+    }
+    CliRun run(bench, settings, cli);
+    const std::string list = run.file("list.txt");
+    if (!WriteFile(list, ListText(state)))
+        return NotRun("cannot write " + list);
+    const std::string memory = onlyChanged ? MemoryText(before.Channels, scanner::kChannels) : "";
+    if (std::string problem = run.start(memory); !problem.empty())
+        return NotRun(problem);
+    QStringList args = {"write", QString::fromStdString(list), "--file-order", "--yes"};
+    if (onlyChanged)
+        args << "--only-changed";
+    if (backup)
+        args << "--backup" << QString::fromStdString(run.file("backup.txt"));
+    else
+        args << "--no-backup";
+    CaseResult result = run.run(args);
+    const Traffic traffic = run.finish(result);
+    result.checked = scanner::kChannels;
+    result.misattributed = WrongChannels(state, run.memoryAfter());
+    std::size_t programmed = 0;
+    for (const Exchange& exchange : traffic.exchanges)
+        programmed += exchange.command.rfind("PM", 0) == 0 && exchange.command.size() > 5 ? 1 : 0;
+    const std::size_t wanted = onlyChanged ? std::size(kChannelsChanged) : scanner::kChannels;
+    if (programmed != wanted)
+        result.note +=
+            "programmed " + std::to_string(programmed) + " channels, not " + std::to_string(wanted);
+    return result;
+}
+
+} // namespace
+
+CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
+                       const std::string& cliPath) {
+    CliResults results;
+    int unused = 0;
+    results.read = ReadCase(bench, settings, cliPath);
+    results.fullWrite = WriteCase(bench, settings, cliPath, false, false, unused);
+    results.onlyChanged = WriteCase(bench, settings, cliPath, true, false, results.changed);
+    results.fullWriteBackedUp = WriteCase(bench, settings, cliPath, false, true, unused);
+    results.onlyChangedBackedUp = WriteCase(bench, settings, cliPath, true, true, unused);
+    return results;
+}
+
+} // namespace veldrix::bench

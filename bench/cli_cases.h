@@ -1,0 +1,30 @@
+#pragma once
+// veldrix-cli timed as a user runs it: the program itself, against a fresh simulated
+// scanner for each case.
+
+#include "bench_case.h"
+
+#include <string>
+
+namespace veldrix::bench {
+
+struct CliCase {
+    int baud = 9600;
+    double delayMs = 20;
+    double jitterMs = 10;
+};
+
+struct CliResults {
+    CaseResult read;        // read of all 500 channels, against the limit
+    CaseResult fullWrite;   // write of a 500-channel list, --no-backup
+    CaseResult onlyChanged; // the same list with 5 channels changed, --only-changed --no-backup
+    CaseResult fullWriteBackedUp;   // the two again, as a user runs them: the backup first
+    CaseResult onlyChangedBackedUp; // (its reading serves --only-changed too)
+    int changed = 0;                // channels that differ before --only-changed
+};
+
+// `cliPath`: the veldrix-cli to run.
+CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
+                       const std::string& cliPath);
+
+} // namespace veldrix::bench

@@ -280,13 +280,17 @@ TEST_F(CliLists, TheProgressLineSaysEachChannelTakesTwoExchanges) {
 TEST_F(CliLists, AListOnStandardInputOfEitherKind) {
     const std::string longFirstLine = "146.52" + std::string(9000, ' ') + "\r\n155.0\r\n";
     rig.in.str(longFirstLine);
-    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup"}), 0) << rig.err.str();
+    // The report of a list from standard input would go to the current folder.
+    const std::string report = rig.dir.file("Output.txt");
+    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup", "--report", report}), 0)
+        << rig.err.str();
     EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM001 01465200", "PM002 01550000"}));
 
     rig.in.clear();
     rig.in.str("Location,Name,Frequency\n9,NINE,156.8\n");
     rig.port.lines.clear();
-    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup"}), 0) << rig.err.str();
+    ASSERT_EQ(rig.run({"write", "-", "--yes", "--no-backup", "--report", report}), 0)
+        << rig.err.str();
     EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM009 01568000"}));
     EXPECT_EQ(rig.scanner.channel(9).tag, "NINE");
 }

@@ -1,0 +1,190 @@
+// veldrix-cli with the CSV lists of other radio tools and the channels' tags, against
+// the simulated scanner, and beside Hamlib's rigmem.
+#include "cli_process.h"
+#include "e2e_harness.h"
+#include "hamlib_tools.h"
+#include "scanner_core.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace veldrix::testing {
+namespace {
+
+const QStringList kQuick = {"--delay-ms", "2"};
+
+QStringList Args(std::initializer_list<std::string> words, int port) {
+    QStringList args;
+    for (const std::string& word : words)
+        args << QString::fromStdString(word);
+    return args + QStringList{"--port", QString::number(port), "--baud", "19200"};
+}
+
+std::string DataFile(const std::string& name) {
+    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines the scanner received that begin with `prefix`, in order.
+std::vector<std::string> Received(const SimProcess& sim, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(sim.received());
+    for (std::string line; std::getline(in, line, '\n');) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The channels of the simulator's memory file: frequency (100 Hz) and tag.
+std::map<int, std::pair<long, std::string>> Held(const std::string& memoryFile) {
+    sim::ScannerCore core;
+    EXPECT_TRUE(core.loadMemory(TempDir::read(memoryFile)));
+    std::map<int, std::pair<long, std::string>> held;
+    for (int i = 1; i <= sim::kChannelCount; ++i) {
+        const sim::Channel& c = core.channel(i);
+        if (c.frequency != 0 || !c.tag.empty())
+            held[i] = {c.frequency, c.tag};
+    }
+    return held;
+}
+
+// Sixty channels of every kind (locked out, tags with blanks, of 16 characters, none);
+// the other channels are empty, so that a write of them is quick.
+std::vector<MemoryChannel> SixtyChannels() {
+    std::vector<MemoryChannel> channels = FullMemory();
+    channels.resize(60);
+    channels[59].tag = "SIXTEEN CHARS OK";
+    return channels;
+}
+
+// Someone reprograms part of the scanner: other frequencies on channels 1-20 and
+// other tags on 5 and 7 (the locked-out channel 3 keeps its lockout).
+void Reprogram(CliHome& home, int port) {
+    std::string list;
+    for (int i = 0; i < 20; ++i)
+        list += std::to_string(150 + i) + "\r\n";
+    TempDir::write_to(home.home() + "/other.txt", list);
+    ASSERT_EQ(
+        home.run(Args({"write", home.home() + "/other.txt", "--yes", "--no-backup"}, port)).status,
+        0);
+    TempDir::write_to(home.home() + "/tags.csv",
+                      "Location,Name,Frequency\r\n5,OTHER,150\r\n7,ANOTHER,150\r\n");
+    ASSERT_EQ(
+        home.run(Args({"write", home.home() + "/tags.csv", "--yes", "--no-backup"}, port)).status,
+        0);
+}
+
+TEST(FormatsE2e, ACsvReadWithNamesWrittenBackReadsTheSame) {
+    SimProcess sim(9, 19200, kQuick, MemoryFileText(SixtyChannels()));
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string file = home.home() + "/scanner.csv";
+    const CliResult first = home.run(Args({"read", "--format", "csv", "--names", "-o", file}, 9));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string saved = TempDir::read(file);
+    EXPECT_NE(saved.find("\r\n3,,118.075000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,"
+                         "5.00,S,"),
+              std::string::npos)
+        << "channel 3 is locked out: " << saved.substr(0, 400);
+    EXPECT_NE(saved.find("\r\n7,FIRE DISPATCH,851.100000,"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n60,SIXTEEN CHARS OK,"), std::string::npos);
+
+    Reprogram(home, 9);
+    const CliResult w = home.run(Args({"write", file, "--yes", "--no-backup"}, 9));
+    ASSERT_EQ(w.status, 0) << w.err;
+    const CliResult again = home.run(Args({"read", "--format", "csv", "--names", "-o", file}, 9));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(TempDir::read(file), saved);
+}
+
+TEST(FormatsE2e, WhatVeldrixWritesAsRigmemsFileIsWhatRigmemSaves) {
+    if (RigmemProgram().empty()) {
+        GTEST_SKIP() << MissingHamlibText();
+    }
+    SimProcess sim(10, 19200, kQuick, MemoryFileText(SixtyChannels()));
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string csv = home.home() + "/rigmem.csv";
+    const Ran saved = Rigmem(sim.portsDir() + "/COM10", 19200, {"save", csv});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const CliResult ours = home.run(Args({"read", "--format", "rigmem"}, 10));
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.out, TempDir::read(csv));
+}
+
+TEST(FormatsE2e, RigmemSaveWrittenByVeldrixSavesTheSameAgain) {
+    if (RigmemProgram().empty()) {
+        GTEST_SKIP() << MissingHamlibText();
+    }
+    SimProcess sim(12, 19200, kQuick, MemoryFileText(SixtyChannels()));
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string device = sim.portsDir() + "/COM12";
+    const std::string csv = home.home() + "/rigmem.csv";
+    Ran saved = Rigmem(device, 19200, {"save", csv});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string first = TempDir::read(csv);
+
+    Reprogram(home, 12);
+    const CliResult w = home.run(Args({"write", csv, "--yes", "--no-backup"}, 12));
+    ASSERT_EQ(w.status, 0) << w.err;
+    saved = Rigmem(device, 19200, {"save", csv});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(TempDir::read(csv), first);
+}
+
+TEST(FormatsE2e, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
+    std::string memory;
+    for (int channel : {1, 3, 41, 300}) {
+        sim::Channel c;
+        c.frequency = 4000000 + channel;
+        c.tag = "OLD " + std::to_string(channel);
+        memory +=
+            sim::FormatChannelLine(channel, c) + "\n" + sim::FormatTagLine(channel, c.tag) + "\n";
+    }
+    SimProcess sim(11, 19200, kQuick, memory);
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string list = home.home() + "/chirp_hand.csv";
+    TempDir::write_to(list, DataFile("chirp_hand.csv"));
+
+    // A bad file first: refused before anything goes out.
+    const std::string bad = home.home() + "/bad.csv";
+    TempDir::write_to(bad, "Location,Name,Frequency\r\n1,,146.52\r\n1,,1400\r\n");
+    const CliResult refused = home.run(Args({"write", bad, "--yes"}, 11));
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_NE(refused.err.find("line 3: Location 1 is also on line 2; Frequency 1400 MHz is "
+                               "outside 25-1300 MHz"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(sim.received(), "");
+
+    const CliResult w = home.run(Args({"write", list, "--yes", "--no-backup"}, 11));
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_EQ(Received(sim, "PM"),
+              (std::vector<std::string>{"PM003 01187000", "PM007 01568000", "PM012 04460050",
+                                        "PM040 01544300", "PM041 01625500", "PM250 01456125"}));
+    EXPECT_EQ(
+        Received(sim, "TA"),
+        (std::vector<std::string>{"TA C 003 AIRPORT TWR", "TA C 007 MARINE 16", "TA C 012 PMR 1",
+                                  "TA C 040 FIRE/DISPATCH", "TA C 250 REPEATER IN"}));
+    EXPECT_EQ(Received(sim, "MA"),
+              (std::vector<std::string>{"MA003", "MA007", "MA012", "MA040", "MA041", "MA250"}));
+    ASSERT_TRUE(sim.stop());
+    const std::map<int, std::pair<long, std::string>> expected = {
+        {1, {4000001, "OLD 1"}},          {3, {1187000, "AIRPORT TWR"}},
+        {7, {1568000, "MARINE 16"}},      {12, {4460050, "PMR 1"}},
+        {40, {1544300, "FIRE/DISPATCH"}}, {41, {1625500, "OLD 41"}},
+        {250, {1456125, "REPEATER IN"}},  {300, {4000300, "OLD 300"}},
+    };
+    EXPECT_EQ(Held(sim.memoryFile()), expected);
+}
+
+} // namespace
+} // namespace veldrix::testing

@@ -13,6 +13,13 @@ public:
     // The stored text, or `fallback` when the key is absent.
     virtual std::string read(const std::string& key, const std::string& fallback) = 0;
     virtual void write(const std::string& key, const std::string& value) = 0;
+    // The same for a path, kept as the file system's text where the store holds text
+    // (so that a person editing the store sees and types the names as the file
+    // system shows them); the bytes come back exactly.
+    virtual std::string readPath(const std::string& key, const std::string& fallback) {
+        return read(key, fallback);
+    }
+    virtual void writePath(const std::string& key, const std::string& path) { write(key, path); }
     // The first write that could not reach the store, if any.
     virtual MaybeFailure lastWriteFailure() const { return std::nullopt; }
 };

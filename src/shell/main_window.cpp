@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -208,50 +210,78 @@ void frmUBC780XLT::setTabOrder() {
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+void frmUBC780XLT::handle(const std::function<void()>& handler) noexcept {
+    // Nothing may leave an event handler: Qt cannot carry an exception through its
+    // event loop, and the program would end. What would escape (memory running out,
+    // mostly) is said in the console instead.
+    MaybeFailure failure;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc&) {
+        failure = failures::outOfMemory();
+    } catch (...) {
+        failure = failures::internalError();
+    }
+    try {
+        console_.SetConsole(std::to_string(failure->number) + " " + failure->description);
+    } catch (...) {
+        // Nothing left to say it with.
+    }
+}
+
 void frmUBC780XLT::connectEvents() {
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(console_); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(chkSorted, &QCheckBox::toggled, this, [this] { chkSorted_Click(); });
-    connect(cmdRead, &QPushButton::clicked, this, [this] { cmdRead_Click(); });
-    connect(chkOpen, &QPushButton::toggled, this, [this] { connection_->OnOpenClick(); });
-    connect(cmdProgram, &QPushButton::clicked, this, [this] { cmdProgram_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(chkATT, &QPushButton::toggled, this, [this] { panel_->OnAttClick(); });
+    // Every handler runs through handle().
+    const auto on = [this](auto* sender, auto signal, std::function<void()> handler) {
+        connect(sender, signal, this, [this, handler = std::move(handler)] { handle(handler); });
+    };
+    on(cmdHelp, &QPushButton::clicked, [this] { ShowHelp(console_); });
+    on(cmdExit, &QPushButton::clicked, [this] { close(); });
+    on(chkSorted, &QCheckBox::toggled, [this] { chkSorted_Click(); });
+    on(cmdRead, &QPushButton::clicked, [this] { cmdRead_Click(); });
+    on(chkOpen, &QPushButton::toggled, [this] { connection_->OnOpenClick(); });
+    on(cmdProgram, &QPushButton::clicked, [this] { cmdProgram_Click(); });
+    on(cmdSave, &QPushButton::clicked, [this] { cmdSave_Click(); });
+    on(chkATT, &QPushButton::toggled, [this] { panel_->OnAttClick(); });
     for (int i = 0; i < 5; ++i)
-        connect(cmdMode[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { panel_->OnModeClick(i); });
+        on(cmdMode[static_cast<std::size_t>(i)], &QPushButton::clicked,
+           [this, i] { panel_->OnModeClick(i); });
     for (int i : {0, 1, 14})
-        connect(cmdKey[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { panel_->OnKeyClick(i); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { panel_->OnClearClick(); });
-    connect(setFreq, &QPushButton::clicked, this, [this] { panel_->OnSetFreqClick(); });
-    connect(cmdSend, &QPushButton::clicked, this, [this] { panel_->OnSendClick(); });
+        on(cmdKey[static_cast<std::size_t>(i)], &QPushButton::clicked,
+           [this, i] { panel_->OnKeyClick(i); });
+    on(cmdClear, &QPushButton::clicked, [this] { panel_->OnClearClick(); });
+    on(setFreq, &QPushButton::clicked, [this] { panel_->OnSetFreqClick(); });
+    on(cmdSend, &QPushButton::clicked, [this] { panel_->OnSendClick(); });
 
     // A selection by mouse or keyboard is a click; so is a mouse click on the row
     // already selected. Filling the list is not, nor the list taking the focus
     // (Qt then makes a row current without selecting it).
-    connect(lst780, &QListWidget::itemSelectionChanged, this, [this] {
+    on(lst780, &QListWidget::itemSelectionChanged, [this] {
         selectedSincePress_ = true;
         if (!fillingList_ && !lst780->selectedItems().isEmpty())
             lst780_Click();
     });
     lst780->viewport()->installEventFilter(this);
     connect(lst780, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (!selectedSincePress_ && item->isSelected())
-            lst780_Click();
+        handle([this, item] {
+            if (!selectedSincePress_ && item->isSelected())
+                lst780_Click();
+        });
     });
 }
 
 void frmUBC780XLT::StartUp() {
-    ReadSettings(platform_.settings, *this);
-    showListFile();
-    if (!state_.ListFile.empty()) {
-        // A path that cannot be examined loads nothing; start-up goes on.
-        ExistsResult found = platform_.files.exists(state_.ListFile);
-        if (found.exists && !found.failure)
-            (void)loadList();
-    }
-    ShowHelp(console_);
+    handle([this] {
+        ReadSettings(platform_.settings, *this);
+        showListFile();
+        if (!state_.ListFile.empty()) {
+            // A path that cannot be examined loads nothing; start-up goes on.
+            ExistsResult found = platform_.files.exists(state_.ListFile);
+            if (found.exists && !found.failure)
+                (void)loadList();
+        }
+        ShowHelp(console_);
+    });
 }
 
 void frmUBC780XLT::closeEvent(QCloseEvent* event) {
@@ -271,12 +301,15 @@ void frmUBC780XLT::ShutDown() {
     if (closing_)
         return;
     closing_ = true;
-    connection_->Shutdown();
-    WriteSettings(platform_.settings, *this);
-    // The window is going: the terminal is the only place left to say so.
-    if (MaybeFailure failure = platform_.settings.lastWriteFailure())
-        qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
-                 failure->description.c_str());
+    // Also run from the application's quit, outside any other handler.
+    handle([this] {
+        connection_->Shutdown();
+        WriteSettings(platform_.settings, *this);
+        // The window is going: the terminal is the only place left to say so.
+        if (MaybeFailure failure = platform_.settings.lastWriteFailure())
+            qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
+                     failure->description.c_str());
+    });
 }
 
 bool frmUBC780XLT::loadList() {

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -98,6 +99,9 @@ private:
     bool loadList();     // LoadFrequencyFile(ListFile); true on failure
     void showListFile(); // ListFile into lblFile, for the eye and for screen readers
     TransferContext transferContext();
+
+    // Runs an event handler; what it throws is shown in the console, never passed on.
+    void handle(const std::function<void()>& handler) noexcept;
 
     // Event handlers
     void cmdRead_Click();

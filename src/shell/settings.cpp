@@ -9,18 +9,18 @@ void ReadSettings(SettingsStore& store, SettingsView& view) {
     view.setComPortText(Trim(store.read("Port", "1")));
     view.select9600(LeadingNumber(store.read("Bd", "1")) == 1.0);
     view.setSortedChecked(LeadingNumber(store.read("Sort", "1")) == 1.0);
-    view.setListFile(store.read("File", ""));
-    view.setWorkDir(store.read("Path", DefaultFolder()));
+    view.setListFile(store.readPath("File", ""));
+    view.setWorkDir(store.readPath("Path", DefaultFolder()));
     view.setFreqText(store.read("Freq", "25.0"));
 }
 
 void WriteSettings(SettingsStore& store, const SettingsView& view) {
     store.write("Port", Trim(view.comPortText()));
     store.write("Bd", view.baud9600Selected() ? "1" : "0");
-    store.write("File", Trim(view.listFile()));
+    store.writePath("File", Trim(view.listFile()));
     store.write("Sort", view.sortedChecked() ? "1" : "0");
     store.write("Freq", Trim(view.freqText()));
-    store.write("Path", Trim(view.workDir()));
+    store.writePath("Path", Trim(view.workDir()));
 }
 
 } // namespace veldrix

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -114,6 +115,54 @@ TEST(QtFileDialog, ShowsTheRequestAndReturnsTheChoice) {
         EXPECT_EQ(result.path, row.expected.path);
         EXPECT_EQ(result.failure, std::nullopt);
     }
+}
+
+// A working folder that has gone: the dialog opens in the nearest folder above it
+// that exists, with no name filled in.
+TEST(QtFileDialog, AFolderThatHasGoneOpensTheNearestOneWithNoName) {
+    TempDir dir;
+    const QString folder = QDir(QString::fromStdString(dir.path().string())).canonicalPath();
+    QtFileDialog dialog(nullptr);
+    for (FileDialogRequest::Kind kind :
+         {FileDialogRequest::Kind::Save, FileDialogRequest::Kind::Open}) {
+        SCOPED_TRACE(kind == FileDialogRequest::Kind::Save ? "save" : "open");
+        bool seen = false;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->directory().canonicalPath(), folder);
+            auto* name = box->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), "");
+            box->reject();
+        });
+        FileDialogRequest request{kind,
+                                  dir.file("gone/dir"),
+                                  "Save channels",
+                                  "",
+                                  "TXT file|*.txt",
+                                  0,
+                                  kind == FileDialogRequest::Kind::Save ? 2 : 4096};
+        EXPECT_TRUE(dialog.show(request).cancelled);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(QtMessageBoxes, ANamedFileIsShownAsTheFileSystemNamesIt) {
+    QtMessageBoxes boxes(nullptr);
+    bool seen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->text(), QString::fromUtf8("/home/u/\xC3\xBCn\xC3\xAF/Output.txt generated"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        box->button(QMessageBox::Ok)->click();
+    });
+    boxes.informAboutFile("/home/u/\xC3\xBCn\xC3\xAF/Output.txt", " generated",
+                          MessageIcon::Information);
+    EXPECT_TRUE(seen);
 }
 
 TEST(QtMessageBoxes, TitledVeldrixWithTheRightIconAndButtons) {

@@ -64,6 +64,56 @@ TEST_F(SettingsStoreTest, WrittenValuesComeBackExactlyInANewStore) {
     EXPECT_EQ(raw.value("Setup/Port").toString(), "3") << "stored in section Setup";
 }
 
+TEST_F(SettingsStoreTest, PathsAreStoredAsTheFileSystemsTextAndComeBackExactly) {
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string line; // as the file holds it
+    };
+    const std::vector<Row> rows = {
+        {"plain", "/home/u/lists", "File=/home/u/lists"},
+        {"UTF-8 name", "/home/u/\xC3\xBCn\xC3\xAF/list.txt",
+         "File=/home/u/\xC3\xBCn\xC3\xAF/list.txt"},
+        {"bytes that are not UTF-8", "/tmp/\xE9t\xE9\xFF.txt",
+         "File=@ByteArray(/tmp/\\xe9t\\xe9\\xff.txt)"},
+        // As text it would read back as the name once stored twice encoded ("\xC3\xA9").
+        {"a name that looks twice encoded", "/home/\xC3\x83\xC2\xA9",
+         "File=@ByteArray(/home/\\xc3\\x83\\xc2\\xa9)"},
+        {"empty", "", "File="},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSettingsStore().writePath("File", row.path);
+        EXPECT_EQ(QtSettingsStore().readPath("File", "fallback"), row.path);
+        const std::string text = TempDir::read(file());
+        EXPECT_NE(text.find(row.line + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(SettingsStoreTest, PathsTypedIntoTheFileOrStoredByEarlierVersionsAreFound) {
+    const std::string unicode = "/home/u/\xC3\xBCn\xC3\xAF"; // "ünï" in UTF-8
+    struct Row {
+        const char* name;
+        QString stored;
+        std::string path;
+    };
+    const std::vector<Row> rows = {
+        {"typed in UTF-8 by an editor", QString::fromUtf8(unicode.c_str()), unicode},
+        {"stored one character per byte, twice encoded", QString::fromLatin1(unicode.c_str()),
+         unicode},
+        {"plain", "/home/u/lists", "/home/u/lists"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            QSettings raw(QString::fromStdString(file()), QSettings::IniFormat);
+            raw.setValue("Setup/Path", row.stored);
+        }
+        EXPECT_EQ(QtSettingsStore().readPath("Path", "fallback"), row.path);
+    }
+    EXPECT_EQ(QtSettingsStore().readPath("File", "fallback"), "fallback");
+}
+
 TEST_F(SettingsStoreTest, CorruptFileGivesFallbacksAndIsReplacedOnWrite) {
     dir.write("VELDRIX/VELDRIX.conf",
               std::string("[Setup\nPort=\"unterminated\n\0\xFF\xFE garbage\n[Setup]\nBd=0\n", 47));

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,23 @@ TEST(Window, TabbingIntoTheListSelectsNothingAndSendsNothing) {
     ASSERT_EQ(QApplication::focusWidget(), list);
     ASSERT_EQ(list->currentRow(), 0) << "Qt makes the first row current on focus";
     EXPECT_TRUE(h.port.lines.empty());
+}
+
+// What a handler throws (memory running out) is said in the console and goes no
+// further: the event loop, and with it the program, goes on.
+TEST(Window, AHandlerThatRunsOutOfMemorySaysSoAndTheWindowGoesOn) {
+    WindowHarness h;
+    connectWithThreeChannels(h);
+    h.port.responder = [](FakeSerialPort&, const std::string&) { throw std::bad_alloc(); };
+    h.find<QLineEdit>("txtCommand")->setText("MA001");
+
+    h.click("cmdSend");
+
+    EXPECT_EQ(h.console(), "7 Out of memory");
+    h.port.responder = nullptr;
+    h.click("cmdSend");
+    EXPECT_EQ(h.port.lines.back(), "MA001");
+    EXPECT_TRUE(h.find("fraCommand")->isEnabled());
 }
 
 TEST(Window, HelpReplacesTheConsoleEveryTime) {

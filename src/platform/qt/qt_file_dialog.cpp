@@ -1,7 +1,9 @@
 #include "platform/qt/qt_file_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace veldrix {
@@ -31,6 +33,22 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 constexpr int kOverwritePrompt = 2;
 
+// The folder itself when it exists, else the nearest one above it that does. Given a
+// folder that is gone, Qt opens in the process's working folder instead and fills in
+// the gone folder's last part as the file's name.
+QString NearestFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return folder;
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            break;
+        path = up;
+    }
+    return path;
+}
+
 } // namespace
 
 std::vector<std::string> NameFilters(const std::string& filter) {
@@ -57,7 +75,7 @@ std::vector<std::string> NameFilters(const std::string& filter) {
 }
 
 FileDialogResult QtFileDialog::show(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_, Text(request.title), Path(request.initDir));
+    QFileDialog dialog(parent_, Text(request.title), NearestFolder(Path(request.initDir)));
     if (request.kind == FileDialogRequest::Kind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

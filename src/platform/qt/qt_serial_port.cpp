@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <array>
+#include <exception>
 #include <utility>
 
 namespace veldrix {
@@ -145,8 +146,14 @@ ReadResult QtSerialPort::readAll() {
 }
 
 void QtSerialPort::onReadyRead() {
-    if (listener_ != nullptr)
+    if (listener_ == nullptr)
+        return;
+    // Qt cannot carry an exception through its event loop: the program would end.
+    try {
         listener_->OnComm();
+    } catch (const std::exception& e) {
+        qCWarning(lcLink, "received text was not handled: %s", e.what());
+    }
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {

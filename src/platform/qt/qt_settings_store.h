@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 #include "platform/settings_store.h"
 
+#include <QVariant>
 #include <string>
 
 namespace veldrix {
@@ -21,6 +22,12 @@ public:
     std::string read(const std::string& key, const std::string& fallback) override;
     // Writes through to the store at once.
     void write(const std::string& key, const std::string& value) override;
+    // Paths are stored as the file system's text. One that is not such text, or that
+    // would read back otherwise, is stored as its bytes (@ByteArray in the INI file).
+    // A path stored one character per byte, as earlier versions did, still reads as
+    // the same path.
+    std::string readPath(const std::string& key, const std::string& fallback) override;
+    void writePath(const std::string& key, const std::string& path) override;
 
     // Set when a write has not reached the store (the file or its folder cannot be
     // written); kept until the store is destroyed, so one check after a batch of
@@ -28,6 +35,8 @@ public:
     MaybeFailure lastWriteFailure() const override { return lastWriteFailure_; }
 
 private:
+    void store(const std::string& key, const QVariant& value);
+
     MaybeFailure lastWriteFailure_;
 };
 

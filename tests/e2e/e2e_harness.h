@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace veldrix::testing {
@@ -51,8 +52,10 @@ public:
 };
 
 struct E2eHarness {
+    // `stored`: settings stored before the start, beside the port, speed and folder.
     explicit E2eHarness(int port, int baud, QStringList simArgs = {},
-                        const std::string& memory = {})
+                        const std::string& memory = {},
+                        const std::map<std::string, std::string>& stored = {})
         : sim(port, baud, std::move(simArgs), memory), serial(sim.portsDir()), comPort(port),
           baud(baud) {
         window = std::make_unique<frmUBC780XLT>(
@@ -61,6 +64,8 @@ struct E2eHarness {
                            {"Bd", baud == 9600 ? "1" : "0"},
                            {"Sort", "0"},
                            {"Path", sim.dir().path().string()}};
+        for (const auto& [key, value] : stored)
+            settings.values[key] = value;
         window->StartUp();
         window->show();
     }

@@ -3,18 +3,20 @@
 #include "channels/text_forms.h"
 #include "link/channel_answers.h"
 
-#include <cmath>
-
 namespace veldrix::cli {
+
+bool IsOwnChannelLine(const ReadChannel& read) {
+    const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply);
+    return line && line->channel == read.channel;
+}
 
 ScannerChannel AsScannerChannel(const ReadChannel& read) {
     ScannerChannel channel;
     channel.channel = read.channel;
-    if (std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply)) {
+    if (IsOwnChannelLine(read)) {
+        const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply);
         channel.units = line->units;
         channel.lockout = line->lockout;
-    } else {
-        channel.units = std::lround(read.mhz * 10000.0);
     }
     channel.name = read.tag.value_or("");
     return channel;

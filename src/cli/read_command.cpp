@@ -39,28 +39,41 @@ int RunRead(Environment& env, const Invocation& in) {
     // rigmem's files always carry the tags.
     const TagReading tags =
         in.names || format == ListFormat::Rigmem ? TagReading::Read : TagReading::Skip;
+    // A CSV need not be SAVE's file byte for byte: two channels are asked at a time,
+    // and the scanner takes the next question while it answers the last.
+    const ReadPace pace = format == ListFormat::Txt ? ReadPace::OneByOne : ReadPace::InPairs;
     ListOutput output(file, format);
     MaybeFailure written = output.start();
     Transfers transfers(session);
     TransferOutcome outcome;
+    std::vector<int> garbled;
     if (!written) {
         outcome = transfers.read(
             ChannelSpan(in.channels.first, in.channels.last),
             tags == TagReading::Read ? "reading frequency and tag of" : "reading",
             [&](const ReadChannel& c) {
+                if (format != ListFormat::Txt && !c.reply.empty() && !IsOwnChannelLine(c))
+                    garbled.push_back(c.channel);
                 written = output.add(c);
                 return written;
             },
-            tags);
+            tags, pace);
     }
+    // A CSV holds what the scanner said, not a guess from an answer that was not it.
+    if (!garbled.empty())
+        Say(env.err, "channels " + ChannelRanges(garbled) +
+                         " did not answer with their own channel line: the file shows them empty");
+    const int answered = garbled.empty() ? exit_code::kDone : exit_code::kNoScanner;
     const MaybeFailure closed = file.close();
     if (written || closed) {
         SayFileFailure(env, written ? *written : *closed, in.output);
         Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
         return exit_code::kFileError;
     }
-    if (outcome.end == TransferOutcome::End::Done)
-        return CheckAnswered(session, transfers);
+    if (outcome.end == TransferOutcome::End::Done) {
+        const int status = CheckAnswered(session, transfers);
+        return status != exit_code::kDone ? status : answered;
+    }
     const int status = ReportEnd(session, outcome);
     Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
     (void)CheckAnswered(session, transfers);

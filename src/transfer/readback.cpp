@@ -58,6 +58,35 @@ std::string_view GroupAnswer(std::string_view text, std::size_t n, bool last) {
     return cr == std::string_view::npos ? text : text.substr(0, cr + 1);
 }
 
+// With tags, the group's answer that is channel `channel`'s line, with its CR.
+std::optional<std::string_view> OwnChannelLine(std::string_view text, int channel) {
+    for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;
+         text.remove_prefix(cr + 1)) {
+        const std::string_view answer = text.substr(0, cr + 1);
+        const std::optional<replies::ChannelLine> line =
+            replies::ReadChannelLine(ReplyText(answer));
+        if (line && line->channel == channel)
+            return answer;
+    }
+    return std::nullopt;
+}
+
+// A channel line or a tag's answer, of whichever channel.
+bool NamesAChannel(std::string_view answer) {
+    const std::string text = ReplyText(answer);
+    return replies::ReadChannelLine(text).has_value() || text.rfind("TA C ", 0) == 0;
+}
+
+// The group's answer that is channel `channel`'s tag, as the tag.
+std::optional<std::string> OwnTag(std::string_view text, int channel) {
+    for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;
+         text.remove_prefix(cr + 1)) {
+        if (std::optional<std::string> tag = replies::ReadTag(channel, text.substr(0, cr)))
+            return tag;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // Every step is on its own: a failed write to the port costs that channel, not the
@@ -105,11 +134,16 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             const int i = channels[k + n];
             // The channel line up to its CR; with tags, the tag's answer after it.
             const std::size_t first = n * perChannel;
-            const std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
+            std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
             std::optional<std::string> tag;
-            if (withTags && answer.find('\r') != std::string_view::npos) {
-                if (std::optional<std::string_view> second = replies::NthAnswer(ours, first + 1))
-                    tag = replies::ReadTag(i, *second);
+            if (withTags) {
+                // Both answers name their channel: each is found by what it says, so that
+                // an answer lost in the middle of a group moves no other one.
+                if (std::optional<std::string_view> own = OwnChannelLine(ours, i))
+                    answer = *own;
+                else if (NamesAChannel(answer))
+                    answer = {}; // another channel's: this one's did not come
+                tag = OwnTag(ours, i);
             }
             const double read = replies::ReadBackFrequency(answer);
             if (std::isfinite(read))

@@ -108,8 +108,10 @@ enum class ReadPace {
 
 // The read-back's polling of `channels`, in the order given, each handed to
 // `take` as soon as it is read. SAVE is this with 1..500, one by one, and a taker
-// that writes the channel's line. With TagReading::Read a channel's reply is its
-// first answer alone, and its tag the second.
+// that writes the channel's line. With TagReading::Read each answer names its
+// channel, and a channel gets the two that name it wherever they stand in the
+// group: its channel line as its reply (none when only other channels' came) and
+// its tag.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
                                const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
                                ReadPace pace = ReadPace::OneByOne);

@@ -269,6 +269,22 @@ TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
     EXPECT_TRUE(Holds(rig.out.str(), "\r\n2,FIRE/DISPATCH,155.005000,"));
 }
 
+TEST_F(CliLists, AChannelThatAnswersSomethingElseIsShownEmptyAndSaid) {
+    const FakeSerialPort::Responder scanner = rig.port.responder;
+    rig.port.responder = [scanner](FakeSerialPort& p, const std::string& line) {
+        if (line == "MA002")
+            p.arriveAfter("ERR\r", 20);
+        else
+            scanner(p, line);
+    };
+    EXPECT_EQ(rig.run({"read", "--format", "rigmem", "--channels", "1-3"}), 3);
+    EXPECT_TRUE(Holds(rig.err.str(), "channels 2 did not answer with their own channel line"));
+    EXPECT_EQ(rig.out.str(), std::string(kRigmemHeader) + "\n" +
+                                 "1,TOWER,146525000,0,0,0,\n"
+                                 "2,FIRE/DISPATCH,0,0,0,0,\n"
+                                 "3,,446005000,0,0,0,\n");
+}
+
 TEST_F(CliLists, TheProgressLineSaysEachChannelTakesTwoExchanges) {
     rig.terminal.error = true;
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--names", "--channels", "1-3"}), 0);

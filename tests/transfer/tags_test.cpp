@@ -139,6 +139,47 @@ TEST(ReadWithTags, EachChannelGetsItsOwnLineAndTag) {
     }
 }
 
+// Two channels at a time: four answers a group, each naming its channel.
+TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
+    struct Case {
+        const char* name;
+        std::string lost; // the line whose answer never comes
+        std::vector<Read> expected;
+    };
+    const Read one{1, ChannelAnswer(1), "CH1"};
+    const Read two{2, ChannelAnswer(2), "CH2"};
+    const std::vector<Case> cases = {
+        {"nothing lost", "", {one, two}},
+        {"the first channel's tag", "TA C 001", {{1, ChannelAnswer(1), std::nullopt}, two}},
+        {"the second channel's line", "MA002", {one, {2, "", "CH2"}}},
+        {"the first channel's line", "MA001", {{1, "", "CH1"}, two}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        rig.port.responder = [&row](FakeSerialPort& p, const std::string& line) {
+            if (line == row.lost)
+                return;
+            if (const int ma = ChannelOf(line, "MA"))
+                p.arriveAfter(ChannelAnswer(ma) + "\r", 40);
+            else if (const int ta = ChannelOf(line, "TA C "))
+                p.arriveAfter(TagAnswer(ta) + "\r", 50);
+        };
+        std::vector<Read> read;
+        (void)ReadChannelSet(
+            rig.context, ChannelSpan(1, 4),
+            [&read](const ReadChannel& c) {
+                read.push_back({c.channel, c.reply, c.tag});
+                return MaybeFailure{};
+            },
+            TagReading::Read, ReadPace::InPairs);
+        std::vector<Read> expected = row.expected;
+        expected.push_back({3, ChannelAnswer(3), "CH3"});
+        expected.push_back({4, ChannelAnswer(4), "CH4"});
+        EXPECT_EQ(read, expected);
+    }
+}
+
 TEST(ReadWithTags, WithoutTagsTheReadIsSavesOwn) {
     TransferRig rig;
     rig.port.responder = [](FakeSerialPort& p, const std::string& line) {

@@ -2,15 +2,18 @@
 // headless and through the real window, with the fixed pauses ("before"), the wait
 // that polled ("polling") and the wait that blocks for events ("after"); checks every
 // report and read-back line against what the scanner held and said; and floods the
-// window with a scanner that never stops talking.
+// window with a scanner that never stops talking; and loads lists of a gigabyte.
 
 #include "bench_case.h"
 #include "bench_flood.h"
+#include "bench_lists.h"
 #include "cli_cases.h"
 #include "flood_peer.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +25,9 @@
 #endif
 #ifndef VELDRIX_CLI_PATH
 #define VELDRIX_CLI_PATH "veldrix-cli"
+#endif
+#ifndef VELDRIX_LIST_PROBE_PATH
+#define VELDRIX_LIST_PROBE_PATH "veldrix-list-probe"
 #endif
 
 namespace {
@@ -50,6 +56,7 @@ struct Filter {
     bool flood = false;     // "flood" named: the flood figures
     bool onlyFlood = false; // nothing but "flood" named
     bool cli = false;       // "cli" named: veldrix-cli's figures
+    bool lists = false;     // "lists" named: the huge lists
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty())
@@ -61,13 +68,14 @@ struct Filter {
     }
     // veldrix-cli always waits for the answers, headless.
     bool takesCli(int baud, double delayMs) const {
-        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli;
+        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || lists;
         return (cli || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
         const bool onlyCli = cli && operations.empty() && wheres.empty() && !flood;
-        return !onlyFlood && !onlyCli && Takes(operations, bench.operation) &&
+        const bool onlyLists = lists && operations.empty() && wheres.empty() && !flood && !cli;
+        return !onlyFlood && !onlyCli && !onlyLists && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
                Takes(waitings, bench.waiting) && Takes(wheres, bench.where);
     }
@@ -102,7 +110,7 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, 9600, 19200, 20ms, 120ms, before, polling, after,
-// headless, window, flood, cli.
+// headless, window, flood, cli, lists.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload")
         filter.operations.push_back(Operation::Upload);
@@ -126,6 +134,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.flood = true;
     else if (word == "cli")
         filter.cli = true;
+    else if (word == "lists")
+        filter.lists = true;
     else
         return false;
     return true;
@@ -135,18 +145,21 @@ const char* kUsage =
     "usage: veldrix-bench [options]\n"
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
     "headless and through the window, floods the window with a talking scanner, and\n"
-    "times veldrix-cli's read, write and write --only-changed (5 of 500 changed).\n"
+    "times veldrix-cli's read, write and write --only-changed (5 of 500 changed), and\n"
+    "loads lists of a gigabyte, alone and at start-up, for their time and memory.\n"
     "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli (\"flood\" or \"cli\" alone: only those figures)\n"
+    "                   cli lists (\"flood\", \"cli\" or \"lists\" alone: only those)\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
     "  --seed S         the simulator's jitter seed (default 1)\n"
     "  --sim PATH       the simulator (default: the one built alongside)\n"
     "  --cli PATH       veldrix-cli (default: the one built alongside)\n"
+    "  --list-mb M      the size of the huge lists (default 1024)\n"
+    "  --list-probe PATH  veldrix-list-probe (default: the one built alongside)\n"
     "The window cases use the platform Qt is given (QT_QPA_PLATFORM; offscreen when\n"
     "there is no display): run under xvfb-run for a real X server.\n";
 
@@ -355,6 +368,8 @@ int main(int argc, char** argv) {
     BenchSettings settings;
     settings.simPath = VELDRIX_SIM_PATH;
     std::string cliPath = VELDRIX_CLI_PATH;
+    std::string probePath = VELDRIX_LIST_PROBE_PATH;
+    std::uint64_t listMb = 1024;
     Filter filter;
     double floodSeconds = 60;
     double floodMb = 46;
@@ -409,13 +424,19 @@ int main(int argc, char** argv) {
             settings.simPath = value;
         } else if (flag == "--cli") {
             cliPath = value;
+        } else if (flag == "--list-probe") {
+            probePath = value;
+        } else if (flag == "--list-mb") {
+            if (!ParseInt(value, number) || number < 1)
+                return Usage("--list-mb takes a whole number of megabytes");
+            listMb = static_cast<std::uint64_t>(number);
         } else {
             return Usage("unknown option \"" + flag + "\"");
         }
     }
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
-                           !filter.wheres.empty() || filter.flood || filter.cli;
+                           !filter.wheres.empty() || filter.flood || filter.cli || filter.lists;
 
     std::vector<Row> rows;
     for (Where where : kWheres)
@@ -470,7 +491,17 @@ int main(int argc, char** argv) {
                            row.results.onlyChangedBackedUp);
             cliRows.push_back(row);
         }
-    if (rows.empty() && floods.empty() && cliRows.empty())
+    std::vector<ListCase> listCases;
+    std::vector<ListResult> listResults;
+    QTemporaryDir listFolder;
+    if (filter.lists || !anyFilter) {
+        listCases = ListCases(listMb << 20, listFolder.path().toStdString());
+        for (const ListCase& bench : listCases) {
+            listResults.push_back(RunListCase(bench, probePath));
+            PrintListCase(bench, listResults.back());
+        }
+    }
+    if (rows.empty() && floods.empty() && cliRows.empty() && listCases.empty())
         return Usage("no case matches");
     if (!rows.empty())
         PrintTable(rows, settings.channels);
@@ -478,5 +509,7 @@ int main(int argc, char** argv) {
         PrintFloodTable(floods);
     if (!cliRows.empty())
         PrintCliTable(cliRows);
+    if (!listCases.empty())
+        PrintListTable(listCases, listResults);
     return 0;
 }

@@ -1,0 +1,174 @@
+#include "bench_lists.h"
+
+#include "generated_list.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace veldrix::bench {
+
+namespace {
+
+constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+constexpr double kSecondsTarget = 5;
+constexpr double kMegabytesTarget = 100;
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+struct ProbeRun {
+    bool exited = false; // and with 0
+    std::string out;
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// Runs the probe, its address space limited when `limit` is not 0.
+ProbeRun Probe(const std::string& probe, const ListCase& bench, rlim_t limit) {
+    std::vector<std::string> args = {probe};
+    if (bench.window)
+        args.push_back("--window");
+    args.push_back(bench.source);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (limit != 0) {
+            const rlimit space{limit, limit};
+            setrlimit(RLIMIT_AS, &space);
+        }
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ProbeRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return run;
+}
+
+// The value after "key " in the probe's output.
+std::string Field(const std::string& out, const std::string& key) {
+    const std::size_t at = out.find(key + " ");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + key.size() + 1;
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+std::string Outcome(const ListCase& bench, const std::string& out) {
+    const std::string count = Field(out, "count");
+    std::string text = count + (count == "1" ? " channel" : " channels");
+    const std::string entries = Field(out, "entries");
+    if (entries != count)
+        text += ", " + entries + " entries";
+    // At start-up the help text covers the loader's message.
+    const std::string console = Field(out, "console");
+    if (!bench.window && !console.empty())
+        text += ", \"" + console + "\"";
+    else if (!Field(out, "first").empty())
+        text += ", " + Field(out, "first");
+    return text;
+}
+
+} // namespace
+
+std::vector<ListCase> ListCases(std::uint64_t bytes, const std::string& folder) {
+    std::vector<ListCase> cases;
+    const std::string size = std::to_string(bytes);
+    for (const lists::ListShape& shape : lists::Shapes())
+        cases.push_back({shape.what, "gen:" + std::string(shape.name) + ":" + size, false, bytes});
+    const std::string sparse = folder + "/sparse.txt";
+    if (lists::WriteSparseList(sparse, "146.525\r\n155.0063\r\n", bytes, "\r\n446.00625\r\n"))
+        cases.push_back({"a file on disk, nearly all a hole", sparse, false, bytes});
+    cases.push_back(
+        {"digits without a line end, stored as the list", "gen:digits:" + size, true, bytes});
+    cases.push_back({"the file nearly all a hole, stored as the list", sparse, true, bytes});
+    return cases;
+}
+
+ListResult RunListCase(const ListCase& bench, const std::string& probe) {
+    ListResult result;
+    const ProbeRun free = Probe(probe, bench, 0);
+    if (!free.exited) {
+        result.note = "the probe failed: " + free.out;
+        return result;
+    }
+    result.ran = true;
+    result.seconds = free.seconds;
+    result.peakMb = free.peakMb;
+    result.outcome = Outcome(bench, free.out);
+    const ProbeRun limited = Probe(probe, bench, kAddressSpace);
+    result.sameWhenLimited = limited.exited && limited.out == free.out;
+    if (!result.sameWhenLimited)
+        result.note = "inside 1 GiB of address space: " + limited.out;
+    return result;
+}
+
+void PrintListCase(const ListCase& bench, const ListResult& r) {
+    std::cout << "list of " << Fixed(static_cast<double>(bench.bytes) / (1 << 30), 2) << " GiB, "
+              << bench.what << (bench.window ? ", at start-up" : "") << ": ";
+    if (!r.ran) {
+        std::cout << "not run: " << r.note << std::endl;
+        return;
+    }
+    std::cout << "time " << Fixed(r.seconds, 2) << " s, peak " << Fixed(r.peakMb, 1)
+              << " MB resident, inside 1 GiB of address space "
+              << (r.sameWhenLimited ? "the same" : "DIFFERENT") << "; " << r.outcome;
+    if (!r.note.empty())
+        std::cout << " [" << r.note << "]";
+    std::cout << std::endl;
+}
+
+void PrintListTable(const std::vector<ListCase>& cases, const std::vector<ListResult>& results) {
+    std::cout << "\n| List | Loaded | Size (GiB) | Time (s) | Target (s) | Peak resident (MB) "
+                 "| Target (MB) | Inside 1 GiB address space | Result |\n"
+                 "|---|---|---:|---:|---:|---:|---:|---|---|\n";
+    for (std::size_t i = 0; i < cases.size() && i < results.size(); ++i) {
+        const ListCase& c = cases[i];
+        const ListResult& r = results[i];
+        std::cout << "| " << c.what << " | " << (c.window ? "at start-up" : "alone") << " | "
+                  << Fixed(static_cast<double>(c.bytes) / (1 << 30), 2) << " | ";
+        if (!r.ran) {
+            std::cout << "not run | | | | | " << r.note << " |\n";
+            continue;
+        }
+        std::cout << Fixed(r.seconds, 2) << " | " << Fixed(kSecondsTarget, 0) << " | "
+                  << Fixed(r.peakMb, 1) << " | " << Fixed(kMegabytesTarget, 0) << " | "
+                  << (r.sameWhenLimited ? "same result" : "DIFFERENT") << " | " << r.outcome
+                  << " |\n";
+    }
+    std::cout << "\nEach list loaded by veldrix-list-probe in a child process of its own, "
+                 "as the window loads a list (\"at start-up\": the window's own start-up, the "
+                 "list stored as its list file); time from start to exit, the process and Qt "
+                 "included; peak resident memory as the kernel counted it; then loaded again "
+                 "with its address space limited to 1 GiB. Generated lists are made as they "
+                 "are read and never stored.\n";
+}
+
+} // namespace veldrix::bench

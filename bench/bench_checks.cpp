@@ -6,6 +6,7 @@
 #include "link/commands.h"
 #include "scanner_core.h"
 #include "traffic_log.h"
+#include "transfer/reply_text.h"
 #include "transfer/transfers.h"
 
 #include <charconv>

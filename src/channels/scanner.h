@@ -1,20 +1,43 @@
 #pragma once
-// What the program knows of the UBC780XLT, in one place.
+// Every limit and timing of the UBC780XLT and of this program, in one place. Each
+// line says where its number comes from:
+//   scanner  the scanner itself: its memory, its command set, its line
+//   program  what VELDRIX is defined to do; its files and its users rely on it
+//   ours     this project's own choice, free to change together with its tests
+// The simulated scanner reads the scanner's numbers from here too.
+
+#include <cstdint>
 
 namespace veldrix::scanner {
 
-inline constexpr int kChannels = 500;   // memory channels 1..500
-inline constexpr int kNameLength = 16;  // characters of a channel's text tag
-inline constexpr int kTableRows = 1500; // rows a load may fill (1..1500)
-inline constexpr double kMinMHz = 25.0; // accepted frequency window, both ends included
-inline constexpr double kMaxMHz = 1300.0;
-inline constexpr double kStep5k = 0.005; // the two tuning grids, in MHz
+// The scanner's memory and its command lines.
+inline constexpr int kChannels = 500;      // scanner: memory channels 001..500
+inline constexpr int kChannelDigits = 3;   // scanner: a channel in a command or an answer
+inline constexpr int kNameLength = 16;     // scanner: characters of a channel's text tag
+inline constexpr int kUnitsPerMHz = 10000; // scanner: the frequency field counts 100 Hz
+inline constexpr int kFrequencyDigits = 8; // scanner: digits of the frequency field
+inline constexpr double kStep5k = 0.005;   // scanner: the two tuning grids, in MHz
 inline constexpr double kStep12k5 = 0.0125;
-inline constexpr const char* kTag5k = "5K";
+inline constexpr const char* kTag5k = "5K"; // scanner: their names in "ST"
 inline constexpr const char* kTag12k5 = "12.5K";
-inline constexpr int kSlowBaud = 9600;
+inline constexpr int kSlowBaud = 9600; // scanner: the two line speeds of its keypad
 inline constexpr int kFastBaud = 19200;
-inline constexpr int kMinPort = 1;
+
+// What the program takes.
+inline constexpr int kTableRows = 1500; // program: rows a load may fill (1..1500)
+inline constexpr double kMinMHz = 25.0; // program: frequencies taken, both ends included
+inline constexpr double kMaxMHz = 1300.0;
+inline constexpr int kMinPort = 1; // program: the COM port numbers OPEN takes
 inline constexpr int kMaxPort = 32;
+
+// How long the program gives the scanner to answer.
+inline constexpr int kProbePauseMs = 50;  // program: the fixed pause after "VR"
+inline constexpr int kFixedPauseMs = 100; // program: the fixed pause after a transfer's lines
+// ours: an answer not complete this long after its line is not coming. Clients that
+// read a real unit wait 200 ms at most, so a live scanner is never cut off.
+inline constexpr int kAnswerDeadlineMs = 1000;
+// ours: lines in a row without an answer after which a transfer counts the scanner
+// as gone.
+inline constexpr std::uint64_t kSilentCommandsLimit = 3;
 
 } // namespace veldrix::scanner

@@ -1,5 +1,7 @@
 #include "channels/text_forms.h"
 
+#include "channels/scanner.h"
+
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -60,14 +62,17 @@ std::string ZeroPad(std::int64_t value, int width) {
     std::array<char, 24> buf{};
     auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
     (void)ec;
-    std::string text(buf.data(), end);
-    if (width > 0 && text.size() < static_cast<std::size_t>(width))
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
-    return text;
+    return ZeroPad(std::string(buf.data(), end), width);
+}
+
+std::string ZeroPad(std::string digits, int width) {
+    if (width > 0 && digits.size() < static_cast<std::size_t>(width))
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
 }
 
 std::string ChannelField(int channel) {
-    return ZeroPad(channel, 3);
+    return ZeroPad(channel, scanner::kChannelDigits);
 }
 
 std::string FourDecimal(double mhz) {

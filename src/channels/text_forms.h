@@ -9,6 +9,8 @@ namespace veldrix {
 
 // A whole number in decimal with "0" in front up to `width`; longer texts stay whole.
 std::string ZeroPad(std::int64_t value, int width);
+// The same for a number already in text: "0" in front of `digits` up to `width`.
+std::string ZeroPad(std::string digits, int width);
 
 // Channel number, 3 digits: 1 -> "001".
 std::string ChannelField(int channel);

@@ -3,7 +3,7 @@
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
-#include "transfer/transfer_steps.h"
+#include "transfer/reply_text.h"
 
 #include <algorithm>
 #include <cstring>

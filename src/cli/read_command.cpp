@@ -6,7 +6,7 @@
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
-#include "transfer/transfer_steps.h"
+#include "transfer/reply_text.h"
 
 namespace veldrix::cli {
 
@@ -25,7 +25,7 @@ int RunRead(Environment& env, const Invocation& in) {
     // The file first: polling for answers that cannot be kept only wastes time.
     CreateResult created = env.files.create(in.output);
     if (created.failure || !created.writer) {
-        SayFileFailure(env, created.failure.value_or(fileNotCreated()), in.output);
+        SayFileFailure(env, created.failure.value_or(failures::fileNotCreated()), in.output);
         return exit_code::kFileError;
     }
     LineWriter& file = *created.writer;

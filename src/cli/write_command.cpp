@@ -9,7 +9,7 @@
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
-#include "transfer/transfer_steps.h"
+#include "transfer/reply_text.h"
 
 #include <map>
 #include <memory>
@@ -51,7 +51,7 @@ std::optional<Backup> OpenBackup(Environment& env, const Invocation& in, bool wi
     }
     CreateResult created = env.files.create(backup.path);
     if (created.failure || !created.writer) {
-        SayFileFailure(env, created.failure.value_or(fileNotCreated()), backup.path);
+        SayFileFailure(env, created.failure.value_or(failures::fileNotCreated()), backup.path);
         return std::nullopt;
     }
     backup.file = std::move(created.writer);
@@ -59,7 +59,8 @@ std::optional<Backup> OpenBackup(Environment& env, const Invocation& in, bool wi
         backup.namesPath = NamesBackupPath(backup.path);
         CreateResult names = env.files.create(backup.namesPath);
         if (names.failure || !names.writer) {
-            SayFileFailure(env, names.failure.value_or(fileNotCreated()), backup.namesPath);
+            SayFileFailure(env, names.failure.value_or(failures::fileNotCreated()),
+                           backup.namesPath);
             return std::nullopt;
         }
         backup.names = std::move(names.writer);
@@ -78,7 +79,7 @@ bool ReportCanBeWritten(Environment& env, const std::string& path) {
     if (!failure && created.writer)
         failure = created.writer->close();
     if (!failure && !created.writer)
-        failure = fileNotCreated();
+        failure = failures::fileNotCreated();
     if (failure) {
         SayFileFailure(env, *failure, path);
         return false;

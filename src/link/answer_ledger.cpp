@@ -1,5 +1,6 @@
 #include "link/answer_ledger.h"
 
+#include "channels/scanner.h"
 #include "link/replies.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ AnswerLedger::Pause AnswerLedger::settle(const Mark& mark, std::uint64_t answers
         pause = Pause::Incomplete;
         silence_ = owed_;
     }
-    if (silence_ < kSilentCommandsLimit)
+    if (silence_ < scanner::kSilentCommandsLimit)
         return pause;
     owed_ = 0;
     silence_ = 0;

@@ -23,7 +23,7 @@
 //                 its whole deadline). No silence.
 //   Incomplete    something came, not all: the answers missing are the latest
 //                 lines'. The silence is what is owed.
-//   NotAnswering  the silence has reached kSilentCommandsLimit lines: the scanner
+//   NotAnswering  the silence has reached scanner::kSilentCommandsLimit lines: the scanner
 //                 has stopped answering. Nothing is owed any more and the silence
 //                 starts again from none.
 // The silence counts the latest lines of a transfer that got no answer; only
@@ -37,9 +37,6 @@
 #include <string_view>
 
 namespace veldrix {
-
-// Lines in a row without an answer after which the scanner counts as gone.
-inline constexpr std::uint64_t kSilentCommandsLimit = 3;
 
 class AnswerLedger {
 public:

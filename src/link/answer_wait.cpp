@@ -1,5 +1,7 @@
 #include "link/answer_wait.h"
 
+#include "channels/scanner.h"
+
 namespace veldrix {
 
 namespace {
@@ -24,7 +26,7 @@ AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const Ans
         return result;
     }
 
-    const std::int64_t deadline = pacer.nowMs() + kAnswerDeadlineMs;
+    const std::int64_t deadline = pacer.nowMs() + scanner::kAnswerDeadlineMs;
     for (;;) {
         if (Complete(wait, channel)) {
             result.complete = true;

@@ -11,10 +11,6 @@
 
 namespace veldrix {
 
-// The scanner answers well within this; an answer not complete by then is not
-// coming. An answer whose last character is in by the deadline still counts.
-inline constexpr int kAnswerDeadlineMs = 1000;
-
 struct AnswerWait {
     Pacing pacing = Pacing::AwaitAnswers;
     // What FixedPauses sleeps before its one yield.
@@ -32,7 +28,8 @@ struct AnswerWaitResult {
 };
 
 // Waits as `wait` says. AwaitAnswers sleeps until an event comes (text, a click,
-// a close request) or the deadline passes, handles what came and looks again:
+// a close request) or scanner::kAnswerDeadlineMs have passed, handles what came
+// and looks again (an answer whose last character is in by the deadline counts):
 // the receive handler runs and the window stays responsive, and nothing polls.
 // It also ends when the port is closed, since nothing more can arrive then.
 // What came during the wait, the channel's answer ledger knows.

@@ -18,7 +18,7 @@ CommandChannel::~CommandChannel() {
 void CommandChannel::SendCommand(std::string_view command) {
     console_.ClearConsole();
     std::string line(command);
-    line += commands::kCrLf;
+    line += kCrLf;
     // A closed port sends nothing and says nothing.
     if (!port_.write(line))
         answers_.sent(line);

@@ -1,6 +1,7 @@
 #include "link/commands.h"
 
 #include "channels/number_parse.h"
+#include "channels/scanner.h"
 #include "channels/text_forms.h"
 
 #include <cmath>
@@ -10,15 +11,6 @@
 namespace veldrix::commands {
 
 namespace {
-
-constexpr int kFrequencyWidth = 8;
-
-// "0" in front until the text has `width` characters; a longer text stays whole.
-std::string PadLeft(std::string text, std::size_t width) {
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
-    return text;
-}
 
 // Nearest whole number, a value exactly halfway going to the even neighbour,
 // whatever rounding mode the floating-point unit happens to be in.
@@ -50,10 +42,7 @@ std::optional<std::string> Mode(int index) {
 }
 
 std::string Key(int index) {
-    std::string digits = std::to_string(index);
-    if (digits.size() < 2)
-        digits.insert(0, 1, '0');
-    return "KEY" + digits;
+    return "KEY" + ZeroPad(index, 2);
 }
 
 std::string ClearAll() {
@@ -65,7 +54,8 @@ std::string SelectChannel(int channel) {
 }
 
 std::string SelectChannelFromListLine(std::string_view listLine) {
-    // The three digits after "CH"; a shorter line gives what it has.
+    // 012345
+    // CH007 146.5200      the three digits after "CH"; a shorter line gives what it has
     const std::string_view digits =
         listLine.size() > 2 ? listLine.substr(2, 3) : std::string_view();
     return "MA" + std::string(digits);
@@ -91,8 +81,8 @@ std::string ProgramTag(int channel, std::string_view text) {
 }
 
 std::string FrequencyField(double mhz) {
-    const double units = std::floor(mhz * 10000.0);
-    return ZeroPad(static_cast<std::int64_t>(units), kFrequencyWidth);
+    const double units = std::floor(mhz * scanner::kUnitsPerMHz);
+    return ZeroPad(static_cast<std::int64_t>(units), scanner::kFrequencyDigits);
 }
 
 std::string Program(int channel, double mhz) {
@@ -102,7 +92,7 @@ std::string Program(int channel, double mhz) {
 std::string Tune(double mhz) {
     // Fifteen significant digits turn 25.0007 * 10000 (a hair below 250007) back
     // into 250007; truncating it would tune 100 Hz too low.
-    return "RF" + PadLeft(FifteenDigits(mhz * 10000.0), kFrequencyWidth);
+    return "RF" + ZeroPad(FifteenDigits(mhz * scanner::kUnitsPerMHz), scanner::kFrequencyDigits);
 }
 
 PortNumber ParsePortNumber(std::string_view text) {

@@ -3,6 +3,7 @@
 // without its CR LF; the sender adds it. Nothing here touches a port.
 
 #include "platform/failure.h"
+#include "platform/line_end.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +11,6 @@
 #include <string_view>
 
 namespace veldrix::commands {
-
-inline constexpr std::string_view kCrLf = "\r\n";
 
 std::string Probe();             // "VR"
 std::string Attenuator(bool on); // "ATN" / "ATF"

@@ -10,7 +10,6 @@
 namespace veldrix {
 
 namespace {
-constexpr int kProbeWaitMs = 50;
 
 // The probe's answer is complete once its CR follows the "VR".
 bool ProbeAnswerComplete(const std::string& console) {
@@ -65,8 +64,7 @@ void PortConnection::open() {
     c_.channel.answers().reset();
 
     c_.console.ClearConsole();
-    if (MaybeFailure failure =
-            c_.channel.WriteOutput(commands::Probe() + std::string(commands::kCrLf))) {
+    if (MaybeFailure failure = c_.channel.WriteOutput(commands::Probe() + std::string(kCrLf))) {
         // Left open, the port could never be closed again: OPEN is released and
         // every new attempt would find it busy. Close what this click opened.
         (void)serial.close();
@@ -75,7 +73,7 @@ void PortConnection::open() {
     }
     AnswerWait wait;
     wait.pacing = c_.pacing;
-    wait.fixedPauseMs = kProbeWaitMs;
+    wait.fixedPauseMs = scanner::kProbePauseMs;
     wait.complete = [this] { return ProbeAnswerComplete(c_.console.ConsoleText()); };
     wait.stop = [this, attempt] { return !stillCurrent(attempt); };
     (void)WaitForAnswers(c_.pacer, c_.channel, wait);

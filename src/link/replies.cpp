@@ -1,25 +1,24 @@
 #include "link/replies.h"
 
 #include "channels/number_parse.h"
+#include "channels/scanner.h"
 
 namespace veldrix::replies {
-
-namespace {
-constexpr std::size_t kFrequencyChars = 8;
-constexpr double kUnitsPerMHz = 10000.0;
-} // namespace
 
 bool ProbeAnswered(std::string_view console) {
     return console.find("VR") != std::string_view::npos;
 }
 
 double ReadBackFrequency(std::string_view console) {
+    // C001 F01183500 TF DN LF AF RF N000
+    //       ^^^^^^^^    the field: up to 8 characters after the first "F"; without
+    //                   an "F" it is read from the very start of the text.
     const std::size_t f = console.find('F');
-    // Without an "F" the field is read from the very start of the text.
     const std::size_t start = f == std::string_view::npos ? 0 : f + 1;
-    const std::string_view field =
-        start < console.size() ? console.substr(start, kFrequencyChars) : std::string_view();
-    return LeadingNumber(field) / kUnitsPerMHz;
+    const std::string_view field = start < console.size()
+                                       ? console.substr(start, scanner::kFrequencyDigits)
+                                       : std::string_view();
+    return LeadingNumber(field) / scanner::kUnitsPerMHz;
 }
 
 std::uint64_t AnswersOwed(std::string_view sent) {

@@ -16,32 +16,53 @@ struct Failure {
 // Empty when the operation succeeded.
 using MaybeFailure = std::optional<Failure>;
 
-// Failures that come from the program's own arithmetic and tables rather than
-// from the operating system. The numbers are the classic BASIC run-time ones,
-// which users of such tools already know.
+// The program's own failures: those that come from its arithmetic, its tables and
+// the scanner's silence rather than from the operating system, whose numbers and
+// texts are shown as they are. The numbers are the classic BASIC run-time ones,
+// which users of such tools already know. Every number of the program's own is
+// here, and nowhere else.
 namespace failures {
+
+inline constexpr int kOverflow = 6;             // a number too large for 16 bits
+inline constexpr int kOutOfMemory = 7;          // a list or a reply that does not fit
+inline constexpr int kSubscriptOutOfRange = 9;  // a row outside the channel table
+inline constexpr int kDeviceTimeout = 24;       // the scanner stopped answering
+inline constexpr int kInternalError = 51;       // what should not happen, happened
+inline constexpr int kInputPastEndOfFile = 62;  // reading past the end of a file
+inline constexpr int kPathFileAccessError = 75; // a file that cannot be used as one
+inline constexpr int kCancelled = 32755;        // a file dialog's Cancel
+
 inline Failure overflow() {
-    return {6, "Overflow"};
+    return {kOverflow, "Overflow"};
 }
 inline Failure outOfMemory() {
-    return {7, "Out of memory"};
+    return {kOutOfMemory, "Out of memory"};
 }
 inline Failure subscriptOutOfRange() {
-    return {9, "Subscript out of range"};
+    return {kSubscriptOutOfRange, "Subscript out of range"};
 }
-inline Failure inputPastEndOfFile() {
-    return {62, "Input past end of file"};
+// The scanner stopped answering during a transfer, at `channel`.
+inline Failure radioNotAnswering(int channel) {
+    return {kDeviceTimeout, "RADIO NOT ANSWERING at channel " + std::to_string(channel)};
 }
 inline Failure internalError() {
-    return {51, "Internal error"};
+    return {kInternalError, "Internal error"};
+}
+inline Failure inputPastEndOfFile() {
+    return {kInputPastEndOfFile, "Input past end of file"};
+}
+// A file that could not be created and came without a reason of its own.
+inline Failure fileNotCreated() {
+    return {kPathFileAccessError, "Path/File access error"};
 }
 // A name that is a link, a pipe, a device or a socket where a file should be.
 inline Failure notARegularFile() {
-    return {75, "Path/File access error: not a regular file"};
+    return {kPathFileAccessError, "Path/File access error: not a regular file"};
 }
 inline Failure cancelled() {
-    return {32755, "Cancel was selected"};
+    return {kCancelled, "Cancel was selected"};
 }
+
 } // namespace failures
 
 } // namespace veldrix

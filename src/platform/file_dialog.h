@@ -8,6 +8,10 @@
 namespace veldrix {
 
 struct FileDialogRequest {
+    // The bits of `flags`, numbered as the classic common dialog numbers them.
+    static constexpr int kOverwritePrompt = 2;  // ask before replacing a file
+    static constexpr int kFileMustExist = 4096; // only a file that exists can be chosen
+
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
     std::string initDir;
@@ -15,7 +19,7 @@ struct FileDialogRequest {
     std::string fileName;
     std::string filter; // "description|pattern", e.g. "TXT file|*.txt"
     int filterIndex = 0;
-    int flags = 0; // 4096: the file must exist; 2: ask before overwriting
+    int flags = 0; // the bits above
 };
 
 struct FileDialogResult {

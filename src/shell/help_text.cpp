@@ -1,16 +1,17 @@
 #include "shell/help_text.h"
 
+#include "platform/line_end.h"
+
 #include <string>
 
 namespace veldrix {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kMakersNotice = "- VELDRIX 0.1 by the VELDRIX developers";
 } // namespace
 
 void ShowHelp(Console& console) {
-    const std::string crlf = kCrLf;
+    const std::string crlf(kCrLf);
     console.SetConsole(std::string("BASIC PROGRAM FOR UNIDEN/BEARCAT UBC780XLT ") + kMakersNotice +
                        crlf + crlf);
     console.AppendConsole("LOADING A LIST OF FREQUENCIES:" + crlf);

@@ -339,7 +339,7 @@ void frmUBC780XLT::cmdRead_Click() {
     request.fileName = "";
     request.filter = "TXT file|*.txt";
     request.filterIndex = 0;
-    request.flags = 4096;
+    request.flags = FileDialogRequest::kFileMustExist;
     FileDialogResult chosen = platform_.dialog.show(request);
     if (chosen.cancelled)
         return;

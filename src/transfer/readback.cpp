@@ -4,6 +4,7 @@
 #include "link/channel_answers.h"
 #include "link/commands.h"
 #include "link/replies.h"
+#include "transfer/reply_text.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
@@ -24,7 +25,7 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
     request.fileName = "";
     request.filter = "TXT file|*.txt";
     request.filterIndex = 0;
-    request.flags = 2; // ask before overwriting
+    request.flags = FileDialogRequest::kOverwritePrompt;
     return request;
 }
 
@@ -111,10 +112,10 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         std::string lines;
         for (std::size_t n = 0; n < count; ++n) {
             lines += commands::SelectChannel(channels[k + n]);
-            lines += commands::kCrLf;
+            lines += kCrLf;
             if (withTags) {
                 lines += commands::TagQuery(channels[k + n]);
-                lines += commands::kCrLf;
+                lines += kCrLf;
             }
         }
         const AnswerLedger::Mark mark = pacing.mark();
@@ -159,7 +160,7 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             outcome.channels.push_back(i);
         }
         if (next == LinePacing::Next::NotAnswering) {
-            const Failure silent = radioNotAnswering(channels[k]);
+            const Failure silent = failures::radioNotAnswering(channels[k]);
             context.console.SetConsole(ErrorText(silent));
             outcome.end = TransferOutcome::End::Failed;
             outcome.failure = silent;
@@ -190,7 +191,7 @@ TransferOutcome ReadBackChannels(TransferContext& context) {
     CreateResult created = context.files.create(path);
     if (created.failure || !created.writer) {
         // Polling for a file that cannot hold the answers only wastes the user's time.
-        const Failure failure = created.failure.value_or(fileNotCreated());
+        const Failure failure = created.failure.value_or(failures::fileNotCreated());
         context.console.SetConsole(ErrorText(failure));
         return {TransferOutcome::End::Failed, failure, true, {}, {}};
     }

@@ -1,5 +1,6 @@
 #include "transfer/transfer_steps.h"
 
+#include "channels/scanner.h"
 #include "link/answer_wait.h"
 
 namespace veldrix {
@@ -7,7 +8,7 @@ namespace veldrix {
 LinePacing::Next LinePacing::pause(const AnswerLedger::Mark& mark, int answers) {
     AnswerWait wait;
     wait.pacing = c_.pacing;
-    wait.fixedPauseMs = kAnswerWaitMs;
+    wait.fixedPauseMs = scanner::kFixedPauseMs;
     wait.stop = [this] { return c_.view.closing(); };
     const AnswerWaitResult result = WaitForAnswers(c_.pacer, c_.channel, wait);
     if (result.stopped)
@@ -23,11 +24,6 @@ std::uint64_t LinePacing::earlierAnswers(const AnswerLedger::Mark& mark, int own
     if (c_.pacing == Pacing::FixedPauses)
         return 0;
     return c_.channel.answers().earlierAnswers(mark, static_cast<std::uint64_t>(own));
-}
-
-Failure radioNotAnswering(int channel) {
-    // 24 is the classic "Device timeout".
-    return {24, "RADIO NOT ANSWERING at channel " + std::to_string(channel)};
 }
 
 } // namespace veldrix

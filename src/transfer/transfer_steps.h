@@ -1,16 +1,11 @@
 #pragma once
-// Pieces the upload and the read-back share.
+// How the upload and the read-back pace their lines.
 
-#include "platform/failure.h"
 #include "transfer/transfers.h"
 
-#include <string>
-#include <string_view>
+#include <cstdint>
 
 namespace veldrix {
-
-// How long a fixed pause gives the scanner to answer a line group.
-inline constexpr int kAnswerWaitMs = 100;
 
 // Paces the line groups of one transfer: after each group it lets the scanner
 // answer while pending events run (received text, clicks, nested handlers), and
@@ -40,20 +35,5 @@ public:
 private:
     TransferContext& c_;
 };
-
-// The scanner stopped answering during a transfer, at `channel`.
-Failure radioNotAnswering(int channel);
-
-// A file that could not be created and came without a reason of its own.
-inline Failure fileNotCreated() {
-    return {75, "Path/File access error"};
-}
-
-// "ERR: " + number (a blank in front unless negative) + CR LF + description.
-std::string ErrorText(const Failure& failure);
-
-// What a read-back line carries of an answer: trimmed of blanks, then without
-// control characters.
-std::string ReplyText(std::string_view console);
 
 } // namespace veldrix

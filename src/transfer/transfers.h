@@ -119,7 +119,4 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
 // Channels first..last, in order.
 std::vector<int> ChannelSpan(int first, int last);
 
-// Removes every character of code 0 to 31, in place.
-void StripControlChars(std::string& text);
-
 } // namespace veldrix

@@ -1,11 +1,11 @@
 #include "channels/text_forms.h"
 #include "link/channel_answers.h"
 #include "link/commands.h"
+#include "transfer/reply_text.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <new>
@@ -24,7 +24,7 @@ struct Interrupted {
 
 MaybeFailure WriteLine(CommandChannel& channel, const std::string& line) {
     std::string bytes = line;
-    bytes += commands::kCrLf;
+    bytes += kCrLf;
     return channel.WriteOutput(bytes);
 }
 
@@ -36,7 +36,7 @@ std::optional<Interrupted> Stop(LinePacing::Next next, int channel) {
     case LinePacing::Next::Closing:
         return Interrupted{};
     case LinePacing::Next::NotAnswering:
-        return Interrupted{radioNotAnswering(channel)};
+        return Interrupted{failures::radioNotAnswering(channel)};
     }
     return std::nullopt;
 }
@@ -125,7 +125,7 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
             DropAnswers(state.Channels(i).Reply, pacing.earlierAnswers(programming, 1));
         if (auto stop = Stop(programmed, i))
             return stop;
-        context.console.AppendConsole(commands::kCrLf);
+        context.console.AppendConsole(kCrLf);
     }
     return std::nullopt;
 }
@@ -135,7 +135,7 @@ std::optional<Interrupted> WriteReport(TransferContext& context, const std::vect
     RunState& state = context.state;
     CreateResult created = context.files.create(state.OutputFile);
     if (created.failure || !created.writer)
-        return Interrupted{created.failure.value_or(fileNotCreated())};
+        return Interrupted{created.failure.value_or(failures::fileNotCreated())};
     report = std::move(created.writer);
     for (int i : channels) {
         ChannelEntry& row = state.Channels(i);
@@ -215,19 +215,6 @@ TransferOutcome Upload(TransferContext& context, const std::vector<int>& channel
 }
 
 } // namespace
-
-std::string ErrorText(const Failure& failure) {
-    char digits[16];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, failure.number);
-    (void)ec; // an int always fits
-    std::string text = "ERR: ";
-    if (failure.number >= 0)
-        text += ' ';
-    text.append(digits, end);
-    text += "\r\n";
-    text += failure.description;
-    return text;
-}
 
 std::vector<int> ChannelSpan(int first, int last) {
     std::vector<int> channels;

@@ -3,7 +3,7 @@
 #include "channels/number_parse.h"
 #include "fuzz_check.h"
 #include "link/replies.h"
-#include "transfer/transfer_steps.h"
+#include "transfer/reply_text.h"
 #include "transfer/transfers.h"
 
 #include <algorithm>

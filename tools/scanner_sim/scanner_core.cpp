@@ -79,7 +79,9 @@ std::string FormatChannelLine(int number, const Channel& channel) {
 }
 
 std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line) {
-    // Fixed layout: C001 F01183500 TF DN LF AF RF N000
+    //           1         2         3
+    // 0123456789012345678901234567890123
+    // C001 F01183500 TF DN LF AF RF N000
     if (line.size() != 34 || line[0] != 'C' || line[4] != ' ' || line[5] != 'F') {
         return std::nullopt;
     }
@@ -123,6 +125,8 @@ namespace {
 
 // "TA C 001 TOWER": the channel and its tag; nullopt unless the text is one such line.
 std::optional<std::pair<int, std::string>> ParseTagLine(std::string_view line) {
+    // 0123456789
+    // TA C 001 TOWER
     if (line.substr(0, 5) != "TA C " || line.size() < 9 || line[8] != ' ') {
         return std::nullopt;
     }

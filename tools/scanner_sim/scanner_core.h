@@ -2,7 +2,10 @@
 // The simulated UBC780XLT: its memory and its answers, as a pure function of the
 // bytes received. No clock, no I/O: the runner decides when answers go out.
 
+#include "channels/scanner.h"
+
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,13 +13,12 @@
 
 namespace veldrix::sim {
 
-inline constexpr int kChannelCount = 500;
-
+// The scanner's own numbers, from the one table of them.
+inline constexpr int kChannelCount = scanner::kChannels;
 // Frequencies are kept as the scanner writes them: in units of 100 Hz.
-inline constexpr long kUnitsPerMHz = 10000;
-
-// A channel's text tag shows in a 16-character field of the display.
-inline constexpr std::size_t kTagLength = 16;
+inline constexpr long kUnitsPerMHz = scanner::kUnitsPerMHz;
+// A channel's text tag shows in a field of this many characters of the display.
+inline constexpr std::size_t kTagLength = scanner::kNameLength;
 
 struct Channel {
     long frequency = 0; // 100 Hz units, 0 for an empty channel

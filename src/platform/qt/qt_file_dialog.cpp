@@ -31,8 +31,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     }
 }
 
-constexpr int kOverwritePrompt = 2;
-
 // The folder itself when it exists, else the nearest one above it that does. Given a
 // folder that is gone, Qt opens in the process's working folder instead and fills in
 // the gone folder's last part as the file's name.
@@ -83,7 +81,7 @@ FileDialogResult QtFileDialog::show(const FileDialogRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                         (request.flags & kOverwritePrompt) == 0);
+                         (request.flags & FileDialogRequest::kOverwritePrompt) == 0);
     }
     QStringList filters;
     for (const std::string& entry : NameFilters(request.filter))

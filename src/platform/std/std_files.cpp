@@ -1,5 +1,7 @@
 #include "platform/std/std_files.h"
 
+#include "platform/line_end.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +80,7 @@ public:
     FdLineWriter& operator=(const FdLineWriter&) = delete;
 
     // One write per line, unbuffered: a full disk shows at the line it cuts.
-    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, kCrLf); }
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {
@@ -136,7 +138,7 @@ class StreamLineWriter : public LineWriter {
 public:
     explicit StreamLineWriter(std::ofstream out) : out_(std::move(out)) {}
 
-    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, kCrLf); }
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {

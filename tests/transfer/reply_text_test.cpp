@@ -1,5 +1,4 @@
-#include "transfer/transfer_steps.h"
-#include "transfer/transfers.h"
+#include "transfer/reply_text.h"
 
 #include <gtest/gtest.h>
 #include <string>

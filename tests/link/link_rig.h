@@ -63,7 +63,7 @@ public:
     int freqWrites = 0;
 };
 
-// A port whose writes can be made to fail while it is open.
+// A port whose writes, or whose closing, can be made to fail while it is open.
 class ScriptedPort : public FakeSerialPort {
 public:
     MaybeFailure write(std::string_view bytes) override {
@@ -71,7 +71,14 @@ public:
             return writeFailure;
         return FakeSerialPort::write(bytes);
     }
+    // A port that will not close stays open.
+    MaybeFailure close() override {
+        if (closeFailure && isOpen())
+            return closeFailure;
+        return FakeSerialPort::close();
+    }
     MaybeFailure writeFailure;
+    MaybeFailure closeFailure;
 };
 
 struct LinkRig {

@@ -342,6 +342,37 @@ TEST(PortConnection, InterruptedDuringTheProbesYield) {
     }
 }
 
+// The same when the port will not close: it stays open, yet the attempt is over.
+// Only the state says so, since the port and the attempt number are unchanged.
+TEST(PortConnection, InterruptedDuringTheProbesYieldWhileThePortWillNotClose) {
+    struct Row {
+        const char* name;
+        std::function<void(LinkRig&)> during;
+        const char* console;
+    };
+    const std::vector<Row> rows = {
+        {"OPEN released", [](LinkRig& r) { r.view.userSetsOpen(0); },
+         "Com Port 0 Error: 5 Input/output error"},
+        {"window closed", [](LinkRig& r) { r.connection.Shutdown(); }, "VR1.00\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<LinkRig>();
+        LinkRig& r = *rig;
+        r.port.closeFailure = Failure{5, "Input/output error"};
+        r.pacer.atYield(1, [&r, &row] { row.during(r); });
+        r.view.userSetsOpen(1);
+
+        EXPECT_TRUE(r.messages.shown.empty()) << "no RADIO CONNECTED after the attempt ended";
+        EXPECT_EQ(r.connection.state(), LinkState::Closed);
+        EXPECT_TRUE(r.port.isOpen());
+        EXPECT_FALSE(EverConnected(r.view.shown));
+        EXPECT_FALSE(r.view.scannerEnabled);
+        EXPECT_EQ(r.console.ConsoleText(), row.console);
+        EXPECT_FALSE(r.state.OpenGuard);
+    }
+}
+
 // OPEN released and pressed again while the first probe waits: the second
 // attempt runs nested and connects; the first, no longer current, does nothing
 // more: no second box, and it does not close the port the second one opened.

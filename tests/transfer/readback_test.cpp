@@ -80,6 +80,49 @@ TEST(ReadBack, AsksWithTheSaveDialogAndMovesTheWorkingFolder) {
     EXPECT_EQ(rig.state.WorkDir, "/work/radio");
 }
 
+// A field the number parse reads as too large for a double is a failed step: the
+// frequency stays what the channel before gave (0 for the first), the answer is kept.
+TEST(ReadBack, AnOverflowingFieldKeepsThePreviousFrequency) {
+    struct Row {
+        const char* name;
+        int channel;        // the one that answers with `answer`
+        const char* answer; // without its CR
+        Lines first3;
+    };
+    const std::vector<Row> rows = {
+        {"at channel 2",
+         2,
+         "C002 F9E999999 TF DN LF AF RF N000",
+         {"CH001 25.0125 >C001 F00250125 TF DN LF AF RF N000",
+          "CH002 25.0125 >C002 F9E999999 TF DN LF AF RF N000",
+          "CH003 25.0375 >C003 F00250375 TF DN LF AF RF N000"}},
+        {"at channel 1, D for the exponent",
+         1,
+         "C001 F1D999999 TF DN LF AF RF N000",
+         {"CH001 0.0000 >C001 F1D999999 TF DN LF AF RF N000",
+          "CH002 25.0250 >C002 F00250250 TF DN LF AF RF N000",
+          "CH003 25.0375 >C003 F00250375 TF DN LF AF RF N000"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReadBackRig rig;
+        answerChannelLines(rig);
+        const FakeSerialPort::Responder normal = rig.port.responder;
+        rig.port.responder = [&row, normal](FakeSerialPort& p, const std::string& line) {
+            if (line == "MA00" + std::to_string(row.channel))
+                p.arriveAfter(std::string(row.answer) + "\r", 40);
+            else
+                normal(p, line);
+        };
+
+        ReadBackChannels(rig.context);
+
+        Lines lines = rig.fileLines(kChosen);
+        ASSERT_EQ(lines.size(), 500u);
+        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), row.first3);
+    }
+}
+
 TEST(ReadBack, SilentScannerGivesFrequencyZeroAndNoReply) {
     ReadBackRig rig;
     rig.context.pacing = Pacing::FixedPauses;

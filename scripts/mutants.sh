@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Plants small faults in a copy of the source, one at a time, and checks that the unit
+# tests fail for each. A fault the tests let through fails the run: the tests no longer
+# guard what they are meant to guard.
+#   scripts/mutants.sh [--list] [NAME...]      (no NAME: every fault below)
+# The copy and its build stay in build-mutants/ ($VELDRIX_MUTANTS_DIR), so that a
+# second run rebuilds only what changed. The tree itself is never touched. Warnings
+# are not errors there: a planted fault may well draw one.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+work="${VELDRIX_MUTANTS_DIR:-$top/build-mutants}"
+copy="$work/tree"
+build="$work/build"
+
+# name | file | text | planted instead | test programs that must fail
+faults=(
+    "silent-limit-0|src/link/answer_ledger.cpp|silence_ < scanner::kSilentCommandsLimit|silence_ < 0|link_answer_ledger_test transfer_tests"
+    "probe-current-without-open|src/link/port_connection.cpp|return state_ == LinkState::Probing && attempt == attempt_|return attempt == attempt_|link_port_connection_test"
+    "loader-short-line-ends-at-lf|src/channels/line_rule.cpp|end < near && piece[end] != '\\r'|end < near && piece[end] != '\\n'|channels_loader_test channels_text_test"
+    "loader-long-line-ends-at-lf|src/channels/line_rule.cpp|std::memchr(piece.data(), '\\r', piece.size())|std::memchr(piece.data(), '\\n', piece.size())|channels_loader_test channels_text_test"
+    "readback-takes-non-finite|src/transfer/readback.cpp|if (std::isfinite(read))|if (true)|transfer_tests"
+    "deadline-1ms-early|src/link/answer_wait.cpp|pacer.nowMs() + scanner::kAnswerDeadlineMs;|pacer.nowMs() + scanner::kAnswerDeadlineMs - 1;|link_answer_wait_test transfer_tests link_port_connection_test"
+    "deadline-1ms-late|src/link/answer_wait.cpp|pacer.nowMs() + scanner::kAnswerDeadlineMs;|pacer.nowMs() + scanner::kAnswerDeadlineMs + 1;|link_answer_wait_test transfer_tests link_port_connection_test"
+)
+
+field() { # field N LINE
+    local IFS='|'
+    read -r -a parts <<<"$2"
+    printf '%s' "${parts[$1]}"
+}
+
+if [ "${1:-}" = --list ]; then
+    for f in "${faults[@]}"; do printf '%-30s %s\n' "$(field 0 "$f")" "$(field 1 "$f")"; done
+    exit 0
+fi
+chosen=("$@")
+selected=()
+for f in "${faults[@]}"; do
+    name="$(field 0 "$f")"
+    if [ ${#chosen[@]} -eq 0 ] || printf '%s\n' "${chosen[@]}" | grep -qx "$name"; then
+        selected+=("$f")
+    fi
+done
+if [ ${#selected[@]} -eq 0 ]; then
+    echo "no such fault: $*  (scripts/mutants.sh --list names them)" >&2
+    exit 2
+fi
+
+# The copy: the files git knows, as they are in the working tree. A file is copied
+# only when it differs, with a fresh time, so the build sees every change and nothing
+# else (a file put back after a fault keeps its newer time and is rebuilt).
+sources() {
+    if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$top" ls-files -z --cached --others --exclude-standard
+    else # an unpacked tarball: everything but the build folders
+        (cd "$top" && find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0)
+    fi
+}
+mkdir -p "$copy"
+sources |
+    while IFS= read -r -d '' path; do
+        [ -f "$top/$path" ] || continue
+        if ! cmp -s "$top/$path" "$copy/$path"; then
+            mkdir -p "$(dirname "$copy/$path")"
+            cp "$top/$path" "$copy/$path"
+        fi
+    done
+
+cmake -S "$copy" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRIX_GUI=OFF \
+    -DVELDRIX_CLI=OFF -DVELDRIX_WERROR=OFF >/dev/null
+
+programs() { # the test programs a fault names, as paths in the build
+    local p
+    for p in $1; do find "$build/tests" -type f -name "$p" -perm -u+x | head -n 1; done
+}
+targets() {
+    local t args=()
+    for t in $1; do args+=(--target "$t"); done
+    printf '%s\n' "${args[@]}"
+}
+run_tests() { # 0 when every program passes
+    local program status=0
+    for program in $(programs "$1"); do
+        timeout 300 "$program" --gtest_brief=1 >"$work/last.log" 2>&1 || status=1
+        [ $status -eq 0 ] || return 1
+    done
+    return 0
+}
+
+# Every fault's programs must pass on the tree as it is, or a failure says nothing.
+all_programs=""
+for f in "${selected[@]}"; do all_programs+=" $(field 4 "$f")"; done
+all_programs="$(printf '%s\n' $all_programs | sort -u | tr '\n' ' ')"
+mapfile -t build_args < <(targets "$all_programs")
+cmake --build "$build" "${build_args[@]}" >"$work/build.log" 2>&1 || {
+    cat "$work/build.log" >&2
+    exit 1
+}
+if ! run_tests "$all_programs"; then
+    echo "the tests fail without any fault planted:" >&2
+    cat "$work/last.log" >&2
+    exit 1
+fi
+
+restore() { cp "$top/$1" "$copy/$1"; }
+survived=0
+for f in "${selected[@]}"; do
+    name="$(field 0 "$f")"
+    file="$(field 1 "$f")"
+    from="$(field 2 "$f")"
+    to="$(field 3 "$f")"
+    tests="$(field 4 "$f")"
+    text="$(<"$copy/$file")"
+    rest="${text#*"$from"}"
+    if [ "$rest" = "$text" ] || [[ "$rest" == *"$from"* ]]; then
+        echo "$name: the text to replace is not in $file exactly once: $from" >&2
+        exit 1
+    fi
+    trap 'restore "$file"' EXIT
+    printf '%s\n' "${text/"$from"/"$to"}" >"$copy/$file"
+    mapfile -t build_args < <(targets "$tests")
+    if ! cmake --build "$build" "${build_args[@]}" >"$work/build.log" 2>&1; then
+        echo "$name: the fault does not build" >&2
+        tail -n 20 "$work/build.log" >&2
+        exit 1
+    fi
+    if run_tests "$tests"; then
+        echo "SURVIVED  $name ($file): $tests pass with it"
+        survived=$((survived + 1))
+    else
+        echo "caught    $name"
+    fi
+    restore "$file"
+    trap - EXIT
+done
+
+if [ $survived -gt 0 ]; then
+    echo "$survived of ${#selected[@]} faults survived the tests" >&2
+    exit 1
+fi
+echo "all ${#selected[@]} faults caught"

@@ -9,6 +9,10 @@ VELDRIX_BUILD_DIR="$build" "$top/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 # The tests then load their huge lists at a few megabytes instead of a gigabyte.
 export VELDRIX_MEMCHECK=1
+# Qt's regular expressions compiled to machine code (the file dialog's filters) read
+# past their data on purpose, which valgrind reports now and then; interpreted they
+# do the same work in code it can follow.
+export QT_ENABLE_REGEXP_JIT=0
 runtime="$(mktemp -d)"
 logs="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace veldrix::bench {
@@ -35,7 +36,48 @@ QString Number(double value) {
 } // namespace
 
 const char* OperationName(Operation operation) {
-    return operation == Operation::Upload ? "upload" : "read-back";
+    switch (operation) {
+    case Operation::Upload:
+        return "upload";
+    case Operation::ReadBack:
+        return "read-back";
+    case Operation::RigmemSave:
+        return "Hamlib rigmem save";
+    }
+    return "?";
+}
+
+std::string TransferLabel(Operation operation, int channels) {
+    if (operation == Operation::RigmemSave)
+        return std::string(OperationName(operation)) + ", " + std::to_string(channels) +
+               " channels";
+    return std::string(OperationName(operation)) + " " + std::to_string(channels);
+}
+
+// Hamlib's rigmem saving every channel into `paths.output`; timed from its start to its
+// end, its opening exchanges included, as a user waits for it.
+TransferRun RunRigmem(const BenchCase& bench, const BenchSettings& settings,
+                      const CasePaths& paths) {
+    TransferRun run;
+    run.logStart = ReadFile(paths.log).size();
+    QProcess rigmem;
+    rigmem.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    rigmem.start(QString::fromStdString(settings.rigmemPath),
+                 {"-m", "8001", "-r", QString::fromStdString(paths.ports + "/COM1"), "-s",
+                  QString::number(bench.baud), "save", QString::fromStdString(paths.output)});
+    if (!rigmem.waitForStarted(10000)) {
+        run.note = "rigmem did not start: " + settings.rigmemPath;
+        return run;
+    }
+    const bool ended = rigmem.waitForFinished(-1);
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (!ended || rigmem.exitStatus() != QProcess::NormalExit || rigmem.exitCode() != 0)
+        run.note = "rigmem failed, exit " + std::to_string(rigmem.exitCode());
+    Drain(paths.log);
+    run.ran = true;
+    return run;
 }
 
 const char* WaitingName(Waiting waiting) {
@@ -112,7 +154,14 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     paths.log = paths.folder + "/traffic.log";
     const std::string memory = paths.folder + "/memory.txt";
     const bool upload = bench.operation == Operation::Upload;
-    paths.output = paths.folder + (upload ? "/Output.txt" : "/readback.txt");
+    const bool hamlib = bench.operation == Operation::RigmemSave;
+    paths.output = paths.folder + (upload   ? "/Output.txt"
+                                   : hamlib ? "/rigmem.csv"
+                                            : "/readback.txt");
+    if (hamlib && settings.rigmemPath.empty()) {
+        result.note = "Hamlib's rigmem is not installed (libhamlib-utils)";
+        return result;
+    }
     QDir().mkpath(QString::fromStdString(paths.ports));
 
     RunState list;
@@ -140,7 +189,8 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
         result.note = "the simulator did not start: " + settings.simPath;
         return result;
     }
-    const TransferRun run = bench.where == Where::Window
+    const TransferRun run = hamlib ? RunRigmem(bench, settings, paths)
+                            : bench.where == Where::Window
                                 ? RunInWindow(bench, settings, paths, list)
                                 : RunHeadless(bench, settings, paths, list);
     simulator.stop();
@@ -167,7 +217,10 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
 
     const Traffic traffic = ParseTrafficLog(log);
     const std::vector<std::string> lines = FileLines(ReadFile(paths.output));
-    if (upload) {
+    if (hamlib) {
+        result.checked = scanner::kChannels;
+        result.misattributed = MisattributedRigmemRows(ReadFile(paths.output), startMemory);
+    } else if (upload) {
         result.checked = settings.channels;
         result.misattributed =
             MisattributedUploads(run.table, settings.channels, lines, ReadFile(memory), traffic);

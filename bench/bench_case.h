@@ -6,7 +6,9 @@
 
 namespace veldrix::bench {
 
-enum class Operation { Upload, ReadBack };
+// RigmemSave: Hamlib's `rigmem save` (model 8001) reads the same 500 channels as the
+// read-back, a frequency and a tag each, for comparison; always headless.
+enum class Operation { Upload, ReadBack, RigmemSave };
 
 // How the program gives the scanner time to answer.
 enum class Waiting {
@@ -21,15 +23,16 @@ enum class Where { Headless, Window };
 struct BenchCase {
     Operation operation = Operation::Upload;
     int baud = 9600;
-    double delayMs = 20;  // the simulator's mean reply delay
-    double jitterMs = 10; // +/- around it, uniformly
-    Waiting waiting = Waiting::FixedPauses;
+    double delayMs = 20;                    // the simulator's mean reply delay
+    double jitterMs = 10;                   // +/- around it, uniformly
+    Waiting waiting = Waiting::FixedPauses; // not used by RigmemSave: Hamlib paces itself
     Where where = Where::Headless;
 };
 
 struct BenchSettings {
     std::string simPath;
-    int channels = 500; // rows uploaded; a read-back always polls all 500
+    std::string rigmemPath; // empty: the Hamlib cases are not run
+    int channels = 500;     // rows uploaded; a read-back always polls all 500
     unsigned seed = 1;
     int idleMs = 3000; // how long the port stays open and quiet before the transfer
 };
@@ -56,6 +59,8 @@ struct CaseResult {
 CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings);
 
 const char* OperationName(Operation operation);
+// The transfer as the table names it: "upload 500", "Hamlib rigmem save, 500 channels".
+std::string TransferLabel(Operation operation, int channels);
 const char* WaitingName(Waiting waiting); // "before", "polling" or "after"
 const char* WhereName(Where where);       // "headless" or "window"
 

@@ -157,4 +157,38 @@ int MisattributedReadBacks(const std::vector<std::string>& lines, std::string_vi
     return wrong;
 }
 
+int MisattributedRigmemRows(std::string_view csv, std::string_view memory) {
+    sim::ScannerCore core;
+    if (!LoadCore(core, memory))
+        return scanner::kChannels;
+    // num,channel_desc,freq,ctcss_sql,dcs_sql,flags,  (freq in Hz)
+    std::vector<long long> hertz(scanner::kChannels + 1, -1);
+    while (!csv.empty()) {
+        const std::size_t end = csv.find('\n');
+        const std::string_view line = csv.substr(0, end);
+        csv = end == std::string_view::npos ? std::string_view() : csv.substr(end + 1);
+        const std::size_t first = line.find(',');
+        const std::size_t second = line.find(',', first == std::string_view::npos ? 0 : first + 1);
+        const std::size_t third = line.find(',', second == std::string_view::npos ? 0 : second + 1);
+        if (third == std::string_view::npos)
+            continue;
+        int number = 0;
+        long long value = -1;
+        const char* numberEnd = line.data() + first;
+        const char* valueStart = line.data() + second + 1;
+        const char* valueEnd = line.data() + third;
+        if (std::from_chars(line.data(), numberEnd, number).ptr != numberEnd ||
+            std::from_chars(valueStart, valueEnd, value).ptr != valueEnd)
+            continue;
+        if (number >= 1 && number <= scanner::kChannels)
+            hertz[static_cast<std::size_t>(number)] = value;
+    }
+    int wrong = 0;
+    for (int i = 1; i <= scanner::kChannels; ++i) {
+        if (hertz[static_cast<std::size_t>(i)] != core.channel(i).frequency * 100LL)
+            ++wrong;
+    }
+    return wrong;
+}
+
 } // namespace veldrix::bench

@@ -52,4 +52,8 @@ int MisattributedUploads(const ChannelTable& table, int count,
 int MisattributedReadBacks(const std::vector<std::string>& lines, std::string_view memory,
                            const Traffic& traffic);
 
+// Channels 1..500 whose row in a CSV of `rigmem save` is missing or does not carry the
+// frequency the simulator held (`memory`: what it was started from).
+int MisattributedRigmemRows(std::string_view csv, std::string_view memory);
+
 } // namespace veldrix::bench

@@ -29,6 +29,9 @@
 #ifndef VELDRIX_LIST_PROBE_PATH
 #define VELDRIX_LIST_PROBE_PATH "veldrix-list-probe"
 #endif
+#ifndef VELDRIX_RIGMEM_PATH
+#define VELDRIX_RIGMEM_PATH ""
+#endif
 
 namespace {
 
@@ -75,9 +78,11 @@ struct Filter {
     bool takes(const BenchCase& bench) const {
         const bool onlyCli = cli && operations.empty() && wheres.empty() && !flood;
         const bool onlyLists = lists && operations.empty() && wheres.empty() && !flood && !cli;
+        // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyCli && !onlyLists && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
-               Takes(waitings, bench.waiting) && Takes(wheres, bench.where);
+               (bench.operation == Operation::RigmemSave || Takes(waitings, bench.waiting)) &&
+               Takes(wheres, bench.where);
     }
 };
 
@@ -109,13 +114,15 @@ bool ParseInt(const std::string& text, long& value) {
     return ec == std::errc() && ptr == end;
 }
 
-// A --cases word: upload, read-back, 9600, 19200, 20ms, 120ms, before, polling, after,
-// headless, window, flood, cli, lists.
+// A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
+// after, headless, window, flood, cli, lists.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload")
         filter.operations.push_back(Operation::Upload);
     else if (word == "read-back" || word == "readback")
         filter.operations.push_back(Operation::ReadBack);
+    else if (word == "rigmem")
+        filter.operations.push_back(Operation::RigmemSave);
     else if (word == "9600" || word == "19200")
         filter.bauds.push_back(std::stoi(word));
     else if (word == "20ms" || word == "120ms")
@@ -144,12 +151,13 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
 const char* kUsage =
     "usage: veldrix-bench [options]\n"
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
-    "headless and through the window, floods the window with a talking scanner, and\n"
-    "times veldrix-cli's read, write and write --only-changed (5 of 500 changed), and\n"
+    "headless and through the window, Hamlib's rigmem save of the same 500 channels\n"
+    "beside the read-back, floods the window with a talking scanner, times\n"
+    "veldrix-cli's read, write and write --only-changed (5 of 500 changed), and\n"
     "loads lists of a gigabyte, alone and at start-up, for their time and memory.\n"
     "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
     "  --only P         before, polling or after; default all three\n"
-    "  --cases W,W,...  only the cases with these words, any of: upload read-back\n"
+    "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
     "                   cli lists (\"flood\", \"cli\" or \"lists\" alone: only those)\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
@@ -160,6 +168,7 @@ const char* kUsage =
     "  --cli PATH       veldrix-cli (default: the one built alongside)\n"
     "  --list-mb M      the size of the huge lists (default 1024)\n"
     "  --list-probe PATH  veldrix-list-probe (default: the one built alongside)\n"
+    "  --rigmem PATH    Hamlib's rigmem (default: the one found when configured)\n"
     "The window cases use the platform Qt is given (QT_QPA_PLATFORM; offscreen when\n"
     "there is no display): run under xvfb-run for a real X server.\n";
 
@@ -168,11 +177,18 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
+// The pacing column: Hamlib's own for its cases.
+const char* PacingName(const BenchCase& bench) {
+    return bench.operation == Operation::RigmemSave ? "-" : WaitingName(bench.waiting);
+}
+
 void PrintCase(const Row& row) {
     const BenchCase& s = row.bench;
     const CaseResult& r = row.result;
     std::cout << OperationName(s.operation) << " " << s.baud << " baud, delay " << DelayText(s)
-              << ", " << WaitingName(s.waiting) << ", " << WhereName(s.where) << ": ";
+              << ", "
+              << (s.operation == Operation::RigmemSave ? "its own pacing" : WaitingName(s.waiting))
+              << ", " << WhereName(s.where) << ": ";
     if (!r.ran) {
         std::cout << "not run: " << r.note << std::endl;
         return;
@@ -182,9 +198,11 @@ void PrintCase(const Row& row) {
               << Fixed(r.delaySeconds, 2) << " s), time/floor "
               << Ratio(r.seconds, r.floorSeconds()) << ", CR to next line "
               << Fixed(r.turnaroundMs, 3) << " ms (all " << Fixed(r.turnaroundSeconds, 2)
-              << " s), simulator late " << Fixed(r.simulatorLateSeconds, 2) << " s, CPU "
-              << Fixed(r.cpuPercent(), 1) << " %, idle " << Fixed(r.idleCpuPercent, 2)
-              << " %, misattributed " << r.misattributed << " of " << r.checked;
+              << " s), simulator late " << Fixed(r.simulatorLateSeconds, 2) << " s, ";
+    if (s.operation != Operation::RigmemSave)
+        std::cout << "CPU " << Fixed(r.cpuPercent(), 1) << " %, idle " << Fixed(r.idleCpuPercent, 2)
+                  << " %, ";
+    std::cout << "misattributed " << r.misattributed << " of " << r.checked;
     if (!r.note.empty())
         std::cout << " [" << r.note << "]";
     std::cout << std::endl;
@@ -198,17 +216,22 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
     for (const Row& row : rows) {
         const BenchCase& s = row.bench;
         const CaseResult& r = row.result;
-        std::cout << "| " << OperationName(s.operation) << " " << r.checked << " | " << s.baud
-                  << " | " << DelayText(s) << " | " << WaitingName(s.waiting) << " | "
-                  << WhereName(s.where) << " | ";
+        const int transferred = s.operation == Operation::Upload ? channels : 500;
+        std::cout << "| " << TransferLabel(s.operation, transferred) << " | " << s.baud << " | "
+                  << DelayText(s) << " | " << PacingName(s) << " | " << WhereName(s.where) << " | ";
         if (!r.ran) {
             std::cout << "not run | | | | | | | |\n";
             continue;
         }
         std::cout << Fixed(r.seconds, 1) << " | " << Fixed(r.floorSeconds(), 1) << " | "
                   << Ratio(r.seconds, r.floorSeconds()) << " | " << Fixed(r.wireSeconds, 1) << " | "
-                  << Fixed(r.turnaroundMs, 2) << " | " << Fixed(r.cpuPercent(), 1) << " | "
-                  << Fixed(r.idleCpuPercent, 2) << " | " << r.misattributed << " |\n";
+                  << Fixed(r.turnaroundMs, 2) << " | ";
+        // Hamlib runs as a process of its own: its processor time is not measured.
+        if (s.operation == Operation::RigmemSave)
+            std::cout << "- | - | ";
+        else
+            std::cout << Fixed(r.cpuPercent(), 1) << " | " << Fixed(r.idleCpuPercent, 2) << " | ";
+        std::cout << r.misattributed << " |\n";
     }
     std::cout << "\nUpload of " << channels
               << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
@@ -219,6 +242,53 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
                  "with the port open and nothing arriving. Misattributed: lines not carrying "
                  "that channel's own answer and frequency. Window: "
               << QGuiApplication::platformName().toStdString() << ".\n";
+}
+
+const Row* FindReadBack(const std::vector<Row>& rows, const BenchCase& like, Waiting waiting) {
+    for (const Row& row : rows) {
+        const BenchCase& s = row.bench;
+        if (s.operation == Operation::ReadBack && s.where == Where::Headless &&
+            s.baud == like.baud && s.delayMs == like.delayMs && s.waiting == waiting &&
+            row.result.ran)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Each Hamlib save beside the headless read-backs of the same speed and delay.
+void PrintHamlibComparison(const std::vector<Row>& rows) {
+    bool header = false;
+    for (const Row& hamlib : rows) {
+        if (hamlib.bench.operation != Operation::RigmemSave || !hamlib.result.ran)
+            continue;
+        if (!header) {
+            std::cout << "\n| Baud | Reply delay | Hamlib rigmem save, 500 channels (s)";
+            for (Waiting waiting : kWaitings)
+                std::cout << " | Read-back " << WaitingName(waiting) << " (s) | "
+                          << WaitingName(waiting) << " / Hamlib";
+            std::cout << " |\n|---:|---|---:";
+            for (std::size_t i = 0; i < std::size(kWaitings); ++i)
+                std::cout << "|---:|---:";
+            std::cout << "|\n";
+            header = true;
+        }
+        const double hamlibSeconds = hamlib.result.seconds;
+        std::cout << "| " << hamlib.bench.baud << " | " << DelayText(hamlib.bench) << " | "
+                  << Fixed(hamlibSeconds, 1);
+        for (Waiting waiting : kWaitings) {
+            const Row* ours = FindReadBack(rows, hamlib.bench, waiting);
+            if (ours == nullptr)
+                std::cout << " | not run | -";
+            else
+                std::cout << " | " << Fixed(ours->result.seconds, 1) << " | "
+                          << Ratio(ours->result.seconds, hamlibSeconds);
+        }
+        std::cout << " |\n";
+    }
+    if (header)
+        std::cout << "\nHamlib asks each channel's frequency (PM) and tag (TA C) and waits for "
+                     "each answer; the read-back asks the frequency alone (MA). Both against the "
+                     "same memory, one right after the other.\n";
 }
 
 struct FloodRow {
@@ -370,6 +440,7 @@ int main(int argc, char** argv) {
     std::string cliPath = VELDRIX_CLI_PATH;
     std::string probePath = VELDRIX_LIST_PROBE_PATH;
     std::uint64_t listMb = 1024;
+    settings.rigmemPath = VELDRIX_RIGMEM_PATH;
     Filter filter;
     double floodSeconds = 60;
     double floodMb = 46;
@@ -430,6 +501,8 @@ int main(int argc, char** argv) {
             if (!ParseInt(value, number) || number < 1)
                 return Usage("--list-mb takes a whole number of megabytes");
             listMb = static_cast<std::uint64_t>(number);
+        } else if (flag == "--rigmem") {
+            settings.rigmemPath = value;
         } else {
             return Usage("unknown option \"" + flag + "\"");
         }
@@ -442,7 +515,7 @@ int main(int argc, char** argv) {
     for (Where where : kWheres)
         for (Operation operation : kOperations)
             for (int baud : kBauds)
-                for (const Delay& delay : kDelays)
+                for (const Delay& delay : kDelays) {
                     for (Waiting waiting : kWaitings) {
                         const BenchCase bench{operation,      baud,    delay.meanMs,
                                               delay.jitterMs, waiting, where};
@@ -456,6 +529,18 @@ int main(int argc, char** argv) {
                         PrintCase(row);
                         rows.push_back(row);
                     }
+                    // Hamlib right after the read-backs of its speed and delay, so that
+                    // both meet the same moment of a shared machine.
+                    const BenchCase hamlib{Operation::RigmemSave, baud,
+                                           delay.meanMs,          delay.jitterMs,
+                                           Waiting::Events,       where};
+                    if (operation == Operation::ReadBack && where == Where::Headless &&
+                        filter.takes(hamlib)) {
+                        Row row{hamlib, RunCase(hamlib, settings)};
+                        PrintCase(row);
+                        rows.push_back(row);
+                    }
+                }
 
     std::vector<FloodRow> floods;
     if (filter.flood || !anyFilter) {
@@ -503,8 +588,10 @@ int main(int argc, char** argv) {
     }
     if (rows.empty() && floods.empty() && cliRows.empty() && listCases.empty())
         return Usage("no case matches");
-    if (!rows.empty())
+    if (!rows.empty()) {
         PrintTable(rows, settings.channels);
+        PrintHamlibComparison(rows);
+    }
     if (!floods.empty())
         PrintFloodTable(floods);
     if (!cliRows.empty())

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
         return result;
     }
     OpenResult openRead(const std::string& path) override {
+        if (outOfMemory)
+            throw std::bad_alloc();
         if (readFailure)
             return {std::make_unique<MemoryReader>(readBeforeFailure, readFailure), {}};
         return StdFiles::openRead(path);
@@ -53,6 +56,7 @@ public:
     MaybeFailure existsFailure;
     MaybeFailure readFailure;
     std::string readBeforeFailure;
+    bool outOfMemory = false; // opening throws, as an allocation that fails does
     std::function<void(const std::string&)> afterExists;
 };
 
@@ -139,6 +143,16 @@ TEST(LoadFrequencyFile, Outcomes) {
          true},
         {"empty file", file(""), true, "62 Input past end of file", 0, {}, true},
         {"only a line end", file("\r\n"), true, "No frequencies or invalid values", 0, {}, true},
+        {"memory runs out while reading",
+         [](Rig& rig) {
+             rig.files.outOfMemory = true;
+             return rig.dir.write("list.txt", "146.525\r\n");
+         },
+         true,
+         "7 Out of memory",
+         0,
+         {},
+         true},
         {"file that cannot be read",
          [](Rig& rig) {
              rig.files.readFailure = Failure{5, "Input/output error"};

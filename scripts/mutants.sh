@@ -90,7 +90,7 @@ run_tests() { # 0 when every program passes
 # Every fault's programs must pass on the tree as it is, or a failure says nothing.
 all_programs=""
 for f in "${selected[@]}"; do all_programs+=" $(field 4 "$f")"; done
-all_programs="$(printf '%s\n' $all_programs | sort -u | tr '\n' ' ')"
+all_programs="$(tr " " "\n" <<<"$all_programs" | sed "/^$/d" | sort -u | tr "\n" " ")"
 mapfile -t build_args < <(targets "$all_programs")
 cmake --build "$build" "${build_args[@]}" >"$work/build.log" 2>&1 || {
     cat "$work/build.log" >&2

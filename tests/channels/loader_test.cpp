@@ -6,6 +6,8 @@
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace veldrix {
@@ -300,49 +303,96 @@ std::string ManyLines(int count) {
     return bytes;
 }
 
-TEST(LoadFrequencyFile, KeepsTheFirst500Channels) {
-    for (int accepted : {501, 1500}) {
-        SCOPED_TRACE(std::to_string(accepted) + " accepted lines");
+// The table takes 1500 rows and the scanner 500 channels: up to 500 load as they are,
+// up to 1500 are cut to 500 with a notice, a 1501st fails the load after the list has
+// shown the 1500 read so far.
+TEST(LoadFrequencyFile, KeepsTheFirst500ChannelsOf1500AtMost) {
+    struct Row {
+        int accepted; // lines in the file, all of them frequencies
+        bool failed;
+        const char* console;
+        int count;
+        std::size_t entries;
+        const char* first;
+        const char* last;
+    };
+    const std::vector<Row> rows = {
+        {500, false, "earlier text", 500, 500, "CH001 100.0000", "CH500 349.5000"},
+        {501, false, "Number of channels limited to 500 MAX", 500, 500, "CH001 100.0000",
+         "CH500 349.5000"},
+        {1500, false, "Number of channels limited to 500 MAX", 500, 500, "CH001 100.0000",
+         "CH500 349.5000"},
+        {1501, true, "9 Subscript out of range", 0, 1500, "100", "849.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.accepted) + " accepted lines");
         Rig rig;
-        const std::string path = rig.dir.write("list.txt", ManyLines(accepted));
-        EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
-        EXPECT_EQ(rig.console.ConsoleText(), "Number of channels limited to 500 MAX");
-        EXPECT_EQ(rig.state.ChannelCount, 500);
-        ASSERT_EQ(rig.list.entries.size(), 500u);
-        EXPECT_EQ(rig.list.entries.front(), "CH001 100.0000");
-        EXPECT_EQ(rig.list.entries.back(), "CH500 349.5000");
+        const std::string path = rig.dir.write("list.txt", ManyLines(row.accepted));
+        EXPECT_EQ(LoadFrequencyFile(path, rig.context), row.failed);
+        EXPECT_EQ(rig.console.ConsoleText(), row.console);
+        EXPECT_EQ(rig.state.ChannelCount, row.count);
+        ASSERT_EQ(rig.list.entries.size(), row.entries);
+        EXPECT_EQ(rig.list.entries.front(), row.first);
+        EXPECT_EQ(rig.list.entries.back(), row.last);
     }
 }
 
-TEST(LoadFrequencyFile, FiveHundredChannelsNeedNoNotice) {
-    Rig rig;
-    const std::string path = rig.dir.write("list.txt", ManyLines(500));
-    EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
-    EXPECT_EQ(rig.console.ConsoleText(), "earlier text");
-    EXPECT_EQ(rig.state.ChannelCount, 500);
-}
-
-TEST(LoadFrequencyFile, A1501stValueFailsAfter1500InterimEntries) {
-    Rig rig;
-    const std::string path = rig.dir.write("list.txt", ManyLines(1501));
-    EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
-    EXPECT_EQ(rig.console.ConsoleText(), "9 Subscript out of range");
-    EXPECT_EQ(rig.state.ChannelCount, 0);
-    ASSERT_EQ(rig.list.entries.size(), 1500u);
-    EXPECT_EQ(rig.list.entries.front(), "100");
-    EXPECT_EQ(rig.list.entries.back(), "849.5");
-}
-
+// The system's own number and text, at whichever step meets it: looking at the name
+// (the earlier list is still untouched then), opening the file or reading it (the
+// table has been emptied by then). Each row but the first fails for root too.
 TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
-    if (testing::PermissionsAreIgnored())
-        GTEST_SKIP() << "permission bits do not apply here";
-    Rig rig;
-    const std::string path = rig.dir.write("list.txt", "146.525\r\n");
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
-    EXPECT_EQ(rig.console.ConsoleText(), "13 Permission denied");
-    EXPECT_EQ(rig.state.ChannelCount, 0);
-    EXPECT_TRUE(rig.list.entries.empty());
+    struct Row {
+        const char* name;
+        std::function<std::string(const TempDir&)> make; // the path to load; "" to skip
+        int number;
+        const char* description;
+        bool atTheName; // the name itself cannot be looked at
+    };
+    const std::vector<Row> rows = {
+        {"no permission to read",
+         [](const TempDir& dir) {
+             if (testing::PermissionsAreIgnored())
+                 return std::string(); // root reads it all the same
+             const std::string path = dir.write("list.txt", "146.525\r\n");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+             return path;
+         },
+         13, "Permission denied", false},
+#ifndef _WIN32
+        {"a link that points to itself",
+         [](const TempDir& dir) {
+             std::filesystem::create_symlink("loop.txt", dir.file("loop.txt"));
+             return dir.file("loop.txt");
+         },
+         ELOOP, std::strerror(ELOOP), true},
+        {"a name longer than the file system allows",
+         [](const TempDir& dir) {
+             const long longest = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+             return dir.file(std::string(static_cast<std::size_t>(longest) + 1, 'n'));
+         },
+         ENAMETOOLONG, std::strerror(ENAMETOOLONG), true},
+#endif
+#ifdef __linux__
+        // A regular file of size 0 whose first byte is at an address nothing maps.
+        {"a file whose reading fails",
+         [](const TempDir&) {
+             return std::filesystem::exists("/proc/self/mem") ? std::string("/proc/self/mem")
+                                                              : std::string();
+         },
+         EIO, std::strerror(EIO), false},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        const std::string path = row.make(rig.dir);
+        if (path.empty())
+            continue;
+        EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
+        EXPECT_EQ(rig.console.ConsoleText(), std::to_string(row.number) + " " + row.description);
+        EXPECT_EQ(rig.state.ChannelCount, row.atTheName ? 2 : 0);
+        EXPECT_EQ(rig.list.entries, row.atTheName ? kEarlierList : std::vector<std::string>{});
+    }
 }
 
 // Lists far larger than memory should hold, made up as they are read: each loads with

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -45,19 +46,53 @@ TEST(StdFiles, ExistsOnlyForARegularFile) {
     }
 }
 
+// A path that cannot be followed is a failure with the system's reason, not a file
+// that is simply not there. Each row but the first fails for root too.
 TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
-    if (testing::PermissionsAreIgnored())
-        GTEST_SKIP() << "permission bits do not apply here";
-    TempDir dir;
+    struct Row {
+        const char* name;
+        std::function<std::string(const TempDir&)> make; // the path to look at; "" to skip
+        int number;
+    };
+    const std::vector<Row> rows = {
+        {"no permission to search it",
+         [](const TempDir& dir) {
+             if (testing::PermissionsAreIgnored())
+                 return std::string(); // root searches it all the same
+             std::filesystem::create_directory(dir.file("locked"));
+             dir.write("locked/a.txt", "x");
+             std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::none);
+             return dir.file("locked/a.txt");
+         },
+         EACCES},
+#ifndef _WIN32
+        {"a link to itself where the folder should be",
+         [](const TempDir& dir) {
+             std::filesystem::create_symlink("loop", dir.file("loop"));
+             return dir.file("loop/a.txt");
+         },
+         ELOOP},
+        {"a folder name longer than the file system allows",
+         [](const TempDir& dir) {
+             const long longest = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+             return dir.file(std::string(static_cast<std::size_t>(longest) + 1, 'n') + "/a.txt");
+         },
+         ENAMETOOLONG},
+#endif
+    };
     StdFiles files;
-    std::filesystem::create_directory(dir.file("locked"));
-    dir.write("locked/a.txt", "x");
-    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::none);
-    const ExistsResult result = files.exists(dir.file("locked/a.txt"));
-    EXPECT_FALSE(result.exists);
-    ASSERT_TRUE(result.failure.has_value());
-    EXPECT_EQ(result.failure->number, EACCES);
-    EXPECT_FALSE(result.failure->description.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = row.make(dir);
+        if (path.empty())
+            continue;
+        const ExistsResult result = files.exists(path);
+        EXPECT_FALSE(result.exists);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->number, row.number);
+        EXPECT_FALSE(result.failure->description.empty());
+    }
 }
 
 // The whole file, read in pieces of `piece` bytes.

@@ -114,16 +114,19 @@ std::optional<LineSettings> PtyPort::clientSettings() const {
 }
 
 void PtyPort::drain(int maxMs) const {
-    // Bytes written to the master reach the slave's queue a little later: only two empty
-    // looks in a row mean it is empty.
-    int emptyLooks = 0;
-    for (int waited = 0; waited < maxMs && emptyLooks < 2; waited += 2) {
-        ::usleep(2000);
+    // Bytes written to the master reach the slave's queue a little later, and on a busy
+    // machine that can take many milliseconds; closing the master before then loses them.
+    // So the queue must look empty for a while, not just once or twice.
+    constexpr int kLookMs = 2;
+    constexpr int kQuietMs = 100;
+    int quietMs = 0;
+    for (int waited = 0; waited < maxMs && quietMs < kQuietMs; waited += kLookMs) {
+        ::usleep(kLookMs * 1000);
         int waiting = 0;
         if (::ioctl(slave_, FIONREAD, &waiting) != 0) {
             return;
         }
-        emptyLooks = waiting == 0 ? emptyLooks + 1 : 0;
+        quietMs = waiting == 0 ? quietMs + kLookMs : 0;
     }
 }
 

@@ -12,15 +12,6 @@
 namespace veldrix::testing {
 namespace {
 
-struct WaitRig {
-    WaitRig() { (void)port.open(3, 9600); }
-    RunState state;
-    BufferConsole console;
-    ScriptedPort port;
-    VirtualPacer pacer{&port};
-    CommandChannel channel{port, console, state};
-};
-
 // The lines are written at 0 ms, so the deadline is at 1000 ms.
 TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
     struct Row {
@@ -58,7 +49,7 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<WaitRig>();
+        auto rig = std::make_unique<ChannelRig>();
         const AnswerLedger::Mark mark = rig->channel.answers().mark();
         ASSERT_FALSE(rig->channel.WriteOutput(row.lines));
         std::string due;
@@ -86,7 +77,7 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
 TEST(AnswerWait, ClicksRunDuringTheWait) {
     struct Row {
         const char* name;
-        std::function<void(WaitRig&, bool& closing)> clickAt300;
+        std::function<void(ChannelRig&, bool& closing)> clickAt300;
         bool complete;
         bool stopped;
         std::int64_t endsAt;
@@ -94,15 +85,15 @@ TEST(AnswerWait, ClicksRunDuringTheWait) {
     };
     const std::vector<Row> rows = {
         {"a panel command: the wait goes on to the answer",
-         [](WaitRig& r, bool&) { r.channel.SendCommand("ATN"); }, true, false, 600, "C001\r"},
+         [](ChannelRig& r, bool&) { r.channel.SendCommand("ATN"); }, true, false, 600, "C001\r"},
         {"the window closes: the wait stops at once",
-         [](WaitRig&, bool& closing) { closing = true; }, false, true, 300, ""},
-        {"the port closes: the wait ends", [](WaitRig& r, bool&) { (void)r.port.close(); }, false,
-         false, 300, ""},
+         [](ChannelRig&, bool& closing) { closing = true; }, false, true, 300, ""},
+        {"the port closes: the wait ends", [](ChannelRig& r, bool&) { (void)r.port.close(); },
+         false, false, 300, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<WaitRig>();
+        auto rig = std::make_unique<ChannelRig>();
         ASSERT_FALSE(rig->channel.WriteOutput("MA001\r\n"));
         rig->port.arriveAfter("C001\r", 600);
         bool closing = false;
@@ -128,7 +119,7 @@ TEST(AnswerWait, ClicksRunDuringTheWait) {
 
 // The old pacing, kept for comparison: one pause and one yield, whatever arrives.
 TEST(AnswerWait, FixedPauseSleepsOnceAndYieldsOnce) {
-    auto rig = std::make_unique<WaitRig>();
+    auto rig = std::make_unique<ChannelRig>();
     ASSERT_FALSE(rig->channel.WriteOutput("MA001\r\n"));
     rig->port.arriveAfter("C001 F0118", 60);
     rig->port.arriveAfter("3500\r", 130);
@@ -166,7 +157,7 @@ TEST(AnswerWait, TheChannelKeepsItsLedger) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto rig = std::make_unique<WaitRig>();
+        auto rig = std::make_unique<ChannelRig>();
         row.send(rig->channel);
         rig->port.arrive(row.received, 0);
         (void)rig->channel.Receive();
@@ -175,7 +166,7 @@ TEST(AnswerWait, TheChannelKeepsItsLedger) {
         EXPECT_EQ(rig->channel.answers().owed(), row.owed + 1);
     }
 
-    auto rig = std::make_unique<WaitRig>();
+    auto rig = std::make_unique<ChannelRig>();
     (void)rig->port.close();
     (void)rig->channel.WriteOutput("MA001\r\n");
     rig->channel.SendCommand("ATN");

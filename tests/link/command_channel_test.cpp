@@ -9,15 +9,6 @@
 namespace veldrix::testing {
 namespace {
 
-struct ChannelRig {
-    ChannelRig() { (void)port.open(3, 9600); }
-    RunState state;
-    BufferConsole console;
-    FakeSerialPort port;
-    VirtualPacer pacer{&port};
-    CommandChannel channel{port, console, state};
-};
-
 TEST(CommandChannel, PiecesAreAppendedInOrderWithEveryCharacterKept) {
     auto rig = std::make_unique<ChannelRig>();
     const std::vector<std::string> pieces = {"C007 F01", "455000 TF\r", "\n",

@@ -1,6 +1,7 @@
 #pragma once
 // The window's side of the link, faked: a view that records what the link asks of
-// it, and a rig that wires the link to the scripted port, pacer and message boxes.
+// it, and rigs that wire the link to the scripted port (answered by the simulated
+// scanner), the pacer and the message boxes.
 
 #include "channels/console.h"
 #include "channels/run_state.h"
@@ -9,9 +10,11 @@
 #include "link/link_view.h"
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
+#include "simulated_scanner.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,22 +66,14 @@ public:
     int freqWrites = 0;
 };
 
-// A port whose writes, or whose closing, can be made to fail while it is open.
-class ScriptedPort : public FakeSerialPort {
-public:
-    MaybeFailure write(std::string_view bytes) override {
-        if (writeFailure && isOpen())
-            return writeFailure;
-        return FakeSerialPort::write(bytes);
-    }
-    // A port that will not close stays open.
-    MaybeFailure close() override {
-        if (closeFailure && isOpen())
-            return closeFailure;
-        return FakeSerialPort::close();
-    }
-    MaybeFailure writeFailure;
-    MaybeFailure closeFailure;
+// An open port with its command channel, for the channel and the wait on their own.
+struct ChannelRig {
+    ChannelRig() { (void)port.open(3, 9600); }
+    RunState state;
+    BufferConsole console;
+    FakeSerialPort port;
+    VirtualPacer pacer{&port};
+    CommandChannel channel{port, console, state};
 };
 
 struct LinkRig {
@@ -89,14 +84,17 @@ struct LinkRig {
         answerProbeAfter(20);
     }
 
-    // The scanner answers the probe `delayMs` after it was written.
-    void answerProbeAfter(int delayMs) {
-        port.responder = [delayMs](FakeSerialPort& p, const std::string& line) {
-            if (line == "VR")
-                p.arriveAfter("VR1.00\r", delayMs);
-        };
+    // The simulated scanner answers every line, the probe among them ("VR1.00"),
+    // `delayMs` after it was written.
+    SimulatedScanner& answerProbeAfter(int delayMs) {
+        scanner.emplace(port);
+        scanner->delayMs = delayMs;
+        return *scanner;
     }
-    void silentScanner() { port.responder = nullptr; }
+    void silentScanner() {
+        scanner.reset();
+        port.responder = nullptr;
+    }
 
     // Presses OPEN and expects the scanner to be found.
     void connect() {
@@ -111,7 +109,8 @@ struct LinkRig {
 
     RunState state;
     BufferConsole console;
-    ScriptedPort port;
+    FakeSerialPort port;
+    std::optional<SimulatedScanner> scanner;
     VirtualPacer pacer{&port};
     FakeMessageBoxes messages;
     FakeLinkView view;

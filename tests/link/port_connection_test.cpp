@@ -56,8 +56,8 @@ TEST(PortConnection, ProbeNotAnswered) {
         {"silent", Pacing::AwaitAnswers, [](LinkRig& r) { r.silentScanner(); }, ""},
         {"answer without VR", Pacing::AwaitAnswers,
          [](LinkRig& r) {
-             r.port.responder = [](FakeSerialPort& p, const std::string&) {
-                 p.arriveAfter("ERR\r", 10);
+             r.answerProbeAfter(10).fault = [](std::size_t, const std::string&) {
+                 return Delivery::Instead("ERR\r", 10);
              };
          },
          "ERR\r"},
@@ -88,35 +88,24 @@ TEST(PortConnection, ProbeNotAnswered) {
 TEST(PortConnection, ProbeWaitsForTheAnswerUpToTheDeadline) {
     struct Row {
         const char* name;
-        std::function<void(FakeSerialPort&)> answer; // what the scanner sends to VR
-        const char* console;                         // what the probe saw
+        Delivery answer;     // how the scanner's "VR1.00" comes
+        const char* console; // what the probe saw
         bool found;
         std::int64_t endsAt; // when the probe stopped waiting
     };
     const std::vector<Row> rows = {
-        {"answer after 300 ms", [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 300); },
-         "VR1.00\r", true, 300},
+        {"answer after 300 ms", Delivery::After(300), "VR1.00\r", true, 300},
         {"answer in pieces", // "VR" alone does not end the wait; its CR does
-         [](FakeSerialPort& p) {
-             p.arriveAfter("VR", 20);
-             p.arriveAfter("1.00\r", 400);
-         },
-         "VR1.00\r", true, 400},
-        {"answer complete at the deadline",
-         [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 1000); }, "VR1.00\r", true, 1000},
-        {"answer 1 ms after the deadline",
-         [](FakeSerialPort& p) { p.arriveAfter("VR1.00\r", 1001); }, "", false, 1000},
-        {"no answer", [](FakeSerialPort&) {}, "", false, 1000},
-        {"answer that never ends", [](FakeSerialPort& p) { p.arriveAfter("VR1.0", 20); }, "VR1.0",
-         true, 1000},
+         Delivery::InPieces({{2, 20}, {Delivery::kRest, 400}}), "VR1.00\r", true, 400},
+        {"answer complete at the deadline", Delivery::After(1000), "VR1.00\r", true, 1000},
+        {"answer 1 ms after the deadline", Delivery::After(1001), "", false, 1000},
+        {"no answer", Delivery::Never(), "", false, 1000},
+        {"answer that never ends", Delivery::Cut(5, 20), "VR1.0", true, 1000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = std::make_unique<LinkRig>();
-        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            if (line == "VR")
-                row.answer(p);
-        };
+        rig->scanner->fault = ForLine("VR", row.answer);
         std::int64_t endedAt = -1;
         std::string seen;
         rig->messages.onShow = [&] {

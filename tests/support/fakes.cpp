@@ -19,17 +19,25 @@ MaybeFailure FakeSerialPort::open(int port, int baud) {
 }
 
 MaybeFailure FakeSerialPort::close() {
+    if (closeFailure && open_)
+        return closeFailure;
+    shut();
+    return std::nullopt;
+}
+
+void FakeSerialPort::shut() {
     if (open_)
         ++closeCount;
     open_ = false;
     buffer_.clear();
     scheduled_.clear();
-    return std::nullopt;
 }
 
 MaybeFailure FakeSerialPort::write(std::string_view bytes) {
     if (!open_)
         return Failure{10, "Device is not open"};
+    if (writeFailure)
+        return writeFailure;
     written.append(bytes);
     for (char c : bytes) {
         if (c == '\r') {
@@ -82,7 +90,7 @@ void FakeSerialPort::notify(std::int64_t nowMs) {
     now = nowMs;
     if (vanishPending_ && open_) {
         vanishPending_ = false;
-        close();
+        shut(); // a device that is gone closes whatever close() would say
         if (listener_)
             listener_->OnDeviceLost();
         return;

@@ -53,8 +53,10 @@ public:
 
     // Scripting.
     Responder responder;
-    MaybeFailure openFailure; // open() fails with this
-    std::int64_t now = 0;     // kept current by VirtualPacer
+    MaybeFailure openFailure;  // open() fails with this
+    MaybeFailure writeFailure; // while open, write() fails with this and sends nothing
+    MaybeFailure closeFailure; // while open, close() fails with this: the port stays open
+    std::int64_t now = 0;      // kept current by VirtualPacer
 
     // What happened.
     std::string written;            // every byte written, in order
@@ -65,6 +67,8 @@ public:
     int closeCount = 0;
 
 private:
+    void shut();
+
     bool open_ = false;
     bool vanishPending_ = false;
     SerialListener* listener_ = nullptr;

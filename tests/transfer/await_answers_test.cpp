@@ -18,31 +18,17 @@ using Lines = std::vector<std::string>;
 const char* const kReport = "/work/Output.txt";
 const char* const kChosen = "/work/radio/saved.txt";
 
-// The scanner's answer to MA for channel n, which holds 25 MHz + n * 12.5 kHz.
-std::string ChannelAnswer(int channel) {
-    char reply[64];
-    std::snprintf(reply, sizeof reply, "C%03d F%08d TF DN LF AF RF N000\r", channel,
-                  250000 + channel * 125);
-    return reply;
-}
-
 // The read-back line that carries channel n's own answer.
 std::string OwnLine(int channel) {
-    std::string answer = ChannelAnswer(channel);
-    answer.pop_back();
     char head[32];
     std::snprintf(head, sizeof head, "CH%03d %.4f >", channel, 25.0 + channel * 0.0125);
-    return head + answer;
+    return head + RampLine(channel);
 }
 
 std::string EmptyLine(int channel) {
     char line[32];
     std::snprintf(line, sizeof line, "CH%03d 0.0000 >", channel);
     return line;
-}
-
-int MaChannel(const std::string& line) {
-    return line.rfind("MA", 0) == 0 ? std::stoi(line.substr(2)) : 0;
 }
 
 std::unique_ptr<TransferRig> ReadBackRig() {
@@ -57,42 +43,26 @@ const std::vector<TransferRig::Row> kThree = {{25.0, "5K"}, {146.5125, "12.5K"},
 TEST(ReadBackAwaitingAnswers, EveryLineCarriesItsOwnChannelsAnswer) {
     struct Row {
         const char* name;
-        std::function<void(FakeSerialPort&)> answerTwo; // the answer to MA002
+        Delivery answerTwo; // how the answer to MA002 comes
         std::string lineTwo;
     };
     const std::vector<Row> rows = {
-        {"in pieces across the old pause",
-         [](FakeSerialPort& p) {
-             p.arriveAfter("C002 F0118", 60);
-             p.arriveAfter("3500 TF DN LF AF RF N000\r", 130);
-         },
+        {"in pieces across the old pause", Delivery::InPieces({{10, 60}, {Delivery::kRest, 130}}),
          "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
-        {"complete only after the old pause",
-         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 250); },
+        {"complete only after the old pause", Delivery::After(250),
          "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
-        {"complete at the deadline",
-         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1000); },
+        {"complete at the deadline", Delivery::After(1000),
          "CH002 118.3500 >C002 F01183500 TF DN LF AF RF N000"},
         // It comes while channel 3 is read, ahead of channel 3's own answer.
-        {"complete 1 ms after the deadline",
-         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1001); },
-         "CH002 0.0000 >"},
-        {"only after the deadline",
-         [](FakeSerialPort& p) { p.arriveAfter("C002 F01183500 TF DN LF AF RF N000\r", 1030); },
-         "CH002 0.0000 >"},
-        {"never complete", [](FakeSerialPort& p) { p.arriveAfter("C002 F0118", 60); },
-         "CH002 0.0118 >C002 F0118"},
+        {"complete 1 ms after the deadline", Delivery::After(1001), "CH002 0.0000 >"},
+        {"only after the deadline", Delivery::After(1030), "CH002 0.0000 >"},
+        {"never complete", Delivery::Cut(10, 60), "CH002 0.0118 >C002 F0118"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = ReadBackRig();
-        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            const int channel = MaChannel(line);
-            if (channel == 2)
-                row.answerTwo(p);
-            else if (channel != 0)
-                p.arriveAfter(ChannelAnswer(channel), 40);
-        };
+        rig->answerWithARamp().fault = ForLine("MA002", row.answerTwo);
+        rig->scanner->hold(2, 1183500);
 
         ReadBackChannels(rig->context);
 
@@ -132,13 +102,9 @@ TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = ReadBackRig();
-        rig->port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            const int channel = MaChannel(line);
-            if (channel != 0 && channel <= row.answered)
-                p.arriveAfter(ChannelAnswer(channel), 40);
-            else if (!row.broken.empty())
-                p.arriveAfter(row.broken, 40);
-        };
+        rig->answerWithARamp().fault =
+            AfterLines(row.answered,
+                       row.broken.empty() ? Delivery::Never() : Delivery::Instead(row.broken, 40));
 
         ReadBackChannels(rig->context);
 
@@ -156,10 +122,7 @@ TEST(ReadBackAwaitingAnswers, SilentScannerStopsTheRunWithTheLinesReadSoFar) {
 TEST(ReadBackAwaitingAnswers, EachTransferCountsItsOwnSilence) {
     auto rig = ReadBackRig();
     rig->load({{25.0, "5K"}});
-    rig->port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("PM", 0) != 0 && p.lines.size() <= 2)
-            p.arriveAfter("OK\r", 30);
-    };
+    rig->answerLikeScanner().fault = AfterLines(2, Delivery::Never()); // MA and ST
     UploadChannels(rig->context);
     ASSERT_EQ(rig->fileLines(kReport), Lines{"CH001 25.0000 >"});
 
@@ -171,9 +134,7 @@ TEST(ReadBackAwaitingAnswers, EachTransferCountsItsOwnSilence) {
 
 TEST(ReadBackAwaitingAnswers, ClosingTheWindowDuringAWaitStopsAtOnce) {
     auto rig = ReadBackRig();
-    rig->port.responder = [](FakeSerialPort& p, const std::string& line) {
-        p.arriveAfter(ChannelAnswer(MaChannel(line)), 40);
-    };
+    rig->answerWithARamp();
     int yieldsAtClose = -1;
     rig->pacer.everyYield = [&] {
         if (rig->port.lines.size() == 2 && yieldsAtClose < 0) {
@@ -218,9 +179,8 @@ TEST(UploadAwaitingAnswers, LateAnswersStayWithTheirOwnChannel) {
 TEST(UploadAwaitingAnswers, ALostAnswerCostsOnlyItsOwnDeadline) {
     TransferRig rig;
     rig.load(kThree);
-    rig.port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (line != "ST 5K" || p.lines.size() != 2) // the first ST goes unanswered
-            p.arriveAfter(line.rfind("MA", 0) == 0 ? "M\r" : "OK\r", 30);
+    rig.answerLikeScanner().fault = [](std::size_t n, const std::string&) {
+        return n == 2 ? std::optional(Delivery::Never()) : std::nullopt; // the first ST
     };
 
     UploadChannels(rig.context);
@@ -247,10 +207,7 @@ TEST(UploadAwaitingAnswers, SilentScannerEndsThroughTheErrorPath) {
         TransferRig rig;
         rig.load(kThree);
         rig.files.files[kReport] = {"old report\r\n", false};
-        rig.port.responder = [&row](FakeSerialPort& p, const std::string&) {
-            if (p.lines.size() <= row.answered)
-                p.arriveAfter("OK\r", 30);
-        };
+        rig.answerLikeScanner().fault = AfterLines(row.answered, Delivery::Never());
 
         UploadChannels(rig.context);
 

@@ -4,7 +4,6 @@
 #include "transfer_rig.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace veldrix::testing {
@@ -43,14 +42,12 @@ TEST(ChannelSet, WithoutAReportFileNothingIsWrittenOrSaid) {
 
 TEST(ChannelSet, AStopRequestEndsBeforeTheNextChannel) {
     TransferRig rig;
-    rig.answerLikeScanner();
     for (int i = 1; i <= 5; ++i)
         rig.state.Channels(i) = {150.0 + i, "5K", ""};
     // Asked during the second channel's wait: the second still goes in full.
-    rig.port.responder = [&rig](FakeSerialPort& p, const std::string& line) {
+    rig.answerLikeScanner().onLine = [&rig](const std::string& line) {
         if (line == "PM002 01520000")
             rig.view.stopAsked = true;
-        p.arriveAfter("OK\r", 30);
     };
     const TransferOutcome upload = ProgramChannelSet(rig.context, ChannelSpan(1, 5));
     EXPECT_EQ(upload.end, TransferOutcome::End::Stopped);
@@ -99,18 +96,20 @@ namespace {
 
 TEST(ChannelSet, InPairsTwoQuestionsGoTogetherAndEachAnswerToItsChannel) {
     TransferRig rig;
+    SimulatedScanner& scanner = rig.answerLikeScanner();
+    for (int n = 5; n <= 7; ++n) { // 145, 146, 147 MHz, the delay off
+        sim::Channel channel;
+        channel.frequency = 1400000 + 10000L * n;
+        scanner.core.setChannel(n, channel);
+    }
     // Each answer in two pieces, the second a while later: a pair's answers come one
     // after the other, as the scanner sends them.
     std::int64_t busyUntil = 0;
-    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
-        char reply[64];
-        std::snprintf(reply, sizeof reply, "C%s F0%d0000 TF DF LF AF RF N000\r",
-                      line.substr(2).c_str(), 140 + std::stoi(line.substr(2)));
-        const std::int64_t start = std::max(p.now + 20, busyUntil);
-        const std::string text = reply;
-        p.arrive(text.substr(0, 9), start + 5);
-        p.arrive(text.substr(9), start + 30);
+    scanner.fault = [&](std::size_t, const std::string&) {
+        const std::int64_t now = rig.port.now;
+        const std::int64_t start = std::max(now + 20, busyUntil);
         busyUntil = start + 30;
+        return Delivery::InPieces({{9, start + 5 - now}, {Delivery::kRest, start + 30 - now}});
     };
     std::vector<std::string> taken;
     const TransferOutcome outcome = ReadChannelSet(
@@ -130,12 +129,7 @@ TEST(ChannelSet, InPairsTwoQuestionsGoTogetherAndEachAnswerToItsChannel) {
 
 TEST(ChannelSet, InPairsALostAnswerLeavesTheLastOfThePairWithout) {
     TransferRig rig;
-    rig.answerLikeScanner();
-    const auto scanner = rig.port.responder;
-    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
-        if (line != "MA001")
-            scanner(p, line);
-    };
+    rig.answerLikeScanner().fault = ForLine("MA001", Delivery::Never());
     std::vector<std::string> replies;
     ReadChannelSet(
         rig.context, {1, 2},

@@ -13,19 +13,6 @@ using Lines = std::vector<std::string>;
 
 const char* const kChosen = "/work/radio/saved.txt";
 
-// A scanner whose channel n holds 25 MHz + n * 12.5 kHz.
-void answerChannelLines(TransferRig& rig) {
-    rig.port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("MA", 0) != 0)
-            return;
-        int channel = std::stoi(line.substr(2));
-        char reply[64];
-        std::snprintf(reply, sizeof reply, "C%03d F%08d TF DN LF AF RF N000\r", channel,
-                      250000 + channel * 125);
-        p.arriveAfter(reply, 40);
-    };
-}
-
 struct ReadBackRig : TransferRig {
     ReadBackRig() {
         files.folders.insert("/work/radio");
@@ -35,7 +22,7 @@ struct ReadBackRig : TransferRig {
 
 TEST(ReadBack, WritesFiveHundredLinesFromTheChannelAnswers) {
     ReadBackRig rig;
-    answerChannelLines(rig);
+    rig.answerWithARamp();
 
     ReadBackChannels(rig.context);
 
@@ -106,14 +93,9 @@ TEST(ReadBack, AnOverflowingFieldKeepsThePreviousFrequency) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ReadBackRig rig;
-        answerChannelLines(rig);
-        const FakeSerialPort::Responder normal = rig.port.responder;
-        rig.port.responder = [&row, normal](FakeSerialPort& p, const std::string& line) {
-            if (line == "MA00" + std::to_string(row.channel))
-                p.arriveAfter(std::string(row.answer) + "\r", 40);
-            else
-                normal(p, line);
-        };
+        rig.answerWithARamp().fault =
+            ForLine("MA00" + std::to_string(row.channel),
+                    Delivery::Instead(std::string(row.answer) + "\r", 40));
 
         ReadBackChannels(rig.context);
 
@@ -159,7 +141,7 @@ TEST(ReadBack, StopsBeforeSendingAnything) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         ReadBackRig rig;
-        answerChannelLines(rig);
+        rig.answerWithARamp();
         rig.console.SetConsole("before");
         row.setup(rig);
 
@@ -176,7 +158,7 @@ TEST(ReadBack, StopsBeforeSendingAnything) {
 
 TEST(ReadBack, FileThatCannotBeCreatedIsReportedAndNothingIsPolled) {
     ReadBackRig rig;
-    answerChannelLines(rig);
+    rig.answerWithARamp();
     rig.files.folders.erase("/work/radio");
 
     ReadBackChannels(rig.context);
@@ -189,7 +171,7 @@ TEST(ReadBack, FileThatCannotBeCreatedIsReportedAndNothingIsPolled) {
 
 TEST(ReadBack, AFileThatTakesNoMoreStopsThePollAndSaysSo) {
     ReadBackRig rig;
-    answerChannelLines(rig);
+    rig.answerWithARamp();
     rig.files.linesBeforeFailure = 3;
 
     ReadBackChannels(rig.context);
@@ -208,7 +190,7 @@ TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
         SCOPED_TRACE(portClosesToo ? "port closed too" : "port stays open");
         ReadBackRig rig;
         rig.context.pacing = Pacing::FixedPauses;
-        answerChannelLines(rig);
+        rig.answerWithARamp();
         rig.pacer.atYield(3, [&] {
             rig.view.isClosing = true;
             if (portClosesToo)
@@ -228,7 +210,7 @@ TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
 TEST(ReadBack, PortClosedMidwayGivesEmptyLinesToTheEnd) {
     ReadBackRig rig;
     rig.context.pacing = Pacing::FixedPauses;
-    answerChannelLines(rig);
+    rig.answerWithARamp();
     rig.pacer.atYield(1, [&] { (void)rig.port.close(); });
 
     ReadBackChannels(rig.context);
@@ -245,7 +227,7 @@ TEST(ReadBack, UploadLeavesNothingCapturedDuringALaterReadBack) {
     rig.load({{25.0, "5K"}});
     rig.answerLikeScanner();
     UploadChannels(rig.context);
-    answerChannelLines(rig);
+    rig.answerWithARamp();
 
     ReadBackChannels(rig.context);
 

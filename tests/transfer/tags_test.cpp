@@ -2,7 +2,6 @@
 // channel however late or cut up it comes.
 #include "transfer_rig.h"
 
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -14,25 +13,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Channel n holds 25 MHz + n * 12.5 kHz and the tag "CHn".
-std::string ChannelAnswer(int channel) {
-    char reply[64];
-    std::snprintf(reply, sizeof reply, "C%03d F%08d TF DF LF AF RF N000", channel,
-                  250000 + channel * 125);
-    return reply;
-}
-
-std::string TagAnswer(int channel) {
-    char reply[32];
-    std::snprintf(reply, sizeof reply, "TA C %03d CH%d", channel, channel);
-    return reply;
-}
-
-int ChannelOf(const std::string& line, const char* prefix) {
-    const std::string head(prefix);
-    if (line.rfind(head, 0) != 0)
-        return 0;
-    return std::stoi(line.substr(head.size(), 3));
+// Answers each line with its command's letter ("T" and the channel for a tag),
+// the n-th line (from 1) after delay(n).
+SimulatedScanner::Fault AnswersByLetter(std::function<std::int64_t(std::size_t n)> delay) {
+    return [delay](std::size_t n, const std::string& line) {
+        const std::string letter = line.rfind("TA C ", 0) == 0
+                                       ? "T" + std::to_string(std::stoi(line.substr(5, 3)))
+                                       : line.substr(0, 1);
+        return Delivery::Instead(letter + "\r", delay(n));
+    };
 }
 
 struct Read {
@@ -49,75 +38,48 @@ void PrintTo(const Read& r, std::ostream* os) {
 TEST(ReadWithTags, EachChannelGetsItsOwnLineAndTag) {
     struct Case {
         const char* name;
-        // Channel 2's answers: the channel line and the tag's, in turn.
-        std::function<void(FakeSerialPort&)> answerTwo;
+        // How channel 2's answers come: its channel line, and its tag's.
+        Delivery line, tag;
         Read two;
     };
-    const std::string line2 = ChannelAnswer(2) + "\r";
-    const std::string tag2 = TagAnswer(2) + "\r";
-    const Read whole{2, ChannelAnswer(2), "CH2"};
+    const Read whole{2, RampLine(2), "CH2"};
     const std::vector<Case> cases = {
-        {"both in time",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2, 40);
-             p.arriveAfter(tag2, 50);
-         },
-         whole},
-        {"both in one piece", [&](FakeSerialPort& p) { p.arriveAfter(line2 + tag2, 300); }, whole},
-        {"the channel line in pieces",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter("C002 F0025", 40);
-             p.arriveAfter(line2.substr(10), 200);
-             p.arriveAfter(tag2, 210);
-         },
-         whole},
-        {"the tag's answer cut where the two meet",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2 + "TA C 0", 40);
-             p.arriveAfter("02 CH2\r", 400);
-         },
-         whole},
-        {"the tag's answer at the deadline",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2, 40);
-             p.arriveAfter(tag2, 1000);
-         },
-         whole},
+        {"both in time", Delivery::After(40), Delivery::After(50), whole},
+        {"both in one piece", Delivery::After(300), Delivery::After(300), whole},
+        {"the channel line in pieces", Delivery::InPieces({{10, 40}, {Delivery::kRest, 200}}),
+         Delivery::After(210), whole},
+        {"the tag's answer cut where the two meet", Delivery::After(40),
+         Delivery::InPieces({{6, 40}, {Delivery::kRest, 400}}), whole},
+        {"the tag's answer at the deadline", Delivery::After(40), Delivery::After(1000), whole},
         // It comes while channel 3 is read, ahead of channel 3's answers.
         {"the tag's answer after the deadline",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2, 40);
-             p.arriveAfter(tag2, 1030);
-         },
-         {2, ChannelAnswer(2), std::nullopt}},
+         Delivery::After(40),
+         Delivery::After(1030),
+         {2, RampLine(2), std::nullopt}},
         {"both after the deadline",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2, 1020);
-             p.arriveAfter(tag2, 1030);
-         },
+         Delivery::After(1020),
+         Delivery::After(1030),
          {2, "", std::nullopt}},
         {"the tag's answer never comes",
-         [&](FakeSerialPort& p) { p.arriveAfter(line2, 40); },
-         {2, ChannelAnswer(2), std::nullopt}},
+         Delivery::After(40),
+         Delivery::Never(),
+         {2, RampLine(2), std::nullopt}},
         {"an error instead of the tag",
-         [&](FakeSerialPort& p) {
-             p.arriveAfter(line2, 40);
-             p.arriveAfter("ERR\r", 50);
-         },
-         {2, ChannelAnswer(2), std::nullopt}},
+         Delivery::After(40),
+         Delivery::Instead("ERR\r", 50),
+         {2, RampLine(2), std::nullopt}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
-        rig.port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            const int ma = ChannelOf(line, "MA");
-            const int ta = ChannelOf(line, "TA C ");
-            if (ma == 2)
-                row.answerTwo(p);
-            else if (ma != 0)
-                p.arriveAfter(ChannelAnswer(ma) + "\r", 40);
-            else if (ta != 2 && ta != 0)
-                p.arriveAfter(TagAnswer(ta) + "\r", 50);
+        SimulatedScanner& scanner = rig.answerWithARamp();
+        scanner.delayOf = {{"MA", 40}, {"TA", 50}};
+        scanner.fault = [&row](std::size_t, const std::string& line) -> std::optional<Delivery> {
+            if (line == "MA002")
+                return row.line;
+            if (line == "TA C 002")
+                return row.tag;
+            return std::nullopt;
         };
         std::vector<Read> read;
         const TransferOutcome outcome = ReadChannelSet(
@@ -129,10 +91,8 @@ TEST(ReadWithTags, EachChannelGetsItsOwnLineAndTag) {
             TagReading::Read);
 
         EXPECT_EQ(outcome.end, TransferOutcome::End::Done);
-        const std::vector<Read> expected = {{1, ChannelAnswer(1), "CH1"},
-                                            row.two,
-                                            {3, ChannelAnswer(3), "CH3"},
-                                            {4, ChannelAnswer(4), "CH4"}};
+        const std::vector<Read> expected = {
+            {1, RampLine(1), "CH1"}, row.two, {3, RampLine(3), "CH3"}, {4, RampLine(4), "CH4"}};
         EXPECT_EQ(read, expected);
         EXPECT_EQ(rig.port.lines, (Lines{"MA001", "TA C 001", "MA002", "TA C 002", "MA003",
                                          "TA C 003", "MA004", "TA C 004"}));
@@ -146,25 +106,20 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
         std::string lost; // the line whose answer never comes
         std::vector<Read> expected;
     };
-    const Read one{1, ChannelAnswer(1), "CH1"};
-    const Read two{2, ChannelAnswer(2), "CH2"};
+    const Read one{1, RampLine(1), "CH1"};
+    const Read two{2, RampLine(2), "CH2"};
     const std::vector<Case> cases = {
         {"nothing lost", "", {one, two}},
-        {"the first channel's tag", "TA C 001", {{1, ChannelAnswer(1), std::nullopt}, two}},
+        {"the first channel's tag", "TA C 001", {{1, RampLine(1), std::nullopt}, two}},
         {"the second channel's line", "MA002", {one, {2, "", "CH2"}}},
         {"the first channel's line", "MA001", {{1, "", "CH1"}, two}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
-        rig.port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            if (line == row.lost)
-                return;
-            if (const int ma = ChannelOf(line, "MA"))
-                p.arriveAfter(ChannelAnswer(ma) + "\r", 40);
-            else if (const int ta = ChannelOf(line, "TA C "))
-                p.arriveAfter(TagAnswer(ta) + "\r", 50);
-        };
+        SimulatedScanner& scanner = rig.answerWithARamp();
+        scanner.delayOf = {{"MA", 40}, {"TA", 50}};
+        scanner.fault = ForLine(row.lost, Delivery::Never());
         std::vector<Read> read;
         (void)ReadChannelSet(
             rig.context, ChannelSpan(1, 4),
@@ -174,26 +129,23 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
             },
             TagReading::Read, ReadPace::InPairs);
         std::vector<Read> expected = row.expected;
-        expected.push_back({3, ChannelAnswer(3), "CH3"});
-        expected.push_back({4, ChannelAnswer(4), "CH4"});
+        expected.push_back({3, RampLine(3), "CH3"});
+        expected.push_back({4, RampLine(4), "CH4"});
         EXPECT_EQ(read, expected);
     }
 }
 
 TEST(ReadWithTags, WithoutTagsTheReadIsSavesOwn) {
     TransferRig rig;
-    rig.port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (const int ma = ChannelOf(line, "MA"))
-            p.arriveAfter(ChannelAnswer(ma) + "\r", 40);
-    };
+    rig.answerWithARamp();
     std::vector<Read> read;
     (void)ReadChannelSet(rig.context, ChannelSpan(7, 8), [&read](const ReadChannel& c) {
         read.push_back({c.channel, c.reply, c.tag});
         return MaybeFailure{};
     });
     EXPECT_EQ(rig.port.lines, (Lines{"MA007", "MA008"}));
-    EXPECT_EQ(read, (std::vector<Read>{{7, ChannelAnswer(7), std::nullopt},
-                                       {8, ChannelAnswer(8), std::nullopt}}));
+    EXPECT_EQ(read,
+              (std::vector<Read>{{7, RampLine(7), std::nullopt}, {8, RampLine(8), std::nullopt}}));
 }
 
 TEST(ProgramWithTags, TheTagGoesWithSelectAndStepAndItsAnswerIsKept) {
@@ -213,17 +165,20 @@ TEST(ProgramWithTags, TheTagGoesWithSelectAndStepAndItsAnswerIsKept) {
         SCOPED_TRACE(row.name);
         TransferRig rig;
         rig.load({{25.0, "5K"}, {146.5125, "12.5K"}, {1300.0, "5K"}});
-        rig.port.responder = [&row](FakeSerialPort& p, const std::string& line) {
-            const bool two = p.lines.size() > 4 && p.lines.size() <= 8;
-            if (line.rfind("MA", 0) == 0)
-                p.arriveAfter("M\r", two ? row.ma : 30);
-            else if (line.rfind("ST", 0) == 0)
-                p.arriveAfter("S\r", two ? row.st : 40);
-            else if (const int ta = ChannelOf(line, "TA C "))
-                p.arriveAfter("T" + std::to_string(ta) + "\r", two ? row.ta : 50);
-            else if (line.rfind("PM", 0) == 0)
-                p.arriveAfter("P\r", two ? row.pm : 30);
-        };
+        // Each channel's lines are MA, ST, TA and PM: channel 2's are lines 5 to 8.
+        rig.answerLikeScanner().fault = AnswersByLetter([&row](std::size_t n) -> std::int64_t {
+            const bool two = n > 4 && n <= 8;
+            switch ((n - 1) % 4) {
+            case 0:
+                return two ? row.ma : 30;
+            case 1:
+                return two ? row.st : 40;
+            case 2:
+                return two ? row.ta : 50;
+            default:
+                return two ? row.pm : 30;
+            }
+        });
         const TransferOutcome outcome = ProgramChannelSet(
             rig.context, ChannelSpan(1, 3), {{1, "TOWER"}, {2, "FIRE/DISPATCH"}, {3, "C"}});
 
@@ -259,12 +214,10 @@ TEST(ProgramWithTags, ALateAnswerStaysOutOfTheNextChannelsReport) {
         SCOPED_TRACE(window ? "the window's upload" : "a set of channels");
         TransferRig rig;
         rig.load({{25.0, "5K"}, {146.5125, "12.5K"}});
-        rig.port.responder = [](FakeSerialPort& p, const std::string& line) {
-            if (line == "ST 12.5K")
-                p.arriveAfter("S\r", 1020); // after its deadline, in the programming wait
-            else
-                p.arriveAfter(line.substr(0, 1) + "\r", 30);
-        };
+        // The second channel's ST (line 5) answers after its deadline, in the
+        // programming line's wait.
+        rig.answerLikeScanner().fault =
+            AnswersByLetter([](std::size_t n) -> std::int64_t { return n == 5 ? 1020 : 30; });
         if (window)
             (void)UploadChannels(rig.context);
         else

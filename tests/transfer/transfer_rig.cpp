@@ -64,17 +64,29 @@ void TransferRig::load(const std::vector<Row>& rows) {
     state.ChannelCount = static_cast<std::int16_t>(rows.size());
 }
 
-void TransferRig::answerLikeScanner(int delayMs) {
-    port.responder = [delayMs](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("MA", 0) == 0) {
-            char reply[64];
-            std::snprintf(reply, sizeof reply, "C%s F00000000 TF DN LF AF RF N000\r",
-                          line.substr(2).c_str());
-            p.arriveAfter(reply, delayMs);
-        } else {
-            p.arriveAfter("OK\r", delayMs);
-        }
-    };
+SimulatedScanner& TransferRig::answerLikeScanner(std::int64_t delayMs) {
+    scanner.emplace(port);
+    scanner->delayMs = delayMs;
+    for (int n = 1; n <= sim::kChannelCount; ++n) {
+        sim::Channel channel = scanner->core.channel(n);
+        channel.delay = true;
+        scanner->core.setChannel(n, channel);
+    }
+    return *scanner;
+}
+
+SimulatedScanner& TransferRig::answerWithARamp(std::int64_t delayMs) {
+    SimulatedScanner& s = answerLikeScanner(delayMs);
+    for (int n = 1; n <= sim::kChannelCount; ++n)
+        s.hold(n, 250000 + 125L * n, "CH" + std::to_string(n));
+    return s;
+}
+
+std::string RampLine(int channel) {
+    char line[64];
+    std::snprintf(line, sizeof line, "C%03d F%08d TF DN LF AF RF N000", channel,
+                  250000 + channel * 125);
+    return line;
 }
 
 std::vector<std::string> TransferRig::fileLines(const std::string& path) const {
@@ -92,13 +104,14 @@ std::vector<std::string> TransferRig::fileLines(const std::string& path) const {
 }
 
 void TransferRig::answerByLetter(int maDelay, int stDelay, int pmDelay) {
-    port.responder = [=](FakeSerialPort& p, const std::string& line) {
+    answerLikeScanner().fault = [=](std::size_t, const std::string& line) {
         if (line.rfind("MA", 0) == 0)
-            p.arriveAfter("M\r", maDelay);
-        else if (line.rfind("ST", 0) == 0)
-            p.arriveAfter("S\r", stDelay);
-        else if (line.rfind("PM", 0) == 0)
-            p.arriveAfter("P\r", pmDelay);
+            return Delivery::Instead("M\r", maDelay);
+        if (line.rfind("ST", 0) == 0)
+            return Delivery::Instead("S\r", stDelay);
+        if (line.rfind("PM", 0) == 0)
+            return Delivery::Instead("P\r", pmDelay);
+        return Delivery::Never();
     };
 }
 

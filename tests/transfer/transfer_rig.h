@@ -1,16 +1,19 @@
 #pragma once
-// Everything a transfer needs, scripted: a fake scanner port on a virtual clock,
-// a buffer console, an in-memory file system and a window that records calls.
+// Everything a transfer needs, scripted: a port on a virtual clock answered by the
+// simulated scanner (or by nothing, until a test says so), a buffer console, an
+// in-memory file system and a window that records calls.
 
 #include "channels/console.h"
 #include "channels/run_state.h"
 #include "fakes.h"
 #include "link/command_channel.h"
 #include "platform/files.h"
+#include "simulated_scanner.h"
 #include "transfer/transfers.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,8 +71,15 @@ public:
 struct TransferRig {
     TransferRig();
 
-    // Answers MA with "M", ST with "S" and PM with "P", each after its own delay, so
-    // that the console shows which answer went where.
+    // From now on the simulated scanner answers every line, whole, `delayMs` after it,
+    // until the test arms a fault. Its channels start empty, each with its delay on
+    // ("C001 F00000000 TF DN LF AF RF N000").
+    SimulatedScanner& answerLikeScanner(std::int64_t delayMs = 30);
+    // The same with channel n holding 25 MHz + n * 12.5 kHz and the tag "CHn" (its
+    // line: RampLine below).
+    SimulatedScanner& answerWithARamp(std::int64_t delayMs = 40);
+    // The same, but its answers to MA, ST and PM are "M", "S" and "P", each after its
+    // own delay, so that the console shows which answer went where.
     void answerByLetter(int maDelay, int stDelay, int pmDelay);
 
     // Rows 1..n of the table with their frequency and tag.
@@ -78,13 +88,10 @@ struct TransferRig {
         const char* tag;
     };
     void load(const std::vector<Row>& rows);
-    // A scanner that answers every line after `delayMs`: OK to ST and PM,
-    // the channel line to MA.
-    void answerLikeScanner(int delayMs = 30);
-
     std::vector<std::string> fileLines(const std::string& path) const;
 
     FakeSerialPort port;
+    std::optional<SimulatedScanner> scanner; // none: nothing answers
     VirtualPacer pacer{&port};
     BufferConsole console;
     RunState state;
@@ -96,5 +103,8 @@ struct TransferRig {
     FakeCursor cursor;
     TransferContext context{state, console, view, channel, messages, dialog, files, pacer, cursor};
 };
+
+// Channel n's line on the scanner of answerWithARamp, as a test expects it.
+std::string RampLine(int channel);
 
 } // namespace veldrix::testing

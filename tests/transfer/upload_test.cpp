@@ -25,9 +25,8 @@ TEST(Upload, SendsThreeLinesPerChannelWithAPauseBeforeProgramming) {
     rig.context.pacing = Pacing::FixedPauses;
     rig.load(kThree);
     std::vector<std::pair<std::string, std::int64_t>> sent;
-    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
-        sent.emplace_back(line, p.now);
-        p.arriveAfter("OK\r", 30);
+    rig.answerLikeScanner().onLine = [&](const std::string& line) {
+        sent.emplace_back(line, rig.port.now);
     };
 
     UploadChannels(rig.context);
@@ -112,10 +111,10 @@ TEST(Upload, SilentScannerGivesLinesEndingAfterTheMarker) {
 TEST(Upload, SecondUploadReportsOnlyItsOwnAnswers) {
     TransferRig rig;
     rig.load(kThree);
+    // Only the programming lines are answered: OK the first time, NG the second.
     std::string answer = "OK\r";
-    rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
-        if (line.rfind("PM", 0) == 0)
-            p.arriveAfter(answer, 30);
+    rig.answerLikeScanner().fault = [&](std::size_t, const std::string& line) {
+        return line.rfind("PM", 0) == 0 ? Delivery::Instead(answer, 30) : Delivery::Never();
     };
     UploadChannels(rig.context);
     answer = "NG\r";

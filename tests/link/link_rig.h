@@ -1,13 +1,12 @@
 #pragma once
-// The window's side of the link, faked: a view that records what the link asks of
-// it, and rigs that wire the link to the scripted port (answered by the simulated
-// scanner), the pacer and the message boxes.
+// Rigs that wire the link to the scripted port (answered by the simulated scanner),
+// the pacer, the message boxes and a view that records what the link asks of it.
 
 #include "channels/console.h"
 #include "channels/run_state.h"
+#include "fake_link_view.h"
 #include "fakes.h"
 #include "link/command_channel.h"
-#include "link/link_view.h"
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
 #include "simulated_scanner.h"
@@ -19,52 +18,6 @@
 #include <vector>
 
 namespace veldrix::testing {
-
-class FakeLinkView : public LinkView {
-public:
-    int openValue() const override { return open; }
-    // Like a check box's value-change signal: the handler runs at once, and only
-    // when the value really changes.
-    void setOpenValue(int value) override {
-        openWrites.push_back(value);
-        if (value == open)
-            return;
-        open = value;
-        if (onOpenChanged)
-            onOpenChanged();
-    }
-    std::string comPortText() const override { return comPort; }
-    bool baud9600Selected() const override { return baud9600; }
-    void showLinkState(LinkState state) override {
-        portEnabled = state != LinkState::Connected;
-        scannerEnabled = state == LinkState::Connected;
-        shown.push_back(state);
-    }
-    int attValue() const override { return att; }
-    std::string freqText() const override { return freq; }
-    void setFreqText(const std::string& text) override {
-        freq = text;
-        ++freqWrites;
-    }
-    std::string commandText() const override { return command; }
-
-    // The user presses or releases OPEN.
-    void userSetsOpen(int value) { setOpenValue(value); }
-
-    int open = 0;
-    std::string comPort = "3";
-    bool baud9600 = false;
-    bool portEnabled = true;
-    bool scannerEnabled = false;
-    int att = 0;
-    std::string freq = "25.0";
-    std::string command;
-
-    std::function<void()> onOpenChanged;
-    std::vector<int> openWrites;
-    std::vector<LinkState> shown; // every state the window was asked to show
-    int freqWrites = 0;
-};
 
 // An open port with its command channel, for the channel and the wait on their own.
 struct ChannelRig {

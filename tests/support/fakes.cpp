@@ -11,6 +11,7 @@ MaybeFailure FakeSerialPort::open(int port, int baud) {
         return Failure{3, "The device is already open"};
     open_ = true;
     vanishPending_ = false;
+    gone_ = false;
     openedPort = port;
     openedBaud = baud;
     ++openCount;
@@ -33,9 +34,15 @@ void FakeSerialPort::shut() {
     scheduled_.clear();
 }
 
+Failure FakeSerialPort::notOpen() const {
+    if (gone_)
+        return {6, "The device is gone (unplugged or switched off)"};
+    return {10, "Device is not open"};
+}
+
 MaybeFailure FakeSerialPort::write(std::string_view bytes) {
     if (!open_)
-        return Failure{10, "Device is not open"};
+        return notOpen();
     if (writeFailure)
         return writeFailure;
     written.append(bytes);
@@ -55,7 +62,7 @@ MaybeFailure FakeSerialPort::write(std::string_view bytes) {
 
 ReadResult FakeSerialPort::readAll() {
     if (!open_)
-        return {{}, Failure{10, "Device is not open"}};
+        return {{}, notOpen()};
     deliverDue(now);
     std::string out;
     out.swap(buffer_);
@@ -91,6 +98,7 @@ void FakeSerialPort::notify(std::int64_t nowMs) {
     if (vanishPending_ && open_) {
         vanishPending_ = false;
         shut(); // a device that is gone closes whatever close() would say
+        gone_ = true;
         if (listener_)
             listener_->OnDeviceLost();
         return;

@@ -47,7 +47,8 @@ public:
     // When the port next has something to tell its listener: text due, or the
     // device vanishing (at once). Nothing while closed.
     std::optional<std::int64_t> nextEventMs() const;
-    // The device vanishes: the port closes and the listener hears of it at the next yield.
+    // The device vanishes: the port closes and the listener hears of it at the next
+    // yield; until it opens again, writes and reads fail as the real port's do then.
     void vanish() { vanishPending_ = true; }
     void notify(std::int64_t nowMs);
 
@@ -68,9 +69,11 @@ public:
 
 private:
     void shut();
+    Failure notOpen() const;
 
     bool open_ = false;
     bool vanishPending_ = false;
+    bool gone_ = false;
     SerialListener* listener_ = nullptr;
     std::string buffer_;
     std::string partialLine_;

@@ -47,7 +47,11 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     for (const Delivery::Piece& piece : chosen->pieces) {
         if (at >= text.size())
             break;
-        const std::size_t length = std::min(piece.chars, text.size() - at);
+        const std::size_t left = text.size() - at;
+        const std::size_t length =
+            piece.chars == Delivery::kAllButOne ? left - 1 : std::min(piece.chars, left);
+        if (length == 0)
+            break;
         port.arriveAfter(text.substr(at, length), piece.afterMs);
         at += length;
     }

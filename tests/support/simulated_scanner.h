@@ -21,8 +21,9 @@ namespace veldrix::testing {
 // written. No piece at all: it never comes.
 struct Delivery {
     static constexpr std::size_t kRest = std::string::npos;
+    static constexpr std::size_t kAllButOne = kRest - 1;
     struct Piece {
-        std::size_t chars; // kRest: all that is left
+        std::size_t chars; // kRest: all that is left; kAllButOne: all but its last
         std::int64_t afterMs;
     };
     std::vector<Piece> pieces;
@@ -33,6 +34,8 @@ struct Delivery {
     static Delivery InPieces(std::vector<Piece> pieces) { return {std::move(pieces), {}}; }
     // Only the first `chars` characters ever come.
     static Delivery Cut(std::size_t chars, std::int64_t ms) { return {{{chars, ms}}, {}}; }
+    // One character short: the answer without its CR.
+    static Delivery Short(std::int64_t ms) { return {{{kAllButOne, ms}}, {}}; }
     static Delivery Instead(std::string text, std::int64_t ms) {
         return {{{kRest, ms}}, std::move(text)};
     }

@@ -89,10 +89,10 @@ std::string RampLine(int channel) {
     return line;
 }
 
-std::vector<std::string> TransferRig::fileLines(const std::string& path) const {
+std::vector<std::string> MemoryFiles::lines(const std::string& path) const {
     std::vector<std::string> lines;
-    auto it = files.files.find(path);
-    if (it == files.files.end())
+    auto it = files.find(path);
+    if (it == files.end())
         return lines;
     const std::string& bytes = it->second.bytes;
     std::size_t start = 0;

@@ -43,6 +43,10 @@ public:
         return std::nullopt;
     }
 
+    // The CR LF-ended lines of a file (one without its line end is marked); none
+    // when it does not exist.
+    std::vector<std::string> lines(const std::string& path) const;
+
     std::set<std::string> folders{"/work"};
     std::map<std::string, File> files;
     int linesBeforeFailure = -1; // >= 0: every writer fails after that many lines
@@ -88,7 +92,7 @@ struct TransferRig {
         const char* tag;
     };
     void load(const std::vector<Row>& rows);
-    std::vector<std::string> fileLines(const std::string& path) const;
+    std::vector<std::string> fileLines(const std::string& path) const { return files.lines(path); }
 
     FakeSerialPort port;
     std::optional<SimulatedScanner> scanner; // none: nothing answers

@@ -2,8 +2,6 @@
 
 #include "traffic_log.h"
 
-#include <QElapsedTimer>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -12,51 +10,25 @@ namespace veldrix::testing {
 SimProcess::SimProcess(int port, int baud, QStringList extra, const std::string& memory) {
     if (!memory.empty())
         TempDir::write_to(memoryFile(), memory);
-    QStringList args = {"--port",      QString::number(port),
-                        "--ports-dir", QString::fromStdString(portsDir()),
-                        "--baud",      QString::number(baud),
-                        "--log",       QString::fromStdString(logFile()),
-                        "--memory",    QString::fromStdString(memoryFile())};
-    args += extra;
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(VELDRIX_SIM_PATH, args);
-    if (!process_.waitForStarted(10000))
-        return;
-    QElapsedTimer t;
-    t.start();
-    QByteArray out;
-    while (t.elapsed() < 10000 && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(100);
-        out += process_.readAllStandardOutput();
-        if (out.contains("serving")) {
-            serving_ = true;
-            return;
-        }
-    }
+    std::vector<std::string> args = {"--port",   std::to_string(port), "--ports-dir", portsDir(),
+                                     "--baud",   std::to_string(baud), "--log",       logFile(),
+                                     "--memory", memoryFile()};
+    for (const QString& arg : extra)
+        args.push_back(arg.toStdString());
+    serving_ = process_.start(VELDRIX_SIM_PATH, args) && process_.waitForOutput("serving");
 }
 
 SimProcess::~SimProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    process_.stop(5000);
 }
 
 bool SimProcess::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return process_.exitStatus() == QProcess::NormalExit;
-    process_.terminate();
-    if (!process_.waitForFinished(10000))
-        return false;
-    return process_.exitStatus() == QProcess::NormalExit;
+    const int status = process_.stop();
+    return status >= 0 && status < 128; // it ended by itself, not by a signal
 }
 
 void SimProcess::kill() {
     process_.kill();
-    process_.waitForFinished(5000);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
-// The simulated scanner as a child process, serving a private ports folder.
+// The simulated scanner as a child process, serving a private ports folder, with its
+// traffic log and its memory file there too.
 
+#include "child_process.h"
 #include "temp_dir.h"
 
-#include <QProcess>
 #include <QStringList>
 #include <string>
 
@@ -34,7 +35,7 @@ public:
 
 private:
     TempDir dir_;
-    QProcess process_;
+    ChildProcess process_;
     bool serving_ = false;
 };
 

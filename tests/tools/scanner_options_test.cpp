@@ -3,6 +3,7 @@
 #include "options.h"
 #include "traffic_log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -27,56 +28,51 @@ TEST(ScannerOptions, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.force);
 }
 
-TEST(ScannerOptions, TakesEveryOption) {
-    auto parsed = ParseOptions({"--port",
-                                "7",
-                                "--ports-dir",
-                                "/tmp/p",
-                                "--baud=19200",
-                                "--delay-ms",
-                                "2.5",
-                                "--jitter-ms",
-                                "1",
-                                "--seed",
-                                "42",
-                                "--silent",
-                                "--garbage",
-                                "--late-ms",
-                                "300",
-                                "--fault-every",
-                                "3",
-                                "--faults-after",
-                                "4",
-                                "--vanish-after",
-                                "10",
-                                "--keep-channel",
-                                "500",
-                                "--bands",
-                                "wide",
-                                "--log",
-                                "l.txt",
-                                "--memory",
-                                "m.txt",
-                                "--force"});
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
-    const Options& o = std::get<Options>(parsed);
-    EXPECT_EQ(o.port, 7);
-    EXPECT_EQ(o.portsDir, "/tmp/p");
-    EXPECT_EQ(o.baud, 19200);
-    EXPECT_EQ(o.delayMs, 2.5);
-    EXPECT_EQ(o.jitterMs, 1.0);
-    EXPECT_EQ(o.seed, 42u);
-    EXPECT_TRUE(o.faults.silent);
-    EXPECT_TRUE(o.faults.garbage);
-    EXPECT_EQ(o.faults.lateMs, 300.0);
-    EXPECT_EQ(o.faults.every, 3);
-    EXPECT_EQ(o.faults.after, 4);
-    EXPECT_EQ(o.faults.vanishAfter, 10);
-    EXPECT_EQ(o.faults.keepChannel, 500);
-    EXPECT_EQ(o.bands, BandCheck::Wide);
-    EXPECT_EQ(o.logFile, "l.txt");
-    EXPECT_EQ(o.memoryFile, "m.txt");
-    EXPECT_TRUE(o.force);
+// Each option alone sets its own field and nothing else, given as "--flag value" or
+// as "--flag=value".
+TEST(ScannerOptions, EachOptionSetsItsOwnField) {
+    struct Row {
+        std::vector<std::string> args;
+        std::function<void(Options&)> set; // what the defaults become
+    };
+    const std::vector<Row> rows = {
+        {{"--port", "7"}, [](Options& o) { o.port = 7; }},
+        {{"--ports-dir", "/tmp/p"}, [](Options& o) { o.portsDir = "/tmp/p"; }},
+        {{"--baud=19200"}, [](Options& o) { o.baud = 19200; }},
+        {{"--delay-ms", "2.5"}, [](Options& o) { o.delayMs = 2.5; }},
+        {{"--jitter-ms", "1"}, [](Options& o) { o.jitterMs = 1; }},
+        {{"--seed", "42"}, [](Options& o) { o.seed = 42; }},
+        {{"--silent"}, [](Options& o) { o.faults.silent = true; }},
+        {{"--garbage"}, [](Options& o) { o.faults.garbage = true; }},
+        {{"--late-ms", "300"}, [](Options& o) { o.faults.lateMs = 300; }},
+        {{"--fault-every", "3"}, [](Options& o) { o.faults.every = 3; }},
+        {{"--faults-after", "4"}, [](Options& o) { o.faults.after = 4; }},
+        {{"--vanish-after", "10"}, [](Options& o) { o.faults.vanishAfter = 10; }},
+        {{"--keep-channel", "500"}, [](Options& o) { o.faults.keepChannel = 500; }},
+        {{"--bands", "wide"}, [](Options& o) { o.bands = BandCheck::Wide; }},
+        {{"--bands=receiver"}, [](Options& o) { o.bands = BandCheck::Receiver; }},
+        {{"--log", "l.txt"}, [](Options& o) { o.logFile = "l.txt"; }},
+        {{"--memory=m.txt"}, [](Options& o) { o.memoryFile = "m.txt"; }},
+        {{"--force"}, [](Options& o) { o.force = true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.front());
+        const auto parsed = ParseOptions(row.args);
+        ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
+        Options expected;
+        row.set(expected);
+        EXPECT_TRUE(std::get<Options>(parsed) == expected);
+    }
+    // All of them at once, in that order: a repeated option takes its last value.
+    std::vector<std::string> args;
+    Options expected;
+    for (const Row& row : rows) {
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        row.set(expected);
+    }
+    const auto all = ParseOptions(args);
+    ASSERT_TRUE(std::holds_alternative<Options>(all)) << std::get<std::string>(all);
+    EXPECT_TRUE(std::get<Options>(all) == expected);
 }
 
 TEST(ScannerOptions, RefusesBadArguments) {

@@ -2,98 +2,25 @@
 // The built simulator as a child process, and a port opened on its line the way a
 // program opens one. POSIX only.
 
+#include "child_process.h"
 #include "temp_dir.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace veldrix::testing {
 
-// Generous: these are correctness checks, not timings.
-inline constexpr int kPatienceMs = 10000;
-
-class Simulator {
+// The built simulator, started with `args`.
+class Simulator : public ChildProcess {
 public:
-    explicit Simulator(std::vector<std::string> args) {
-        args.insert(args.begin(), VELDRIX_SCANNER_SIM);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        stdout_ = out[0];
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (stdout_ >= 0) {
-            ::close(stdout_);
-        }
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    // The first line the simulator prints; empty when it ends or stays quiet.
-    std::string firstLine() {
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos) {
-            pollfd fd{stdout_, POLLIN, 0};
-            if (::poll(&fd, 1, kPatienceMs) <= 0 || ::read(stdout_, &c, 1) != 1) {
-                return {};
-            }
-            line += c;
-        }
-        line.pop_back();
-        return line;
-    }
-
-    // The exit status, or -1 when it did not end in time.
-    int waitExit() {
-        for (int waited = 0; waited < kPatienceMs; waited += 10) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            ::usleep(10000);
-        }
-        return -1;
-    }
-
-    void terminate() const { ::kill(pid_, SIGTERM); }
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
+    explicit Simulator(const std::vector<std::string>& args)
+        : ChildProcess(VELDRIX_SCANNER_SIM, args) {}
 };
 
 // A port opened as a program opens one: raw, 8N1 at 9600 unless told otherwise.

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <map>
+#include <utility>
 
 namespace veldrix::sim {
 
@@ -21,86 +23,70 @@ std::optional<std::string> Bad(const std::string& flag, const std::string& value
     return flag + ": \"" + value + "\" is not " + expected;
 }
 
-std::optional<std::string> SetKeptChannel(Options& o, const std::string& v) {
-    if (!ParseNumber(v, o.faults.keepChannel) || o.faults.keepChannel < 1 ||
-        o.faults.keepChannel > kChannelCount) {
-        return Bad("--keep-channel", v, "a channel from 1 to 500");
-    }
-    return std::nullopt;
+// An option whose value is a number from `least` to `most`, kept where `field` says.
+template <typename T>
+std::pair<const std::string, Setter> Number(const std::string& flag, T& (*field)(Options&), T least,
+                                            T most, const std::string& expected) {
+    return {flag, [=](Options& o, const std::string& v) -> std::optional<std::string> {
+                T& value = field(o);
+                if (!ParseNumber(v, value) || value < least || value > most) {
+                    return Bad(flag, v, expected);
+                }
+                return std::nullopt;
+            }};
 }
+
+// An option whose value is kept as it stands.
+std::pair<const std::string, Setter> Text(const std::string& flag,
+                                          std::string& (*field)(Options&)) {
+    return {flag, [=](Options& o, const std::string& v) -> std::optional<std::string> {
+                field(o) = v;
+                return std::nullopt;
+            }};
+}
+
+constexpr double kAnyMs = std::numeric_limits<double>::infinity();
+constexpr int kAnyCount = std::numeric_limits<int>::max();
 
 // Options that take a value.
 const std::map<std::string, Setter>& ValueOptions() {
     static const std::map<std::string, Setter> table = {
-        {"--port",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.port) || o.port < 1 || o.port > 999) {
-                 return Bad("--port", v, "a port number from 1 to 999");
-             }
-             return std::nullopt;
-         }},
-        {"--ports-dir",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             o.portsDir = v;
-             return std::nullopt;
-         }},
+        Number<int>(
+            "--port", [](Options& o) -> int& { return o.port; }, 1, 999,
+            "a port number from 1 to 999"),
+        Text("--ports-dir", [](Options& o) -> std::string& { return o.portsDir; }),
         {"--baud",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.baud) || (o.baud != 9600 && o.baud != 19200)) {
+             if (!ParseNumber(v, o.baud) ||
+                 (o.baud != scanner::kSlowBaud && o.baud != scanner::kFastBaud)) {
                  return Bad("--baud", v, "9600 or 19200");
              }
              return std::nullopt;
          }},
-        {"--delay-ms",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.delayMs) || o.delayMs < 0) {
-                 return Bad("--delay-ms", v, "a number of milliseconds");
-             }
-             return std::nullopt;
-         }},
-        {"--jitter-ms",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.jitterMs) || o.jitterMs < 0) {
-                 return Bad("--jitter-ms", v, "a number of milliseconds");
-             }
-             return std::nullopt;
-         }},
-        {"--seed",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.seed)) {
-                 return Bad("--seed", v, "a whole number");
-             }
-             return std::nullopt;
-         }},
-        {"--late-ms",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.faults.lateMs) || o.faults.lateMs < 0) {
-                 return Bad("--late-ms", v, "a number of milliseconds");
-             }
-             return std::nullopt;
-         }},
-        {"--keep-channel", SetKeptChannel},
-        {"--fault-every",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.faults.every) || o.faults.every < 1) {
-                 return Bad("--fault-every", v, "a count of 1 or more");
-             }
-             return std::nullopt;
-         }},
-        {"--faults-after",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.faults.after) || o.faults.after < 0) {
-                 return Bad("--faults-after", v, "a count of 0 or more");
-             }
-             return std::nullopt;
-         }},
-        {"--vanish-after",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!ParseNumber(v, o.faults.vanishAfter) || o.faults.vanishAfter < 1) {
-                 return Bad("--vanish-after", v, "a count of 1 or more");
-             }
-             return std::nullopt;
-         }},
+        Number<double>(
+            "--delay-ms", [](Options& o) -> double& { return o.delayMs; }, 0, kAnyMs,
+            "a number of milliseconds"),
+        Number<double>(
+            "--jitter-ms", [](Options& o) -> double& { return o.jitterMs; }, 0, kAnyMs,
+            "a number of milliseconds"),
+        Number<std::uint64_t>(
+            "--seed", [](Options& o) -> std::uint64_t& { return o.seed; }, 0,
+            std::numeric_limits<std::uint64_t>::max(), "a whole number"),
+        Number<double>(
+            "--late-ms", [](Options& o) -> double& { return o.faults.lateMs; }, 0, kAnyMs,
+            "a number of milliseconds"),
+        Number<int>(
+            "--keep-channel", [](Options& o) -> int& { return o.faults.keepChannel; }, 1,
+            kChannelCount, "a channel from 1 to 500"),
+        Number<int>(
+            "--fault-every", [](Options& o) -> int& { return o.faults.every; }, 1, kAnyCount,
+            "a count of 1 or more"),
+        Number<int>(
+            "--faults-after", [](Options& o) -> int& { return o.faults.after; }, 0, kAnyCount,
+            "a count of 0 or more"),
+        Number<int>(
+            "--vanish-after", [](Options& o) -> int& { return o.faults.vanishAfter; }, 1, kAnyCount,
+            "a count of 1 or more"),
         {"--bands",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (v == "wide") {
@@ -112,18 +98,8 @@ const std::map<std::string, Setter>& ValueOptions() {
              }
              return std::nullopt;
          }},
-        {"--log",
-         [](Options& o, const std::string& v) -> std::
-                                                  optional<std::string> {
-                                                      o.logFile = v;
-                                                      return std::nullopt;
-                                                  }},
-        {"--memory",
-         [](Options& o, const std::string& v) -> std::
-                                                  optional<std::string> {
-                                                      o.memoryFile = v;
-                                                      return std::nullopt;
-                                                  }},
+        Text("--log", [](Options& o) -> std::string& { return o.logFile; }),
+        Text("--memory", [](Options& o) -> std::string& { return o.memoryFile; }),
     };
     return table;
 }

@@ -19,6 +19,8 @@ struct Faults {
     int after = 0;        // ... and none of the first N commands
     int vanishAfter = 0;  // close the line and exit after N commands (0: never)
     int keepChannel = 0;  // this channel takes no frequency, yet PM answers OK (0: none)
+
+    bool operator==(const Faults&) const = default;
 };
 
 struct Options {
@@ -33,6 +35,8 @@ struct Options {
     std::string logFile;    // empty: no log
     std::string memoryFile; // empty: memory starts empty and is not kept
     bool force = false;     // replace a live COMn link
+
+    bool operator==(const Options&) const = default;
 };
 
 struct HelpRequest {};

@@ -1,0 +1,60 @@
+#pragma once
+// A program run as a child process (POSIX): the simulated scanner for the tests of
+// the simulator, the end-to-end tests and the benchmark, or any program that serves a
+// port. Its standard output is read through a pipe; its standard error is the caller's.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace veldrix::testing {
+
+// Generous: these are correctness checks, not timings.
+inline constexpr int kPatienceMs = 10000;
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    // Starts `program` with `args`; started() says whether it could.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+        start(program, args);
+    }
+    // Kills it, if it still runs.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // On Linux the child gets SIGTERM when its parent dies, so that a test or a
+    // benchmark stopped half-way leaves no scanner behind.
+    bool start(const std::string& program, const std::vector<std::string>& args);
+    bool started() const { return pid_ > 0 || status_ >= 0; }
+    bool running();
+
+    // Reads its output until `text` shows in it: false when it ends or `ms` pass first.
+    bool waitForOutput(std::string_view text, int ms = kPatienceMs);
+    // The first line it prints, without its LF; empty when it ends or stays quiet.
+    std::string firstLine(int ms = kPatienceMs);
+    // Everything it printed after what was read so far, up to its end (or `ms`).
+    std::string restOfOutput(int ms = kPatienceMs);
+
+    void terminate() const; // SIGTERM: the simulator saves its memory and ends
+    // Its exit status, 128 + the signal that ended it, or -1 when it did not end in time.
+    int waitExit(int ms = kPatienceMs);
+    // SIGTERM, then SIGKILL when it has not ended after `ms`: its exit status.
+    int stop(int ms = kPatienceMs);
+    // SIGKILL at once: for the scanner, the device vanishing.
+    void kill();
+
+private:
+    // Reads what is there within `ms`; false at the end of the output or on timeout.
+    bool readSome(int ms);
+
+    pid_t pid_ = -1;
+    int status_ = -1; // once it has ended
+    int stdout_ = -1;
+    std::string output_;       // read but not yet handed out
+    bool outputEnded_ = false; // the pipe reported its end
+};
+
+} // namespace veldrix::testing

@@ -5,6 +5,7 @@
 #include "channels/grid.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
+#include "platform/line_end.h"
 
 #include <string_view>
 
@@ -19,12 +20,12 @@ constexpr std::string_view kRigmemHeader = "num,channel_desc,freq,ctcss_sql,dcs_
 
 // 100 Hz units as MHz with six decimals, exactly: 1465250 -> "146.525000".
 std::string SixDecimalMHz(long units) {
-    const std::string whole = std::to_string(units / 10000);
-    return whole + "." + ZeroPad(units % 10000, 4) + "00";
+    const std::string whole = std::to_string(units / scanner::kUnitsPerMHz);
+    return whole + "." + ZeroPad(units % scanner::kUnitsPerMHz, 4) + "00";
 }
 
 const char* ChirpStep(long units) {
-    const GridPoint point = RoundToGrid(static_cast<double>(units) / 10000.0);
+    const GridPoint point = RoundToGrid(static_cast<double>(units) / scanner::kUnitsPerMHz);
     return std::string_view(point.tag) == scanner::kTag12k5 ? "12.50" : "5.00";
 }
 
@@ -35,7 +36,7 @@ std::string ListHeader(ListFormat format) {
 }
 
 std::string_view ListLineEnd(ListFormat format) {
-    return format == ListFormat::Rigmem ? "\n" : "\r\n";
+    return format == ListFormat::Rigmem ? "\n" : kCrLf;
 }
 
 std::string ListRow(ListFormat format, const ScannerChannel& c) {

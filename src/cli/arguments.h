@@ -3,6 +3,7 @@
 // port or a file: a mistake in the arguments is found before anything is touched.
 
 #include "channels/channel_lists.h"
+#include "channels/scanner.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ inline constexpr const char* kStdio = "-";
 
 struct ChannelRange {
     int first = 1;
-    int last = 500;
+    int last = scanner::kChannels;
     int count() const { return last - first + 1; }
 };
 

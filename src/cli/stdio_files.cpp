@@ -1,6 +1,7 @@
 #include "cli/stdio_files.h"
 
 #include "cli/arguments.h"
+#include "platform/line_end.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,7 +18,7 @@ class StreamLineWriter : public LineWriter {
 public:
     explicit StreamLineWriter(std::ostream& out) : out_(out) {}
 
-    MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
+    MaybeFailure writeLine(std::string_view text) override { return put(text, kCrLf); }
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {

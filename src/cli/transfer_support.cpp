@@ -111,7 +111,7 @@ long SentUnits(double mhz) {
 }
 
 long ReadUnits(double mhz) {
-    return std::lround(mhz * 10000.0);
+    return std::lround(mhz * scanner::kUnitsPerMHz);
 }
 
 std::string ChannelRanges(const std::vector<int>& channels) {

@@ -241,7 +241,8 @@ int Verify(Session& session, Transfers& transfers, const std::vector<ListedChann
         const ListedChannel* listed = d.listed;
         if (d.frequency) {
             env.out << ListLine(listed->channel, listed->mhz) << " sent, scanner holds "
-                    << FourDecimal(static_cast<double>(read.units[listed->channel]) / 10000.0)
+                    << FourDecimal(static_cast<double>(read.units[listed->channel]) /
+                                   scanner::kUnitsPerMHz)
                     << "\n";
         }
         if (d.tag) {
@@ -374,7 +375,8 @@ int RunDiff(Environment& env, const Invocation& in) {
         if (d.frequency) {
             env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
                     << " scanner "
-                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) / 10000.0)
+                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) /
+                                   scanner::kUnitsPerMHz)
                     << "\n";
         }
         if (d.tag) {

@@ -25,8 +25,8 @@ struct Faults {
 
 struct Options {
     int port = 1;
-    std::string portsDir; // empty: the default folder
-    int baud = 9600;
+    std::string portsDir;          // empty: the default folder
+    int baud = scanner::kSlowBaud; // the factory's
     double delayMs = 20;
     double jitterMs = 0; // the delay varies uniformly by +/- this much
     std::uint64_t seed = 1;

@@ -144,7 +144,7 @@ bool InBands(long frequency, BandCheck check) {
         return frequency >= lowMHz * kUnitsPerMHz && frequency <= highMHz * kUnitsPerMHz;
     };
     if (check == BandCheck::Wide) {
-        return within(25, 1300);
+        return within(static_cast<long>(scanner::kMinMHz), static_cast<long>(scanner::kMaxMHz));
     }
     // 806-956 MHz without the two cellular bands, which the receiver is barred from.
     bool cellular = within(824, 849) || within(869, 894);

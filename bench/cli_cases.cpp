@@ -3,6 +3,7 @@
 #include "bench_checks.h"
 #include "bench_support.h"
 #include "bench_timing.h"
+#include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -60,12 +63,26 @@ public:
         return {};
     }
 
+    QString device() const {
+        return QFileInfo(QString::fromStdString(file("ports/COM1"))).canonicalFilePath();
+    }
+
     // Runs the program on the simulator's device; the seconds it took, or a note.
     CaseResult run(QStringList args) {
+        args << "--device" << device() << "--baud" << QString::number(bench_.baud);
+        return runProgram(QString::fromStdString(cliPath_), args, "veldrix-cli");
+    }
+
+    // Hamlib's rigmem saving every channel into `output`, from its start to its end.
+    CaseResult runRigmem(const std::string& rigmemPath, const std::string& output) {
+        return runProgram(QString::fromStdString(rigmemPath),
+                          {"-m", "8001", "-r", device(), "-s", QString::number(bench_.baud), "save",
+                           QString::fromStdString(output)},
+                          "rigmem");
+    }
+
+    CaseResult runProgram(const QString& program, const QStringList& args, const char* name) {
         CaseResult result;
-        const QString device =
-            QFileInfo(QString::fromStdString(file("ports/COM1"))).canonicalFilePath();
-        args << "--device" << device << "--baud" << QString::number(bench_.baud);
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -76,11 +93,11 @@ public:
         cli.setStandardInputFile(QProcess::nullDevice());
         QElapsedTimer clock;
         clock.start();
-        cli.start(QString::fromStdString(cliPath_), args);
+        cli.start(program, args);
         const bool ended = cli.waitForStarted(10000) && cli.waitForFinished(kRunMs);
         result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-            result.note = "veldrix-cli: " + cli.readAllStandardError().toStdString();
+            result.note = std::string(name) + ": " + cli.readAllStandardError().toStdString();
         return result;
     }
 
@@ -181,11 +198,78 @@ CaseResult WriteCase(const CliCase& bench, const BenchSettings& settings, const 
     return result;
 }
 
+// 500 channels with a tag on every fifth, one locked out: what both programs read.
+std::vector<ScannerChannel> TaggedChannels() {
+    RunState state;
+    FillChannelList(state, scanner::kChannels);
+    std::vector<ScannerChannel> channels;
+    for (int i = 1; i <= scanner::kChannels; ++i) {
+        ScannerChannel c;
+        c.channel = i;
+        c.units = std::lround(state.Channels(i).FreqMHz * 10000.0);
+        c.lockout = i == 3;
+        if (i % 5 == 0)
+            c.name = "TAG " + std::to_string(i);
+        channels.push_back(c);
+    }
+    return channels;
+}
+
+std::string TaggedMemory(const std::vector<ScannerChannel>& channels) {
+    std::string text;
+    for (const ScannerChannel& c : channels) {
+        char line[64];
+        std::snprintf(line, sizeof line, "C%03d F%08ld TF DF L%c AF RF N000\n", c.channel, c.units,
+                      c.lockout ? 'N' : 'F');
+        text += line;
+        if (!c.name.empty())
+            text += "TA C " + ChannelField(c.channel) + " " + c.name + "\n";
+    }
+    return text;
+}
+
+// Lines of a rigmem file that are not what the scanner holds.
+int WrongRows(const std::string& file, const std::vector<ScannerChannel>& held) {
+    const std::string expected = RigmemCsv(held);
+    std::istringstream want(expected);
+    std::istringstream have(file);
+    int wrong = 0;
+    for (std::string a, b; std::getline(want, a);) {
+        if (!std::getline(have, b) || a != b)
+            ++wrong;
+    }
+    return wrong;
+}
+
+// Reads frequency and tag of every channel: veldrix-cli, or Hamlib's rigmem.
+CaseResult NamesCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli,
+                     const std::string& rigmemPath) {
+    if (cli.empty() && rigmemPath.empty())
+        return NotRun("Hamlib's rigmem is not installed (libhamlib-utils)");
+    const std::vector<ScannerChannel> held = TaggedChannels();
+    CliRun run(bench, settings, cli);
+    if (std::string problem = run.start(TaggedMemory(held)); !problem.empty())
+        return NotRun(problem);
+    const std::string output = run.file("names.csv");
+    CaseResult result = rigmemPath.empty() ? run.run({"read", "--format", "rigmem", "--names", "-o",
+                                                      QString::fromStdString(output)})
+                                           : run.runRigmem(rigmemPath, output);
+    run.finish(result);
+    result.checked = scanner::kChannels;
+    result.misattributed = WrongRows(ReadFile(output), held);
+    return result;
+}
+
 } // namespace
 
 CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
                        const std::string& cliPath) {
+    const std::string& rigmemPath = settings.rigmemPath;
     CliResults results;
+    results.namesRead = NamesCase(bench, settings, cliPath, {});
+    results.rigmemSave = rigmemPath.empty()
+                             ? NotRun("Hamlib's rigmem is not installed (libhamlib-utils)")
+                             : NamesCase(bench, settings, {}, rigmemPath);
     int unused = 0;
     results.read = ReadCase(bench, settings, cliPath);
     results.fullWrite = WriteCase(bench, settings, cliPath, false, false, unused);

@@ -21,9 +21,14 @@ struct CliResults {
     CaseResult fullWriteBackedUp;   // the two again, as a user runs them: the backup first
     CaseResult onlyChangedBackedUp; // (its reading serves --only-changed too)
     int changed = 0;                // channels that differ before --only-changed
+    // Frequency and tag of every channel, into the file rigmem saves: veldrix-cli's
+    // read --names (as --format rigmem), and Hamlib's rigmem save, of the same channels.
+    CaseResult namesRead;
+    CaseResult rigmemSave;
 };
 
-// `cliPath`: the veldrix-cli to run.
+// `cliPath`: the veldrix-cli to run. Without settings.rigmemPath, Hamlib's case is
+// not run.
 CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
                        const std::string& cliPath);
 

@@ -153,7 +153,8 @@ const char* kUsage =
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
     "headless and through the window, Hamlib's rigmem save of the same 500 channels\n"
     "beside the read-back, floods the window with a talking scanner, times\n"
-    "veldrix-cli's read, write and write --only-changed (5 of 500 changed), and\n"
+    "veldrix-cli's read, write and write --only-changed (5 of 500 changed) and its\n"
+    "read --names beside rigmem save, and\n"
     "loads lists of a gigabyte, alone and at start-up, for their time and memory.\n"
     "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
     "  --only P         before, polling or after; default all three\n"
@@ -395,6 +396,8 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
         line("write 500, backup first", r.fullWriteBackedUp, &r.fullWriteBackedUp);
         line("write --only-changed, " + changed + ", backup first", r.onlyChangedBackedUp,
              &r.fullWriteBackedUp);
+        line("read --names 500 (frequency and tag)", r.namesRead, nullptr);
+        line("Hamlib rigmem save 500 (the same)", r.rigmemSave, nullptr);
     }
     std::cout << "\nThe program as run from a shell, start to exit (its probe included). "
                  "Time / full write: against the full write with the same backup choice. "
@@ -402,6 +405,25 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
                  "at a time and may go under it. Wrong: read-back lines not carrying their "
                  "channel's own answer, or channels whose frequency in the simulator is not "
                  "the list's afterwards; (!) the run reported a problem.\n";
+    std::cout << "\n| Frequency and tag of 500 channels | Baud | Reply delay | veldrix-cli read "
+                 "--names (s) | Hamlib rigmem save (s) | Ratio (target at most 0.90) |\n"
+                 "|---|---:|---|---:|---:|---:|\n";
+    for (const CliRow& row : rows) {
+        const CliResults& r = row.results;
+        std::cout << "| into rigmem's file | " << row.bench.baud << " | " << CliDelayText(row.bench)
+                  << " | "
+                  << (r.namesRead.ran ? Fixed(r.namesRead.seconds, 1) : std::string("not run"))
+                  << " | "
+                  << (r.rigmemSave.ran ? Fixed(r.rigmemSave.seconds, 1) : std::string("not run"))
+                  << " | "
+                  << (r.namesRead.ran && r.rigmemSave.ran
+                          ? Ratio(r.namesRead.seconds, r.rigmemSave.seconds)
+                          : std::string("-"))
+                  << " |\n";
+    }
+    std::cout << "\nBoth read every channel's line and its tag (two exchanges a channel) "
+                 "from a simulator holding the same channels, started afresh for each, "
+                 "and both write the same file; each is timed from its start to its exit.\n";
 }
 
 // veldrix-bench --flood-peer PORTS --baud N (--seconds S | --bytes B)
@@ -574,6 +596,8 @@ int main(int argc, char** argv) {
             PrintCliResult("write, backup first", bench, row.results.fullWriteBackedUp);
             PrintCliResult("write --only-changed, backup first", bench,
                            row.results.onlyChangedBackedUp);
+            PrintCliResult("read --names", bench, row.results.namesRead);
+            PrintCliResult("(Hamlib) rigmem save", bench, row.results.rigmemSave);
             cliRows.push_back(row);
         }
     std::vector<ListCase> listCases;

@@ -44,18 +44,9 @@ private:
 
 // The whole list, for a CSV list: its head and what follows.
 FileContents ReadRest(ListInput& input) {
-    FileContents contents{input.head, input.headFailure};
     if (input.headFailure || input.ended || !input.opened.reader)
-        return contents;
-    char buffer[1 << 16];
-    for (;;) {
-        const ReadChunk chunk = input.opened.reader->read(buffer, sizeof buffer);
-        contents.bytes.append(buffer, chunk.size);
-        if (chunk.failure || chunk.size == 0) {
-            contents.failure = chunk.failure;
-            return contents;
-        }
-    }
+        return {input.head, input.headFailure};
+    return ReadRestOf(*input.opened.reader, input.head);
 }
 
 // The list's name in messages.

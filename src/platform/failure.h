@@ -45,6 +45,11 @@ inline Failure subscriptOutOfRange() {
 inline Failure radioNotAnswering(int channel) {
     return {kDeviceTimeout, "RADIO NOT ANSWERING at channel " + std::to_string(channel)};
 }
+// A file that must be read whole and is larger than any such file of the scanner's.
+inline Failure tooLargeToReadWhole(std::size_t limitBytes) {
+    return {kOutOfMemory,
+            "Out of memory: the file is larger than " + std::to_string(limitBytes >> 20) + " MiB"};
+}
 inline Failure internalError() {
     return {kInternalError, "Internal error"};
 }

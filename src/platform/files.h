@@ -72,22 +72,35 @@ struct FileContents {
     MaybeFailure failure;
 };
 
-// The whole of a file that must be seen at once (a backup, a table), in memory. A
-// list is read in pieces instead, since it may be of any size.
-inline FileContents ReadWholeFile(Files& files, const std::string& path) {
-    OpenResult opened = files.openRead(path);
-    if (opened.failure || !opened.reader)
-        return {{}, opened.failure.value_or(Failure{5, "Input/output error"})};
-    FileContents contents;
+// A file read whole is one of the scanner's channels (a backup, a table): far below
+// this. Anything larger is refused before it can take the memory.
+inline constexpr std::size_t kWholeFileLimit = std::size_t{16} << 20;
+
+// The rest of `reader` after `head`, in memory, at most `limit` bytes in all.
+inline FileContents ReadRestOf(ByteReader& reader, std::string head,
+                               std::size_t limit = kWholeFileLimit) {
+    FileContents contents{std::move(head), std::nullopt};
     char buffer[1 << 16];
-    for (;;) {
-        const ReadChunk chunk = opened.reader->read(buffer, sizeof buffer);
+    while (contents.bytes.size() <= limit) {
+        const ReadChunk chunk = reader.read(buffer, sizeof buffer);
         contents.bytes.append(buffer, chunk.size);
         if (chunk.failure || chunk.size == 0) {
             contents.failure = chunk.failure;
             return contents;
         }
     }
+    contents.failure = failures::tooLargeToReadWhole(limit);
+    return contents;
+}
+
+// The whole of a file that must be seen at once, in memory. A list is read in
+// pieces instead, since it may be of any size.
+inline FileContents ReadWholeFile(Files& files, const std::string& path,
+                                  std::size_t limit = kWholeFileLimit) {
+    OpenResult opened = files.openRead(path);
+    if (opened.failure || !opened.reader)
+        return {{}, opened.failure.value_or(Failure{5, "Input/output error"})};
+    return ReadRestOf(*opened.reader, {}, limit);
 }
 
 // Bytes already in memory, read as a file; optionally failing once they are read.

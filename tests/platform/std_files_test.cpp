@@ -144,6 +144,42 @@ TEST(StdFiles, ReadFailuresCarryTheSystemsNumber) {
 // A pipe or a device at a name would block an open until someone else acts, and a
 // link would send the writing elsewhere: each is refused at once, the pipe still a
 // pipe and the link's target untouched. Reading may go through a link.
+// A file read whole (a backup, a CSV list) stops at its limit instead of taking
+// whatever memory a huge or endless file would need.
+TEST(ReadRestOf, StopsAtItsLimitAndKeepsTheHead) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"empty", 0, false},
+        {"one byte under the limit", kLimit - 1, false},
+        {"at the limit", kLimit, false},
+        {"one byte over", kLimit + 1, true},
+        {"far over", 5 * kLimit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryReader reader(std::string(c.size > 4 ? c.size - 4 : 0, 'x'));
+        const FileContents contents =
+            ReadRestOf(reader, std::string(std::min<std::size_t>(c.size, 4), 'h'), kLimit);
+        if (c.refused) {
+            ASSERT_TRUE(contents.failure.has_value());
+            EXPECT_EQ(*contents.failure, failures::tooLargeToReadWhole(kLimit));
+            EXPECT_EQ(contents.failure->description,
+                      "Out of memory: the file is larger than 1 MiB");
+            EXPECT_LE(contents.bytes.size(), kLimit + (1 << 16));
+        } else {
+            EXPECT_FALSE(contents.failure.has_value());
+            EXPECT_EQ(contents.bytes.size(), c.size);
+            EXPECT_EQ(contents.bytes.substr(0, std::min<std::size_t>(c.size, 4)),
+                      std::string(std::min<std::size_t>(c.size, 4), 'h'));
+        }
+    }
+}
+
 TEST(StdFiles, NamesThatAreNotRegularFilesAreRefusedAtOnce) {
     TempDir dir;
     StdFiles files;

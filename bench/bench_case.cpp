@@ -102,7 +102,7 @@ TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
     RunState state = list;
     state.OutputFile = paths.folder + "/Output.txt";
     state.WorkDir = paths.folder;
-    AgreeingBoxes boxes;
+    FakeMessageBoxes boxes;
     QtSerialPort serial(paths.ports);
     if (MaybeFailure failure = serial.open(kPort, bench.baud)) {
         run.note = "cannot open COM1: " + failure->description;
@@ -111,12 +111,13 @@ TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
     BufferConsole console;
     CommandChannel channel(serial, console, state);
     QuietView view;
-    ChosenFile dialog(paths.output);
+    FakeFileDialog dialog;
+    dialog.choose(paths.output);
     StdFiles files;
     QtPacer events;
     PollingPacer polling;
     Pacer& pacer = bench.waiting == Waiting::Polling ? static_cast<Pacer&>(polling) : events;
-    NoCursor cursor;
+    FakeCursor cursor;
     const Pacing pacing =
         bench.waiting == Waiting::FixedPauses ? Pacing::FixedPauses : Pacing::AwaitAnswers;
     TransferContext context{state,  console, view,  channel, boxes,
@@ -132,7 +133,7 @@ TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
         ReadBackChannels(context);
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     run.cpuSeconds = ProcessCpuSeconds() - cpu;
-    if (bench.operation == Operation::Upload && boxes.lastInform != state.OutputFile + " generated")
+    if (bench.operation == Operation::Upload && LastBox(boxes) != state.OutputFile + " generated")
         run.note = "no report: " + console.ConsoleText();
     Drain(paths.log);
     (void)serial.close();
@@ -185,7 +186,7 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
                               "--seed",      QString::number(settings.seed),
                               "--log",       QString::fromStdString(paths.log),
                               "--memory",    QString::fromStdString(memory)};
-    if (!simulator.start(QString::fromStdString(settings.simPath), args)) {
+    if (!StartChild(simulator, QString::fromStdString(settings.simPath), args)) {
         result.note = "the simulator did not start: " + settings.simPath;
         return result;
     }

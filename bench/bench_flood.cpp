@@ -95,20 +95,21 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
         args << "--seconds" << QString::number(flood.seconds);
     else
         args << "--bytes" << QString::number(flood.bytes);
-    if (!peer.start(QString::fromStdString(self), args)) {
+    if (!StartChild(peer, QString::fromStdString(self), args)) {
         result.note = "the flood did not start";
         return result;
     }
 
-    MemoryStore store;
+    MemorySettings store;
     store.values = {
         {"Port", "1"}, {"Bd", flood.baud == 9600 ? "1" : "0"}, {"Sort", "0"}, {"Path", folder}};
     TappedPort serial(ports);
-    ChosenFile dialog(folder + "/unused.txt");
-    AgreeingBoxes boxes;
+    FakeFileDialog dialog;
+    dialog.choose(folder + "/unused.txt");
+    FakeMessageBoxes boxes;
     StdFiles files;
     QtPacer pacer;
-    NoCursor cursor;
+    FakeCursor cursor;
     frmUBC780XLT window({serial, store, dialog, boxes, files, pacer, cursor});
     if (flood.waiting != Waiting::Events)
         window.console().setRefreshMs(0);

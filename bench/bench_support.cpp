@@ -10,11 +10,6 @@
 #include <sstream>
 #include <sys/resource.h>
 
-#ifdef __linux__
-#include <csignal>
-#include <sys/prctl.h>
-#endif
-
 namespace veldrix::bench {
 
 namespace {
@@ -67,35 +62,16 @@ void Drain(const std::string& logPath) {
     }
 }
 
-bool ChildProcess::start(const QString& program, const QStringList& args, const char* ready) {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef __linux__
-    // A benchmark stopped half-way takes its child with it.
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-    process_.start(program, args);
-    if (!process_.waitForStarted(kStartMs))
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (clock.elapsed() < kStartMs && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(100);
-        out += process_.readAllStandardOutput();
-        if (out.contains(ready))
-            return true;
-    }
-    return false;
+bool StartChild(ChildProcess& child, const QString& program, const QStringList& args,
+                const char* ready) {
+    std::vector<std::string> words;
+    for (const QString& arg : args)
+        words.push_back(arg.toStdString());
+    return child.start(program.toStdString(), words) && child.waitForOutput(ready, kStartMs);
 }
 
-void ChildProcess::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(kStartMs)) {
-        process_.kill();
-        process_.waitForFinished(kStartMs);
-    }
+std::string LastBox(const FakeMessageBoxes& boxes) {
+    return boxes.shown.empty() ? std::string() : boxes.shown.back().text;
 }
 
 } // namespace veldrix::bench

@@ -32,7 +32,7 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
                         const CasePaths& paths, const RunState& list) {
     TransferRun run;
     const bool upload = bench.operation == Operation::Upload;
-    MemoryStore store;
+    MemorySettings store;
     store.values = {{"Port", std::to_string(kPort)},
                     {"Bd", bench.baud == 9600 ? "1" : "0"},
                     {"Sort", "0"},
@@ -46,13 +46,14 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
         store.values["File"] = listFile;
     }
     QtSerialPort serial(paths.ports);
-    ChosenFile dialog(paths.output);
-    AgreeingBoxes boxes;
+    FakeFileDialog dialog;
+    dialog.choose(paths.output);
+    FakeMessageBoxes boxes;
     StdFiles files;
     QtPacer events;
     PollingPacer polling;
     Pacer& pacer = bench.waiting == Waiting::Polling ? static_cast<Pacer&>(polling) : events;
-    NoCursor cursor;
+    FakeCursor cursor;
     frmUBC780XLT window({serial, store, dialog, boxes, files, pacer, cursor});
     if (bench.waiting == Waiting::FixedPauses)
         window.setPacing(Pacing::FixedPauses);
@@ -82,7 +83,7 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
     window.findChild<QPushButton*>(upload ? "cmdProgram" : "cmdSave")->click();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     run.cpuSeconds = ProcessCpuSeconds() - cpu;
-    if (upload && boxes.lastInform != window.state().OutputFile + " generated")
+    if (upload && LastBox(boxes) != window.state().OutputFile + " generated")
         run.note = "no report: " + window.console().ConsoleText();
     if (!upload && window.console().ConsoleText().rfind("C500", 0) != 0)
         run.note = "the console ends with \"" + window.console().ConsoleText() + "\"";

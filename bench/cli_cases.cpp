@@ -58,7 +58,7 @@ public:
                                   "--seed",      QString::number(settings_.seed),
                                   "--log",       QString::fromStdString(file("traffic.log")),
                                   "--memory",    QString::fromStdString(file("memory.txt"))};
-        if (!simulator_.start(QString::fromStdString(settings_.simPath), args))
+        if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args))
             return "the simulator did not start: " + settings_.simPath;
         return {};
     }

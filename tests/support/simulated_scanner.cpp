@@ -27,11 +27,6 @@ void SimulatedScanner::hold(int channel, long units, std::string tag) {
     core.setChannel(channel, held);
 }
 
-std::string SimulatedScanner::answerTo(const std::string& line) const {
-    sim::ScannerCore copy = core;
-    return copy.execute(line).value_or("");
-}
-
 void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     ++heard;
     if (onLine)

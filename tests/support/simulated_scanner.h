@@ -53,8 +53,6 @@ public:
 
     // Channel `channel` holds `units` of 100 Hz and `tag`.
     void hold(int channel, long units, std::string tag = {});
-    // The scanner's answer to `line` now, without sending it; a channel's line, say.
-    std::string answerTo(const std::string& line) const;
 
     sim::ScannerCore core;
     std::int64_t delayMs = 30;                   // the usual answer: whole, after this

@@ -81,10 +81,12 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
             }
             ++answerBytes;
             if (atAnswerStart && !commandsDone.empty()) {
-                // The simulator sends an answer's first byte once the delay and
-                // that byte's own time on the line have passed.
-                timing.drawnDelaySeconds +=
-                    std::max(0.0, record.ms - commandsDone.front() - charMs) / 1000.0;
+                // The simulator sends an answer's first byte once the delay and that
+                // byte's own time on the line have passed. A delay that ran out while
+                // an earlier answer was still on the line (the answers to MA and ST
+                // of an upload) costs the line nothing beyond that answer.
+                const double from = std::max(commandsDone.front(), lastCrMs);
+                timing.drawnDelaySeconds += std::max(0.0, record.ms - from - charMs) / 1000.0;
                 commandsDone.pop_front();
             }
             atAnswerStart = c == '\r';

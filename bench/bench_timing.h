@@ -14,7 +14,8 @@ struct LineTiming {
     // answer's CR leaving the simulator to the line's first byte reaching it.
     std::vector<double> turnaroundsMs;
     // The reply delays the simulator drew, summed: from the moment a command had
-    // crossed the line (10 bits a character) to its answer's first byte.
+    // crossed the line (10 bits a character) to its answer's first byte, less what
+    // of it passed while an earlier answer was still on the line.
     double drawnDelaySeconds = 0;
     // How much later than its own schedule the simulator got its answers out, summed:
     // from an answer's first byte to its CR, beyond 10 bits a character (a busy machine).

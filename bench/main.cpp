@@ -237,7 +237,8 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
     std::cout << "\nUpload of " << channels
               << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
                  "log) at 10 bits a character. Floor: wire + the reply delays as the simulator "
-                 "drew them (an upload's overlapping answers count on their own). CR to next "
+                 "drew them, less what of a delay passed while another answer was on the line "
+                 "(an upload's MA and ST are answered back to back). CR to next "
                  "line: median, from an answer's CR leaving the simulator to the next line "
                  "reaching it. CPU: processor time of the program during the transfer; idle: "
                  "with the port open and nothing arriving. Misattributed: lines not carrying "

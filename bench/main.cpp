@@ -237,8 +237,9 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
     std::cout << "\nUpload of " << channels
               << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
                  "log) at 10 bits a character. Floor: wire + the reply delays as the simulator "
-                 "drew them, less what of a delay passed while another answer was on the line "
-                 "(an upload's MA and ST are answered back to back). CR to next "
+                 "drew them, exact for a read-back, which sends one line and waits for its "
+                 "answer; an upload sends MA and ST together, the second crossing the line while "
+                 "the first is answered, so its floor is only a bound from above. CR to next "
                  "line: median, from an answer's CR leaving the simulator to the next line "
                  "reaching it. CPU: processor time of the program during the transfer; idle: "
                  "with the port open and nothing arriving. Misattributed: lines not carrying "

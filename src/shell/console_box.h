@@ -22,8 +22,9 @@ namespace veldrix {
 
 class ConsoleBox : public BufferConsole {
 public:
-    // About 25 refreshes a second: as fast as anyone reads.
-    static constexpr int kRefreshMs = 40;
+    // Ten refreshes a second: as fast as anyone reads scrolling text, and a repaint
+    // of the box and its scroll bar is not cheap.
+    static constexpr int kRefreshMs = 100;
     // Some forty uploads' worth of lines.
     static constexpr int kShownLines = 20000;
     static constexpr std::size_t kLongestShownLine = 1024;

@@ -123,6 +123,7 @@ TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
     TransferContext context{state,  console, view,  channel, boxes,
                             dialog, files,   pacer, cursor,  pacing};
 
+    (void)IdleCpuPercent(1000); // what connecting set going (repaints, timers) ends
     run.idleCpuPercent = IdleCpuPercent(settings.idleMs);
     const double cpu = ProcessCpuSeconds();
     QElapsedTimer clock;
@@ -211,6 +212,7 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
         bench.baud;
     const LineTiming timing = TimeTheLine(transfer, bench.baud);
     result.delaySeconds = timing.drawnDelaySeconds;
+    result.floorSeconds = timing.floorSeconds;
     result.turnaroundMs = Median(timing.turnaroundsMs);
     for (double ms : timing.turnaroundsMs)
         result.turnaroundSeconds += ms / 1000.0;

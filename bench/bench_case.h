@@ -51,8 +51,7 @@ struct CaseResult {
     int misattributed = 0;
     std::string note; // what went wrong, if anything
 
-    // Stop and wait at its best: every byte on the line and every delay as drawn.
-    double floorSeconds() const { return wireSeconds + delaySeconds; }
+    double floorSeconds = 0; // stop and wait at its best (see LineTiming)
     double cpuPercent() const { return seconds > 0 ? 100.0 * cpuSeconds / seconds : 0.0; }
 };
 

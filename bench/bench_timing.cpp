@@ -57,10 +57,21 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
     std::size_t answerBytes = 0;
     double lastCrMs = 0;
     bool answerEndedSinceLine = false;
+    double groupStartMs = -1; // the first byte of the lines sent since the last answer
+    double groupLateMs = 0;
+    auto closeGroup = [&] {
+        if (groupStartMs >= 0 && lastCrMs > groupStartMs)
+            timing.floorSeconds += (lastCrMs - groupStartMs - groupLateMs) / 1000.0;
+    };
     for (const Record& record : Records(log)) {
         if (record.fromProgram) {
             if (answerEndedSinceLine)
                 timing.turnaroundsMs.push_back(record.ms - lastCrMs);
+            if (answerEndedSinceLine || groupStartMs < 0) {
+                closeGroup();
+                groupStartMs = record.ms;
+                groupLateMs = 0;
+            }
             answerEndedSinceLine = false;
             for (char c : record.bytes) {
                 inFreeMs = std::max(inFreeMs, record.ms) + charMs;
@@ -94,11 +105,13 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
                 lastCrMs = record.ms;
                 answerEndedSinceLine = true;
                 const double onTime = static_cast<double>(answerBytes - 1) * charMs;
-                timing.simulatorLateSeconds +=
-                    std::max(0.0, record.ms - answerStartMs - onTime) / 1000.0;
+                const double late = std::max(0.0, record.ms - answerStartMs - onTime);
+                timing.simulatorLateSeconds += late / 1000.0;
+                groupLateMs += late;
             }
         }
     }
+    closeGroup();
     return timing;
 }
 

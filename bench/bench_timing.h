@@ -17,6 +17,13 @@ struct LineTiming {
     // crossed the line (10 bits a character) to its answer's first byte, less what
     // of it passed while an earlier answer was still on the line.
     double drawnDelaySeconds = 0;
+    // Stop and wait at its best: for every group of lines the program sent at once,
+    // from its first byte reaching the simulator to its last answer's CR, less the
+    // simulator's own lateness. That is every byte that has to cross the line before
+    // the next can go, at 10 bits a character, and every reply delay as drawn; a LF
+    // after a command's CR, or a command sent with another, crosses while the
+    // scanner already works on an answer.
+    double floorSeconds = 0;
     // How much later than its own schedule the simulator got its answers out, summed:
     // from an answer's first byte to its CR, beyond 10 bits a character (a busy machine).
     double simulatorLateSeconds = 0;

@@ -55,8 +55,6 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
     Pacer& pacer = bench.waiting == Waiting::Polling ? static_cast<Pacer&>(polling) : events;
     FakeCursor cursor;
     frmUBC780XLT window({serial, store, dialog, boxes, files, pacer, cursor});
-    if (bench.waiting == Waiting::FixedPauses)
-        window.setPacing(Pacing::FixedPauses);
     if (bench.waiting == Waiting::Polling)
         window.console().setRefreshMs(0);
     window.StartUp();
@@ -74,7 +72,12 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
         run.note = "not connected: " + window.console().ConsoleText();
         return run;
     }
+    (void)IdleCpuPercent(1000); // what connecting set going (repaints, timers) ends
     run.idleCpuPercent = IdleCpuPercent(settings.idleMs);
+    // Connected by waiting for the answer: a fixed pause of 50 ms misses a scanner
+    // that takes longer; the transfer is what is timed.
+    if (bench.waiting == Waiting::FixedPauses)
+        window.setPacing(Pacing::FixedPauses);
 
     run.logStart = ReadFile(paths.log).size();
     const double cpu = ProcessCpuSeconds();

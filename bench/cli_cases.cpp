@@ -109,7 +109,9 @@ public:
         result.wireSeconds =
             10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner) /
             bench_.baud;
-        result.delaySeconds = TimeTheLine(log, bench_.baud).drawnDelaySeconds;
+        const LineTiming timing = TimeTheLine(log, bench_.baud);
+        result.delaySeconds = timing.drawnDelaySeconds;
+        result.floorSeconds = timing.floorSeconds;
         result.ran = true;
         return traffic;
     }

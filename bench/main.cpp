@@ -194,10 +194,9 @@ void PrintCase(const Row& row) {
         std::cout << "not run: " << r.note << std::endl;
         return;
     }
-    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds(), 2)
-              << " s (wire " << Fixed(r.wireSeconds, 2) << " s + delays "
-              << Fixed(r.delaySeconds, 2) << " s), time/floor "
-              << Ratio(r.seconds, r.floorSeconds()) << ", CR to next line "
+    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds, 2)
+              << " s (wire " << Fixed(r.wireSeconds, 2) << " s, delays " << Fixed(r.delaySeconds, 2)
+              << " s), time/floor " << Ratio(r.seconds, r.floorSeconds) << ", CR to next line "
               << Fixed(r.turnaroundMs, 3) << " ms (all " << Fixed(r.turnaroundSeconds, 2)
               << " s), simulator late " << Fixed(r.simulatorLateSeconds, 2) << " s, ";
     if (s.operation != Operation::RigmemSave)
@@ -224,8 +223,8 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
             std::cout << "not run | | | | | | | |\n";
             continue;
         }
-        std::cout << Fixed(r.seconds, 1) << " | " << Fixed(r.floorSeconds(), 1) << " | "
-                  << Ratio(r.seconds, r.floorSeconds()) << " | " << Fixed(r.wireSeconds, 1) << " | "
+        std::cout << Fixed(r.seconds, 1) << " | " << Fixed(r.floorSeconds, 1) << " | "
+                  << Ratio(r.seconds, r.floorSeconds) << " | " << Fixed(r.wireSeconds, 1) << " | "
                   << Fixed(r.turnaroundMs, 2) << " | ";
         // Hamlib runs as a process of its own: its processor time is not measured.
         if (s.operation == Operation::RigmemSave)
@@ -234,17 +233,19 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
             std::cout << Fixed(r.cpuPercent(), 1) << " | " << Fixed(r.idleCpuPercent, 2) << " | ";
         std::cout << r.misattributed << " |\n";
     }
-    std::cout << "\nUpload of " << channels
-              << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
-                 "log) at 10 bits a character. Floor: wire + the reply delays as the simulator "
-                 "drew them, exact for a read-back, which sends one line and waits for its "
-                 "answer; an upload sends MA and ST together, the second crossing the line while "
-                 "the first is answered, so its floor is only a bound from above. CR to next "
-                 "line: median, from an answer's CR leaving the simulator to the next line "
-                 "reaching it. CPU: processor time of the program during the transfer; idle: "
-                 "with the port open and nothing arriving. Misattributed: lines not carrying "
-                 "that channel's own answer and frequency. Window: "
-              << QGuiApplication::platformName().toStdString() << ".\n";
+    std::cout
+        << "\nUpload of " << channels
+        << " channels, read-back of 500. Wire: every byte both ways (from the simulator's "
+           "log) at 10 bits a character. Floor: stop and wait at its best: every byte "
+           "that must cross the line before the next line can go, at 10 bits a character, "
+           "and every reply delay as the simulator drew it (a LF after a command's CR, and "
+           "an upload's ST sent with its MA, cross while the scanner already works). CR to next "
+           "line: median, from an answer's CR leaving the simulator to the next line "
+           "reaching it. CPU: processor time of the program during the transfer; idle: "
+           "with the port open and nothing arriving, once the window has settled. Misattributed: "
+           "lines not carrying "
+           "that channel's own answer and frequency. Window: "
+        << QGuiApplication::platformName().toStdString() << ".\n";
 }
 
 const Row* FindReadBack(const std::vector<Row>& rows, const BenchCase& like, Waiting waiting) {
@@ -342,7 +343,7 @@ void PrintFloodTable(const std::vector<FloodRow>& rows) {
                   << Fixed(r.clickMaxMs, 1) << " |\n";
     }
     std::cout << "\nThe real window, connected, while the scanner sends \"OK\" CR without a "
-                 "pause. Before: the console shown at every append; after: at most 25 times a "
+                 "pause. Before: the console shown at every append; after: at most ten times a "
                  "second. A click every 250 ms on SEND, posted from another thread; answered "
                  "when its line leaves for the scanner.\n";
 }
@@ -363,8 +364,8 @@ void PrintCliResult(const char* what, const CliCase& bench, const CaseResult& r)
         std::cout << "not run: " << r.note << std::endl;
         return;
     }
-    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds(), 2)
-              << " s, time/floor " << Ratio(r.seconds, r.floorSeconds()) << ", wrong "
+    std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds, 2)
+              << " s, time/floor " << Ratio(r.seconds, r.floorSeconds) << ", wrong "
               << r.misattributed << " of " << r.checked;
     if (!r.note.empty())
         std::cout << " [" << r.note << "]";
@@ -385,8 +386,8 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
                 std::cout << "not run | | | | |\n";
                 return;
             }
-            std::cout << Fixed(c.seconds, 1) << " | " << Fixed(c.floorSeconds(), 1) << " | "
-                      << Ratio(c.seconds, c.floorSeconds()) << " | "
+            std::cout << Fixed(c.seconds, 1) << " | " << Fixed(c.floorSeconds, 1) << " | "
+                      << Ratio(c.seconds, c.floorSeconds) << " | "
                       << (full != nullptr && full->ran ? Ratio(c.seconds, full->seconds)
                                                        : std::string("-"))
                       << " | " << c.misattributed << (c.note.empty() ? "" : " (!)") << " |\n";

@@ -35,6 +35,8 @@ public:
     void OnDeviceLost();
 
     LinkState state() const { return state_; }
+    // How the probe gives the scanner time, from the next press of OPEN on.
+    void setPacing(Pacing pacing) { c_.pacing = pacing; }
 
 private:
     void open();

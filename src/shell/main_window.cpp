@@ -81,7 +81,9 @@ frmUBC780XLT::frmUBC780XLT(PlatformServices platform, QWidget* parent)
     console_.attach(txtInput);
 
     channel_ = std::make_unique<CommandChannel>(platform_.serial, console_, state_);
-    setPacing(Pacing::AwaitAnswers);
+    LinkContext link{state_, console_, *this, *channel_, platform_.messages, platform_.pacer};
+    connection_ = std::make_unique<PortConnection>(link);
+    panel_ = std::make_unique<RemotePanel>(link);
     channel_->setDeviceLostHandler([this] { connection_->OnDeviceLost(); });
     connectEvents();
 }
@@ -319,10 +321,7 @@ bool frmUBC780XLT::loadList() {
 
 void frmUBC780XLT::setPacing(Pacing pacing) {
     pacing_ = pacing;
-    LinkContext link{state_,          console_, *this, *channel_, platform_.messages,
-                     platform_.pacer, pacing_};
-    connection_ = std::make_unique<PortConnection>(link);
-    panel_ = std::make_unique<RemotePanel>(link);
+    connection_->setPacing(pacing);
 }
 
 TransferContext frmUBC780XLT::transferContext() {

@@ -54,7 +54,7 @@ public:
     RunState& state() { return state_; }
     LinkState linkState() const { return connection_->state(); }
     // How OPEN and the transfers give the scanner time: waiting for its answers,
-    // or the fixed pauses the benchmark compares them with. Set before OPEN.
+    // or the fixed pauses the benchmark compares them with. For what starts next.
     void setPacing(Pacing pacing);
 
     // ListView

@@ -127,8 +127,9 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     // Clicks come from outside the window's thread, as the user's do.
     std::atomic<bool> clicking{true};
     std::vector<Clock::time_point> posted;
+    // At full speed nothing clears the console, so that it holds the whole flood.
     std::thread clicker([&] {
-        while (clicking) {
+        while (clicking && flood.baud > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kClickEveryMs));
             if (!clicking)
                 break;

@@ -344,8 +344,9 @@ void PrintFloodTable(const std::vector<FloodRow>& rows) {
     }
     std::cout << "\nThe real window, connected, while the scanner sends \"OK\" CR without a "
                  "pause. Before: the console shown at every append; after: at most ten times a "
-                 "second. A click every 250 ms on SEND, posted from another thread; answered "
-                 "when its line leaves for the scanner.\n";
+                 "second. At the line rate a click every 250 ms on SEND, posted from another "
+                 "thread, is answered when its line leaves for the scanner; at full speed "
+                 "nothing clears the console, which then holds the whole flood.\n";
 }
 
 struct CliRow {

@@ -48,9 +48,10 @@ const char* OperationName(Operation operation) {
 }
 
 std::string TransferLabel(Operation operation, int channels) {
-    if (operation == Operation::RigmemSave)
+    if (operation == Operation::RigmemSave) {
         return std::string(OperationName(operation)) + ", " + std::to_string(channels) +
                " channels";
+    }
     return std::string(OperationName(operation)) + " " + std::to_string(channels);
 }
 
@@ -73,8 +74,9 @@ TransferRun RunRigmem(const BenchCase& bench, const BenchSettings& settings,
     }
     const bool ended = rigmem.waitForFinished(-1);
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    if (!ended || rigmem.exitStatus() != QProcess::NormalExit || rigmem.exitCode() != 0)
+    if (!ended || rigmem.exitStatus() != QProcess::NormalExit || rigmem.exitCode() != 0) {
         run.note = "rigmem failed, exit " + std::to_string(rigmem.exitCode());
+    }
     Drain(paths.log);
     run.ran = true;
     return run;
@@ -128,14 +130,16 @@ TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
     const double cpu = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    if (bench.operation == Operation::Upload)
+    if (bench.operation == Operation::Upload) {
         UploadChannels(context);
-    else
+    } else {
         ReadBackChannels(context);
+    }
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     run.cpuSeconds = ProcessCpuSeconds() - cpu;
-    if (bench.operation == Operation::Upload && LastBox(boxes) != state.OutputFile + " generated")
+    if (bench.operation == Operation::Upload && LastBox(boxes) != state.OutputFile + " generated") {
         run.note = "no report: " + console.ConsoleText();
+    }
     Drain(paths.log);
     (void)serial.close();
     run.table = state.Channels;
@@ -197,8 +201,9 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
                                 : RunHeadless(bench, settings, paths, list);
     simulator.stop();
     result.note = run.note;
-    if (!run.ran)
+    if (!run.ran) {
         return result;
+    }
     result.seconds = run.seconds;
     result.cpuSeconds = run.cpuSeconds;
     result.idleCpuPercent = run.idleCpuPercent;
@@ -214,8 +219,9 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     result.delaySeconds = timing.drawnDelaySeconds;
     result.floorSeconds = timing.floorSeconds;
     result.turnaroundMs = Median(timing.turnaroundsMs);
-    for (double ms : timing.turnaroundsMs)
+    for (double ms : timing.turnaroundsMs) {
         result.turnaroundSeconds += ms / 1000.0;
+    }
     result.simulatorLateSeconds = timing.simulatorLateSeconds;
 
     const Traffic traffic = ParseTrafficLog(log);

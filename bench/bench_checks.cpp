@@ -19,14 +19,16 @@ std::vector<std::string> CommandLines(std::string_view received) {
     std::vector<std::string> lines;
     std::string pending;
     for (char c : received) {
-        if (c == '\n')
+        if (c == '\n') {
             continue;
+        }
         if (c != '\r') {
             pending += c;
             continue;
         }
-        if (!pending.empty())
+        if (!pending.empty()) {
             lines.push_back(pending);
+        }
         pending.clear();
     }
     return lines;
@@ -87,8 +89,9 @@ Traffic ParseTrafficLog(std::string_view log) {
     const std::vector<std::string> answers = Answers(sent);
     traffic.answers = answers.size();
     const std::vector<std::string> commands = CommandLines(received);
-    for (std::size_t k = 0; k < commands.size(); ++k)
+    for (std::size_t k = 0; k < commands.size(); ++k) {
         traffic.exchanges.push_back({commands[k], k < answers.size() ? answers[k] : std::string()});
+    }
     return traffic;
 }
 
@@ -104,8 +107,9 @@ std::vector<std::string> FileLines(std::string_view bytes) {
 
 const Exchange* LastExchange(const Traffic& traffic, std::string_view command) {
     for (auto it = traffic.exchanges.rbegin(); it != traffic.exchanges.rend(); ++it) {
-        if (it->command == command)
+        if (it->command == command) {
             return &*it;
+        }
     }
     return nullptr;
 }
@@ -132,8 +136,9 @@ int MisattributedUploads(const ChannelTable& table, int count,
             const long units = Units(commands::FrequencyField(row.FreqMHz));
             right = memoryRead && core.channel(i).frequency == units;
         }
-        if (!right)
+        if (!right) {
             ++wrong;
+        }
     }
     return wrong;
 }
@@ -141,8 +146,9 @@ int MisattributedUploads(const ChannelTable& table, int count,
 int MisattributedReadBacks(const std::vector<std::string>& lines, std::string_view memory,
                            const Traffic& traffic) {
     sim::ScannerCore core;
-    if (!LoadCore(core, memory))
+    if (!LoadCore(core, memory)) {
         return scanner::kChannels;
+    }
     int wrong = 0;
     for (int i = 1; i <= scanner::kChannels; ++i) {
         const std::string own = sim::FormatChannelLine(i, core.channel(i));
@@ -151,16 +157,18 @@ int MisattributedReadBacks(const std::vector<std::string>& lines, std::string_vi
         const auto index = static_cast<std::size_t>(i - 1);
         const bool right = exchange != nullptr && exchange->answer == own + '\r' &&
                            index < lines.size() && lines[index] == ChannelFileLine(i, mhz, own);
-        if (!right)
+        if (!right) {
             ++wrong;
+        }
     }
     return wrong;
 }
 
 int MisattributedRigmemRows(std::string_view csv, std::string_view memory) {
     sim::ScannerCore core;
-    if (!LoadCore(core, memory))
+    if (!LoadCore(core, memory)) {
         return scanner::kChannels;
+    }
     // num,channel_desc,freq,ctcss_sql,dcs_sql,flags,  (freq in Hz)
     std::vector<long long> hertz(scanner::kChannels + 1, -1);
     while (!csv.empty()) {
@@ -170,23 +178,27 @@ int MisattributedRigmemRows(std::string_view csv, std::string_view memory) {
         const std::size_t first = line.find(',');
         const std::size_t second = line.find(',', first == std::string_view::npos ? 0 : first + 1);
         const std::size_t third = line.find(',', second == std::string_view::npos ? 0 : second + 1);
-        if (third == std::string_view::npos)
+        if (third == std::string_view::npos) {
             continue;
+        }
         int number = 0;
         long long value = -1;
         const char* numberEnd = line.data() + first;
         const char* valueStart = line.data() + second + 1;
         const char* valueEnd = line.data() + third;
         if (std::from_chars(line.data(), numberEnd, number).ptr != numberEnd ||
-            std::from_chars(valueStart, valueEnd, value).ptr != valueEnd)
+            std::from_chars(valueStart, valueEnd, value).ptr != valueEnd) {
             continue;
-        if (number >= 1 && number <= scanner::kChannels)
+        }
+        if (number >= 1 && number <= scanner::kChannels) {
             hertz[static_cast<std::size_t>(number)] = value;
+        }
     }
     int wrong = 0;
     for (int i = 1; i <= scanner::kChannels; ++i) {
-        if (hertz[static_cast<std::size_t>(i)] != core.channel(i).frequency * 100LL)
+        if (hertz[static_cast<std::size_t>(i)] != core.channel(i).frequency * 100LL) {
             ++wrong;
+        }
     }
     return wrong;
 }

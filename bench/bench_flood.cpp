@@ -69,8 +69,9 @@ double ResidentMb() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind("VmRSS:", 0) == 0) {
             return std::stod(line.substr(6)) / 1024.0;
+        }
     }
     return 0;
 }
@@ -91,10 +92,11 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     ChildProcess peer;
     QStringList args = {"--flood-peer", QString::fromStdString(ports), "--baud",
                         QString::number(flood.baud)};
-    if (flood.baud > 0)
+    if (flood.baud > 0) {
         args << "--seconds" << QString::number(flood.seconds);
-    else
+    } else {
         args << "--bytes" << QString::number(flood.bytes);
+    }
     if (!StartChild(peer, QString::fromStdString(self), args)) {
         result.note = "the flood did not start";
         return result;
@@ -111,8 +113,9 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     QtPacer pacer;
     FakeCursor cursor;
     frmUBC780XLT window({serial, store, dialog, boxes, files, pacer, cursor});
-    if (flood.waiting != Waiting::Events)
+    if (flood.waiting != Waiting::Events) {
         window.console().setRefreshMs(0);
+    }
     window.StartUp();
     window.show();
     (void)IdleCpuPercent(300);
@@ -131,8 +134,9 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     std::thread clicker([&] {
         while (clicking && flood.baud > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kClickEveryMs));
-            if (!clicking)
+            if (!clicking) {
                 break;
+            }
             posted.push_back(Clock::now());
             QMetaObject::invokeMethod(
                 send, [send] { send->click(); }, Qt::QueuedConnection);
@@ -146,8 +150,9 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     QEventLoop loop;
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (!serial.isOpen() || ::access((ports + "/COM1").c_str(), F_OK) != 0)
+        if (!serial.isOpen() || ::access((ports + "/COM1").c_str(), F_OK) != 0) {
             loop.quit();
+        }
     });
     done.start(100);
     loop.exec();
@@ -167,14 +172,17 @@ FloodResult RunFlood(const FloodCase& flood, const std::string& self) {
     result.exact = shown == serial.sinceLastWrite;
     std::vector<double> latencies;
     // The first line is the probe; each click after it sends one.
-    for (std::size_t k = 0; k < posted.size() && k + 1 < serial.writes.size(); ++k)
+    for (std::size_t k = 0; k < posted.size() && k + 1 < serial.writes.size(); ++k) {
         latencies.push_back(Ms(serial.writes[k + 1] - posted[k]));
+    }
     result.clicks = static_cast<int>(latencies.size());
     result.clickMedianMs = Median(latencies);
-    for (double ms : latencies)
+    for (double ms : latencies) {
         result.clickMaxMs = std::max(result.clickMaxMs, ms);
-    if (posted.size() != latencies.size())
+    }
+    if (posted.size() != latencies.size()) {
         result.note = std::to_string(posted.size() - latencies.size()) + " clicks unanswered";
+    }
     window.close();
     peer.stop();
     result.ran = true;

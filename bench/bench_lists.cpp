@@ -35,16 +35,19 @@ struct ProbeRun {
 // Runs the probe, its address space limited when `limit` is not 0.
 ProbeRun Probe(const std::string& probe, const ListCase& bench, rlim_t limit) {
     std::vector<std::string> args = {probe};
-    if (bench.window)
+    if (bench.window) {
         args.push_back("--window");
+    }
     args.push_back(bench.source);
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     int out[2];
-    if (pipe(out) != 0)
+    if (pipe(out) != 0) {
         return {};
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -60,8 +63,9 @@ ProbeRun Probe(const std::string& probe, const ListCase& bench, rlim_t limit) {
     close(out[1]);
     ProbeRun run;
     char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         run.out.append(buffer, static_cast<std::size_t>(n));
+    }
     close(out[0]);
     int status = 0;
     rusage usage{};
@@ -75,8 +79,9 @@ ProbeRun Probe(const std::string& probe, const ListCase& bench, rlim_t limit) {
 // The value after "key " in the probe's output.
 std::string Field(const std::string& out, const std::string& key) {
     const std::size_t at = out.find(key + " ");
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
         return {};
+    }
     const std::size_t from = at + key.size() + 1;
     return out.substr(from, out.find('\n', from) - from);
 }
@@ -85,14 +90,16 @@ std::string Outcome(const ListCase& bench, const std::string& out) {
     const std::string count = Field(out, "count");
     std::string text = count + (count == "1" ? " channel" : " channels");
     const std::string entries = Field(out, "entries");
-    if (entries != count)
+    if (entries != count) {
         text += ", " + entries + " entries";
+    }
     // At start-up the help text covers the loader's message.
     const std::string console = Field(out, "console");
-    if (!bench.window && !console.empty())
+    if (!bench.window && !console.empty()) {
         text += ", \"" + console + "\"";
-    else if (!Field(out, "first").empty())
+    } else if (!Field(out, "first").empty()) {
         text += ", " + Field(out, "first");
+    }
     return text;
 }
 
@@ -101,11 +108,13 @@ std::string Outcome(const ListCase& bench, const std::string& out) {
 std::vector<ListCase> ListCases(std::uint64_t bytes, const std::string& folder) {
     std::vector<ListCase> cases;
     const std::string size = std::to_string(bytes);
-    for (const lists::ListShape& shape : lists::Shapes())
+    for (const lists::ListShape& shape : lists::Shapes()) {
         cases.push_back({shape.what, "gen:" + std::string(shape.name) + ":" + size, false, bytes});
+    }
     const std::string sparse = folder + "/sparse.txt";
-    if (lists::WriteSparseList(sparse, "146.525\r\n155.0063\r\n", bytes, "\r\n446.00625\r\n"))
+    if (lists::WriteSparseList(sparse, "146.525\r\n155.0063\r\n", bytes, "\r\n446.00625\r\n")) {
         cases.push_back({"a file on disk, nearly all a hole", sparse, false, bytes});
+    }
     cases.push_back(
         {"digits without a line end, stored as the list", "gen:digits:" + size, true, bytes});
     cases.push_back({"the file nearly all a hole, stored as the list", sparse, true, bytes});
@@ -125,8 +134,9 @@ ListResult RunListCase(const ListCase& bench, const std::string& probe) {
     result.outcome = Outcome(bench, free.out);
     const ProbeRun limited = Probe(probe, bench, kAddressSpace);
     result.sameWhenLimited = limited.exited && limited.out == free.out;
-    if (!result.sameWhenLimited)
+    if (!result.sameWhenLimited) {
         result.note = "inside 1 GiB of address space: " + limited.out;
+    }
     return result;
 }
 
@@ -140,8 +150,9 @@ void PrintListCase(const ListCase& bench, const ListResult& r) {
     std::cout << "time " << Fixed(r.seconds, 2) << " s, peak " << Fixed(r.peakMb, 1)
               << " MB resident, inside 1 GiB of address space "
               << (r.sameWhenLimited ? "the same" : "DIFFERENT") << "; " << r.outcome;
-    if (!r.note.empty())
+    if (!r.note.empty()) {
         std::cout << " [" << r.note << "]";
+    }
     std::cout << std::endl;
 }
 

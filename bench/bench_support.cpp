@@ -57,16 +57,18 @@ void Drain(const std::string& logPath) {
     while (clock.elapsed() < kDrainMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const Traffic traffic = ParseTrafficLog(ReadFile(logPath));
-        if (traffic.answers >= traffic.exchanges.size())
+        if (traffic.answers >= traffic.exchanges.size()) {
             return;
+        }
     }
 }
 
 bool StartChild(ChildProcess& child, const QString& program, const QStringList& args,
                 const char* ready) {
     std::vector<std::string> words;
-    for (const QString& arg : args)
+    for (const QString& arg : args) {
         words.push_back(arg.toStdString());
+    }
     return child.start(program.toStdString(), words) && child.waitForOutput(ready, kStartMs);
 }
 

@@ -24,19 +24,23 @@ std::vector<Record> Records(std::string_view log) {
         std::string_view line = log.substr(0, end);
         log = end == std::string_view::npos ? std::string_view() : log.substr(end + 1);
         const std::size_t stamp = line.find_first_not_of(' ');
-        if (stamp == std::string_view::npos)
+        if (stamp == std::string_view::npos) {
             continue;
+        }
         line.remove_prefix(stamp);
         Record record;
         auto [after, ec] = std::from_chars(line.data(), line.data() + line.size(), record.ms);
-        if (ec != std::errc())
+        if (ec != std::errc()) {
             continue;
+        }
         line.remove_prefix(static_cast<std::size_t>(after - line.data()));
-        if (line.size() < 4 || line[0] != ' ' || line[3] != ' ')
+        if (line.size() < 4 || line[0] != ' ' || line[3] != ' ') {
             continue;
+        }
         const std::string_view direction = line.substr(1, 2);
-        if (direction != "rx" && direction != "tx")
+        if (direction != "rx" && direction != "tx") {
             continue;
+        }
         record.fromProgram = direction == "rx";
         record.bytes = sim::UnescapeBytes(line.substr(4));
         records.push_back(std::move(record));
@@ -60,13 +64,15 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
     double groupStartMs = -1; // the first byte of the lines sent since the last answer
     double groupLateMs = 0;
     auto closeGroup = [&] {
-        if (groupStartMs >= 0 && lastCrMs > groupStartMs)
+        if (groupStartMs >= 0 && lastCrMs > groupStartMs) {
             timing.floorSeconds += (lastCrMs - groupStartMs - groupLateMs) / 1000.0;
+        }
     };
     for (const Record& record : Records(log)) {
         if (record.fromProgram) {
-            if (answerEndedSinceLine)
+            if (answerEndedSinceLine) {
                 timing.turnaroundsMs.push_back(record.ms - lastCrMs);
+            }
             if (answerEndedSinceLine || groupStartMs < 0) {
                 closeGroup();
                 groupStartMs = record.ms;
@@ -76,8 +82,9 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
             for (char c : record.bytes) {
                 inFreeMs = std::max(inFreeMs, record.ms) + charMs;
                 if (c == '\r') {
-                    if (content)
+                    if (content) {
                         commandsDone.push_back(inFreeMs);
+                    }
                     content = false;
                 } else if (c != '\n') {
                     content = true;
@@ -116,14 +123,16 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
 }
 
 double Median(std::vector<double> values) {
-    if (values.empty())
+    if (values.empty()) {
         return 0;
+    }
     const std::size_t mid = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid),
                      values.end());
     const double upper = values[mid];
-    if (values.size() % 2 == 1)
+    if (values.size() % 2 == 1) {
         return upper;
+    }
     return (*std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid)) +
             upper) /
            2;

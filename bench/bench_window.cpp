@@ -55,15 +55,17 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
     Pacer& pacer = bench.waiting == Waiting::Polling ? static_cast<Pacer&>(polling) : events;
     FakeCursor cursor;
     frmUBC780XLT window({serial, store, dialog, boxes, files, pacer, cursor});
-    if (bench.waiting == Waiting::Polling)
+    if (bench.waiting == Waiting::Polling) {
         window.console().setRefreshMs(0);
+    }
     window.StartUp();
     if (upload && window.state().ChannelCount != list.ChannelCount) {
         run.note = "the window loaded " + std::to_string(window.state().ChannelCount) + " rows";
         return run;
     }
-    if (QScreen* screen = window.screen())
+    if (QScreen* screen = window.screen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
+    }
     window.show();
     (void)IdleCpuPercent(300); // shown and painted
 
@@ -76,8 +78,9 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
     run.idleCpuPercent = IdleCpuPercent(settings.idleMs);
     // Connected by waiting for the answer: a fixed pause of 50 ms misses a scanner
     // that takes longer; the transfer is what is timed.
-    if (bench.waiting == Waiting::FixedPauses)
+    if (bench.waiting == Waiting::FixedPauses) {
         window.setPacing(Pacing::FixedPauses);
+    }
 
     run.logStart = ReadFile(paths.log).size();
     const double cpu = ProcessCpuSeconds();
@@ -86,10 +89,12 @@ TransferRun RunInWindow(const BenchCase& bench, const BenchSettings& settings,
     window.findChild<QPushButton*>(upload ? "cmdProgram" : "cmdSave")->click();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     run.cpuSeconds = ProcessCpuSeconds() - cpu;
-    if (upload && LastBox(boxes) != window.state().OutputFile + " generated")
+    if (upload && LastBox(boxes) != window.state().OutputFile + " generated") {
         run.note = "no report: " + window.console().ConsoleText();
-    if (!upload && window.console().ConsoleText().rfind("C500", 0) != 0)
+    }
+    if (!upload && window.console().ConsoleText().rfind("C500", 0) != 0) {
         run.note = "the console ends with \"" + window.console().ConsoleText() + "\"";
+    }
     Drain(paths.log);
     run.table = window.state().Channels;
     window.close();

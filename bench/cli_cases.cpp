@@ -48,8 +48,9 @@ public:
 
     // Starts the simulator holding `memory`; empty when it serves, else why not.
     std::string start(const std::string& memory) {
-        if (!WriteFile(file("memory.txt"), memory))
+        if (!WriteFile(file("memory.txt"), memory)) {
             return "cannot write " + file("memory.txt");
+        }
         const QStringList args = {"--port",      "1",
                                   "--ports-dir", QString::fromStdString(file("ports")),
                                   "--baud",      QString::number(bench_.baud),
@@ -58,8 +59,9 @@ public:
                                   "--seed",      QString::number(settings_.seed),
                                   "--log",       QString::fromStdString(file("traffic.log")),
                                   "--memory",    QString::fromStdString(file("memory.txt"))};
-        if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args))
+        if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args)) {
             return "the simulator did not start: " + settings_.simPath;
+        }
         return {};
     }
 
@@ -85,8 +87,9 @@ public:
         CaseResult result;
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             env.remove(name);
+        }
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(file("config")));
         env.insert("XDG_DATA_HOME", QString::fromStdString(file("data")));
         cli.setProcessEnvironment(env);
@@ -96,8 +99,9 @@ public:
         cli.start(program, args);
         const bool ended = cli.waitForStarted(10000) && cli.waitForFinished(kRunMs);
         result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+        if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
             result.note = std::string(name) + ": " + cli.readAllStandardError().toStdString();
+        }
         return result;
     }
 
@@ -129,8 +133,9 @@ private:
 
 std::string ListText(const RunState& state) {
     std::string text;
-    for (int i = 1; i <= state.ChannelCount; ++i)
+    for (int i = 1; i <= state.ChannelCount; ++i) {
         text += FourDecimal(state.Channels(i).FreqMHz) + "\r\n";
+    }
     return text;
 }
 
@@ -141,8 +146,9 @@ int WrongChannels(const RunState& state, const std::string& memory) {
     std::istringstream want(expected);
     std::istringstream have(memory);
     for (std::string a, b; std::getline(want, a);) {
-        if (!std::getline(have, b) || a.substr(0, 14) != b.substr(0, 14))
+        if (!std::getline(have, b) || a.substr(0, 14) != b.substr(0, 14)) {
             ++wrong;
+        }
     }
     return wrong;
 }
@@ -152,8 +158,9 @@ CaseResult ReadCase(const CliCase& bench, const BenchSettings& settings, const s
     FillChannelList(state, scanner::kChannels);
     const std::string memory = MemoryText(state.Channels, scanner::kChannels);
     CliRun run(bench, settings, cli);
-    if (std::string problem = run.start(memory); !problem.empty())
+    if (std::string problem = run.start(memory); !problem.empty()) {
         return NotRun(problem);
+    }
     CaseResult result = run.run({"read", "-o", QString::fromStdString(run.file("read.txt"))});
     const Traffic traffic = run.finish(result);
     result.checked = scanner::kChannels;
@@ -168,35 +175,42 @@ CaseResult WriteCase(const CliCase& bench, const BenchSettings& settings, const 
     FillChannelList(state, scanner::kChannels);
     RunState before = state;
     if (onlyChanged) {
-        for (int channel : kChannelsChanged)
+        for (int channel : kChannelsChanged) {
             before.Channels(channel).FreqMHz += kChangeMHz;
+        }
         changed = static_cast<int>(std::size(kChannelsChanged));
     }
     CliRun run(bench, settings, cli);
     const std::string list = run.file("list.txt");
-    if (!WriteFile(list, ListText(state)))
+    if (!WriteFile(list, ListText(state))) {
         return NotRun("cannot write " + list);
+    }
     const std::string memory = onlyChanged ? MemoryText(before.Channels, scanner::kChannels) : "";
-    if (std::string problem = run.start(memory); !problem.empty())
+    if (std::string problem = run.start(memory); !problem.empty()) {
         return NotRun(problem);
+    }
     QStringList args = {"write", QString::fromStdString(list), "--file-order", "--yes"};
-    if (onlyChanged)
+    if (onlyChanged) {
         args << "--only-changed";
-    if (backup)
+    }
+    if (backup) {
         args << "--backup" << QString::fromStdString(run.file("backup.txt"));
-    else
+    } else {
         args << "--no-backup";
+    }
     CaseResult result = run.run(args);
     const Traffic traffic = run.finish(result);
     result.checked = scanner::kChannels;
     result.misattributed = WrongChannels(state, run.memoryAfter());
     std::size_t programmed = 0;
-    for (const Exchange& exchange : traffic.exchanges)
+    for (const Exchange& exchange : traffic.exchanges) {
         programmed += exchange.command.rfind("PM", 0) == 0 && exchange.command.size() > 5 ? 1 : 0;
+    }
     const std::size_t wanted = onlyChanged ? std::size(kChannelsChanged) : scanner::kChannels;
-    if (programmed != wanted)
+    if (programmed != wanted) {
         result.note +=
             "programmed " + std::to_string(programmed) + " channels, not " + std::to_string(wanted);
+    }
     return result;
 }
 
@@ -210,8 +224,9 @@ std::vector<ScannerChannel> TaggedChannels() {
         c.channel = i;
         c.units = std::lround(state.Channels(i).FreqMHz * 10000.0);
         c.lockout = i == 3;
-        if (i % 5 == 0)
+        if (i % 5 == 0) {
             c.name = "TAG " + std::to_string(i);
+        }
         channels.push_back(c);
     }
     return channels;
@@ -224,8 +239,9 @@ std::string TaggedMemory(const std::vector<ScannerChannel>& channels) {
         std::snprintf(line, sizeof line, "C%03d F%08ld TF DF L%c AF RF N000\n", c.channel, c.units,
                       c.lockout ? 'N' : 'F');
         text += line;
-        if (!c.name.empty())
+        if (!c.name.empty()) {
             text += "TA C " + ChannelField(c.channel) + " " + c.name + "\n";
+        }
     }
     return text;
 }
@@ -237,8 +253,9 @@ int WrongRows(const std::string& file, const std::vector<ScannerChannel>& held) 
     std::istringstream have(file);
     int wrong = 0;
     for (std::string a, b; std::getline(want, a);) {
-        if (!std::getline(have, b) || a != b)
+        if (!std::getline(have, b) || a != b) {
             ++wrong;
+        }
     }
     return wrong;
 }
@@ -246,12 +263,14 @@ int WrongRows(const std::string& file, const std::vector<ScannerChannel>& held) 
 // Reads frequency and tag of every channel: veldrix-cli, or Hamlib's rigmem.
 CaseResult NamesCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli,
                      const std::string& rigmemPath) {
-    if (cli.empty() && rigmemPath.empty())
+    if (cli.empty() && rigmemPath.empty()) {
         return NotRun("Hamlib's rigmem is not installed (libhamlib-utils)");
+    }
     const std::vector<ScannerChannel> held = TaggedChannels();
     CliRun run(bench, settings, cli);
-    if (std::string problem = run.start(TaggedMemory(held)); !problem.empty())
+    if (std::string problem = run.start(TaggedMemory(held)); !problem.empty()) {
         return NotRun(problem);
+    }
     const std::string output = run.file("names.csv");
     CaseResult result = rigmemPath.empty() ? run.run({"read", "--format", "rigmem", "--names", "-o",
                                                       QString::fromStdString(output)})

@@ -33,8 +33,9 @@ std::string ReadFor(int fd, double waitMs) {
     if (::ppoll(&poll, 1, &timeout, nullptr) > 0 && (poll.revents & POLLIN) != 0) {
         char buffer[4096];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0)
+        if (got > 0) {
             bytes.assign(buffer, static_cast<std::size_t>(got));
+        }
     }
     return bytes;
 }
@@ -62,38 +63,44 @@ int RunFloodPeer(const FloodPlan& plan) {
 
     std::string heard;
     const Clock::time_point opened = Clock::now();
-    while (heard.find("VR\r") == std::string::npos && MsSince(opened) < 60000)
+    while (heard.find("VR\r") == std::string::npos && MsSince(opened) < 60000) {
         heard += ReadFor(pty.master(), 100);
+    }
     std::string answer = "VR1.00\r";
-    while (!answer.empty())
+    while (!answer.empty()) {
         answer.erase(0, WriteSome(pty.master(), answer));
+    }
 
     std::size_t sent = 0;
     const Clock::time_point start = Clock::now();
     const double charMs = plan.baud > 0 ? 10000.0 / plan.baud : 0;
     std::string bulk;
-    for (std::size_t i = 0; i < 1365; ++i)
+    for (std::size_t i = 0; i < 1365; ++i) {
         bulk += kLine;
+    }
     std::size_t offset = 0; // within kLine or bulk: lines are never cut short
     for (;;) {
         if (plan.baud > 0) {
             const double elapsed = MsSince(start);
-            if (elapsed >= plan.seconds * 1000 && offset == 0)
+            if (elapsed >= plan.seconds * 1000 && offset == 0) {
                 break;
+            }
             // One line as soon as its last character is due; then wait for the next.
             const auto due = static_cast<std::size_t>(elapsed / charMs);
             while (sent + kLine.size() - offset <= due) {
                 const std::size_t put = WriteSome(pty.master(), kLine.substr(offset));
-                if (put == 0)
+                if (put == 0) {
                     break;
+                }
                 sent += put;
                 offset = (offset + put) % kLine.size();
             }
             const double next = static_cast<double>(sent + kLine.size() - offset) * charMs;
             (void)ReadFor(pty.master(), next - MsSince(start));
         } else {
-            if (sent >= plan.bytes && offset % kLine.size() == 0)
+            if (sent >= plan.bytes && offset % kLine.size() == 0) {
                 break;
+            }
             const std::size_t put = WriteSome(pty.master(), std::string_view(bulk).substr(offset));
             sent += put;
             offset = (offset + put) % bulk.size();

@@ -62,11 +62,14 @@ struct Filter {
     bool lists = false;     // "lists" named: the huge lists
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
-        if (list.empty())
+        if (list.empty()) {
             return true;
-        for (const T& item : list)
-            if (item == value)
+        }
+        for (const T& item : list) {
+            if (item == value) {
                 return true;
+            }
+        }
         return false;
     }
     // veldrix-cli always waits for the answers, headless.
@@ -95,8 +98,9 @@ std::string Fixed(double value, int decimals) {
     char buffer[64];
     auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    if (ec != std::errc()) {
         return "?";
+    }
     return std::string(buffer, end);
 }
 
@@ -117,34 +121,35 @@ bool ParseInt(const std::string& text, long& value) {
 // A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
 // after, headless, window, flood, cli, lists.
 bool AddCaseWord(Filter& filter, const std::string& word) {
-    if (word == "upload")
+    if (word == "upload") {
         filter.operations.push_back(Operation::Upload);
-    else if (word == "read-back" || word == "readback")
+    } else if (word == "read-back" || word == "readback") {
         filter.operations.push_back(Operation::ReadBack);
-    else if (word == "rigmem")
+    } else if (word == "rigmem") {
         filter.operations.push_back(Operation::RigmemSave);
-    else if (word == "9600" || word == "19200")
+    } else if (word == "9600" || word == "19200") {
         filter.bauds.push_back(std::stoi(word));
-    else if (word == "20ms" || word == "120ms")
+    } else if (word == "20ms" || word == "120ms") {
         filter.delays.push_back(word == "20ms" ? 20.0 : 120.0);
-    else if (word == "before")
+    } else if (word == "before") {
         filter.waitings.push_back(Waiting::FixedPauses);
-    else if (word == "polling")
+    } else if (word == "polling") {
         filter.waitings.push_back(Waiting::Polling);
-    else if (word == "after")
+    } else if (word == "after") {
         filter.waitings.push_back(Waiting::Events);
-    else if (word == "headless")
+    } else if (word == "headless") {
         filter.wheres.push_back(Where::Headless);
-    else if (word == "window")
+    } else if (word == "window") {
         filter.wheres.push_back(Where::Window);
-    else if (word == "flood")
+    } else if (word == "flood") {
         filter.flood = true;
-    else if (word == "cli")
+    } else if (word == "cli") {
         filter.cli = true;
-    else if (word == "lists")
+    } else if (word == "lists") {
         filter.lists = true;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -199,12 +204,14 @@ void PrintCase(const Row& row) {
               << " s), time/floor " << Ratio(r.seconds, r.floorSeconds) << ", CR to next line "
               << Fixed(r.turnaroundMs, 3) << " ms (all " << Fixed(r.turnaroundSeconds, 2)
               << " s), simulator late " << Fixed(r.simulatorLateSeconds, 2) << " s, ";
-    if (s.operation != Operation::RigmemSave)
+    if (s.operation != Operation::RigmemSave) {
         std::cout << "CPU " << Fixed(r.cpuPercent(), 1) << " %, idle " << Fixed(r.idleCpuPercent, 2)
                   << " %, ";
+    }
     std::cout << "misattributed " << r.misattributed << " of " << r.checked;
-    if (!r.note.empty())
+    if (!r.note.empty()) {
         std::cout << " [" << r.note << "]";
+    }
     std::cout << std::endl;
 }
 
@@ -227,10 +234,11 @@ void PrintTable(const std::vector<Row>& rows, int channels) {
                   << Ratio(r.seconds, r.floorSeconds) << " | " << Fixed(r.wireSeconds, 1) << " | "
                   << Fixed(r.turnaroundMs, 2) << " | ";
         // Hamlib runs as a process of its own: its processor time is not measured.
-        if (s.operation == Operation::RigmemSave)
+        if (s.operation == Operation::RigmemSave) {
             std::cout << "- | - | ";
-        else
+        } else {
             std::cout << Fixed(r.cpuPercent(), 1) << " | " << Fixed(r.idleCpuPercent, 2) << " | ";
+        }
         std::cout << r.misattributed << " |\n";
     }
     std::cout
@@ -253,8 +261,9 @@ const Row* FindReadBack(const std::vector<Row>& rows, const BenchCase& like, Wai
         const BenchCase& s = row.bench;
         if (s.operation == Operation::ReadBack && s.where == Where::Headless &&
             s.baud == like.baud && s.delayMs == like.delayMs && s.waiting == waiting &&
-            row.result.ran)
+            row.result.ran) {
             return &row;
+        }
     }
     return nullptr;
 }
@@ -263,16 +272,19 @@ const Row* FindReadBack(const std::vector<Row>& rows, const BenchCase& like, Wai
 void PrintHamlibComparison(const std::vector<Row>& rows) {
     bool header = false;
     for (const Row& hamlib : rows) {
-        if (hamlib.bench.operation != Operation::RigmemSave || !hamlib.result.ran)
+        if (hamlib.bench.operation != Operation::RigmemSave || !hamlib.result.ran) {
             continue;
+        }
         if (!header) {
             std::cout << "\n| Baud | Reply delay | Hamlib rigmem save, 500 channels (s)";
-            for (Waiting waiting : kWaitings)
+            for (Waiting waiting : kWaitings) {
                 std::cout << " | Read-back " << WaitingName(waiting) << " (s) | "
                           << WaitingName(waiting) << " / Hamlib";
+            }
             std::cout << " |\n|---:|---|---:";
-            for (std::size_t i = 0; i < std::size(kWaitings); ++i)
+            for (std::size_t i = 0; i < std::size(kWaitings); ++i) {
                 std::cout << "|---:|---:";
+            }
             std::cout << "|\n";
             header = true;
         }
@@ -281,18 +293,20 @@ void PrintHamlibComparison(const std::vector<Row>& rows) {
                   << Fixed(hamlibSeconds, 1);
         for (Waiting waiting : kWaitings) {
             const Row* ours = FindReadBack(rows, hamlib.bench, waiting);
-            if (ours == nullptr)
+            if (ours == nullptr) {
                 std::cout << " | not run | -";
-            else
+            } else {
                 std::cout << " | " << Fixed(ours->result.seconds, 1) << " | "
                           << Ratio(ours->result.seconds, hamlibSeconds);
+            }
         }
         std::cout << " |\n";
     }
-    if (header)
+    if (header) {
         std::cout << "\nHamlib asks each channel's frequency (PM) and tag (TA C) and waits for "
                      "each answer; the read-back asks the frequency alone (MA). Both against the "
                      "same memory, one right after the other.\n";
+    }
 }
 
 struct FloodRow {
@@ -301,9 +315,10 @@ struct FloodRow {
 };
 
 std::string FloodName(const FloodCase& flood) {
-    if (flood.baud > 0)
+    if (flood.baud > 0) {
         return "line rate " + std::to_string(flood.baud) + " baud, " + Fixed(flood.seconds, 0) +
                " s";
+    }
     return "full speed, " + Fixed(static_cast<double>(flood.bytes) / 1e6, 0) + " MB";
 }
 
@@ -320,8 +335,9 @@ void PrintFlood(const FloodRow& row) {
               << (r.exact ? "yes" : "NO") << ", memory +" << Fixed(r.growthMb, 0) << " MB, "
               << r.clicks << " clicks answered in " << Fixed(r.clickMedianMs, 1) << " ms (median), "
               << Fixed(r.clickMaxMs, 1) << " ms (max)";
-    if (!r.note.empty())
+    if (!r.note.empty()) {
         std::cout << " [" << r.note << "]";
+    }
     std::cout << std::endl;
 }
 
@@ -368,8 +384,9 @@ void PrintCliResult(const char* what, const CliCase& bench, const CaseResult& r)
     std::cout << "time " << Fixed(r.seconds, 2) << " s, floor " << Fixed(r.floorSeconds, 2)
               << " s, time/floor " << Ratio(r.seconds, r.floorSeconds) << ", wrong "
               << r.misattributed << " of " << r.checked;
-    if (!r.note.empty())
+    if (!r.note.empty()) {
         std::cout << " [" << r.note << "]";
+    }
     std::cout << std::endl;
 }
 
@@ -436,16 +453,18 @@ int FloodPeerMain(const std::vector<std::string>& args) {
     plan.portsDir = args.size() > 1 ? args[1] : std::string();
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
         long number = 0;
-        if (!ParseInt(args[i + 1], number) || number < 0)
+        if (!ParseInt(args[i + 1], number) || number < 0) {
             return 2;
-        if (args[i] == "--baud")
+        }
+        if (args[i] == "--baud") {
             plan.baud = static_cast<int>(number);
-        else if (args[i] == "--seconds")
+        } else if (args[i] == "--seconds") {
             plan.seconds = static_cast<double>(number);
-        else if (args[i] == "--bytes")
+        } else if (args[i] == "--bytes") {
             plan.bytes = static_cast<std::size_t>(number);
-        else
+        } else {
             return 2;
+        }
     }
     return RunFloodPeer(plan);
 }
@@ -454,11 +473,13 @@ int FloodPeerMain(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "--flood-peer")
+    if (!args.empty() && args[0] == "--flood-peer") {
         return FloodPeerMain(args);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     BenchSettings settings;
@@ -476,46 +497,55 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (i + 1 >= args.size())
+        if (i + 1 >= args.size()) {
             return Usage(flag + " needs a value (or is unknown)");
+        }
         const std::string& value = args[++i];
         long number = 0;
         if (flag == "--channels") {
-            if (!ParseInt(value, number) || number < 1 || number > 500)
+            if (!ParseInt(value, number) || number < 1 || number > 500) {
                 return Usage("--channels takes 1 to 500");
+            }
             settings.channels = static_cast<int>(number);
         } else if (flag == "--only") {
-            if (value != "before" && value != "polling" && value != "after")
+            if (value != "before" && value != "polling" && value != "after") {
                 return Usage("--only takes before, polling or after");
+            }
             AddCaseWord(filter, value);
         } else if (flag == "--cases") {
             std::size_t start = 0;
             while (start <= value.size()) {
                 const std::size_t comma = value.find(',', start);
                 const std::string word = value.substr(start, comma - start);
-                if (!word.empty() && !AddCaseWord(filter, word))
+                if (!word.empty() && !AddCaseWord(filter, word)) {
                     return Usage("unknown case word \"" + word + "\"");
-                if (comma == std::string::npos)
+                }
+                if (comma == std::string::npos) {
                     break;
+                }
                 start = comma + 1;
             }
             filter.onlyFlood = filter.flood && filter.operations.empty() && filter.bauds.empty() &&
                                filter.delays.empty() && filter.wheres.empty() && !filter.cli;
         } else if (flag == "--flood-seconds") {
-            if (!ParseInt(value, number) || number < 1)
+            if (!ParseInt(value, number) || number < 1) {
                 return Usage("--flood-seconds takes a whole number of seconds");
+            }
             floodSeconds = static_cast<double>(number);
         } else if (flag == "--flood-mb") {
-            if (!ParseInt(value, number) || number < 1)
+            if (!ParseInt(value, number) || number < 1) {
                 return Usage("--flood-mb takes a whole number of megabytes");
+            }
             floodMb = static_cast<double>(number);
         } else if (flag == "--idle-ms") {
-            if (!ParseInt(value, number) || number < 0)
+            if (!ParseInt(value, number) || number < 0) {
                 return Usage("--idle-ms takes a whole number of milliseconds");
+            }
             settings.idleMs = static_cast<int>(number);
         } else if (flag == "--seed") {
-            if (!ParseInt(value, number) || number < 0)
+            if (!ParseInt(value, number) || number < 0) {
                 return Usage("--seed takes a whole number");
+            }
             settings.seed = static_cast<unsigned>(number);
         } else if (flag == "--sim") {
             settings.simPath = value;
@@ -524,8 +554,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--list-probe") {
             probePath = value;
         } else if (flag == "--list-mb") {
-            if (!ParseInt(value, number) || number < 1)
+            if (!ParseInt(value, number) || number < 1) {
                 return Usage("--list-mb takes a whole number of megabytes");
+            }
             listMb = static_cast<std::uint64_t>(number);
         } else if (flag == "--rigmem") {
             settings.rigmemPath = value;
@@ -538,19 +569,21 @@ int main(int argc, char** argv) {
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.lists;
 
     std::vector<Row> rows;
-    for (Where where : kWheres)
-        for (Operation operation : kOperations)
-            for (int baud : kBauds)
+    for (Where where : kWheres) {
+        for (Operation operation : kOperations) {
+            for (int baud : kBauds) {
                 for (const Delay& delay : kDelays) {
                     for (Waiting waiting : kWaitings) {
                         const BenchCase bench{operation,      baud,    delay.meanMs,
                                               delay.jitterMs, waiting, where};
                         // The window is timed where its targets lie: the read-back.
                         if (where == Where::Window && operation == Operation::Upload &&
-                            filter.operations.empty())
+                            filter.operations.empty()) {
                             continue;
-                        if (!filter.takes(bench))
+                        }
+                        if (!filter.takes(bench)) {
                             continue;
+                        }
                         Row row{bench, RunCase(bench, settings)};
                         PrintCase(row);
                         rows.push_back(row);
@@ -567,6 +600,9 @@ int main(int argc, char** argv) {
                         rows.push_back(row);
                     }
                 }
+            }
+        }
+    }
 
     std::vector<FloodRow> floods;
     if (filter.flood || !anyFilter) {
@@ -576,8 +612,9 @@ int main(int argc, char** argv) {
             const bool named = Filter::Takes(filter.waitings, waiting) ||
                                (waiting == Waiting::Polling &&
                                 Filter::Takes(filter.waitings, Waiting::FixedPauses));
-            if (!named)
+            if (!named) {
                 continue;
+            }
             FloodCase atLineRate{waiting, 19200, floodSeconds, 0};
             FloodCase fullSpeed{waiting, 0, 0, static_cast<std::size_t>(floodMb * 1e6)};
             for (const FloodCase& flood : {atLineRate, fullSpeed}) {
@@ -588,10 +625,11 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<CliRow> cliRows;
-    for (int baud : kBauds)
+    for (int baud : kBauds) {
         for (const Delay& delay : kDelays) {
-            if (!filter.takesCli(baud, delay.meanMs))
+            if (!filter.takesCli(baud, delay.meanMs)) {
                 continue;
+            }
             const CliCase bench{baud, delay.meanMs, delay.jitterMs};
             CliRow row{bench, RunCliCases(bench, settings, cliPath)};
             PrintCliResult("read", bench, row.results.read);
@@ -604,6 +642,7 @@ int main(int argc, char** argv) {
             PrintCliResult("(Hamlib) rigmem save", bench, row.results.rigmemSave);
             cliRows.push_back(row);
         }
+    }
     std::vector<ListCase> listCases;
     std::vector<ListResult> listResults;
     QTemporaryDir listFolder;
@@ -614,17 +653,21 @@ int main(int argc, char** argv) {
             PrintListCase(bench, listResults.back());
         }
     }
-    if (rows.empty() && floods.empty() && cliRows.empty() && listCases.empty())
+    if (rows.empty() && floods.empty() && cliRows.empty() && listCases.empty()) {
         return Usage("no case matches");
+    }
     if (!rows.empty()) {
         PrintTable(rows, settings.channels);
         PrintHamlibComparison(rows);
     }
-    if (!floods.empty())
+    if (!floods.empty()) {
         PrintFloodTable(floods);
-    if (!cliRows.empty())
+    }
+    if (!cliRows.empty()) {
         PrintCliTable(cliRows);
-    if (!listCases.empty())
+    }
+    if (!listCases.empty()) {
         PrintListTable(listCases, listResults);
+    }
     return 0;
 }

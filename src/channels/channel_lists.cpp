@@ -36,29 +36,34 @@ bool IsBlank(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    }
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     a = TrimBlanks(a);
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lower(a[i]) != lower(b[i])) {
             return false;
+        }
     }
     return true;
 }
 
 std::size_t FindColumn(const std::vector<std::string>& header, std::string_view name) {
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (SameName(header[i], name))
+        if (SameName(header[i], name)) {
             return i;
+        }
     }
     return kNoColumn;
 }
@@ -93,8 +98,9 @@ bool IsDigit(char c) {
 std::optional<double> StrictDecimal(std::string_view text) {
     text = TrimBlanks(text);
     std::string_view body = text;
-    if (!body.empty() && (body.front() == '+' || body.front() == '-'))
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
         body.remove_prefix(1);
+    }
     bool digit = false;
     bool point = false;
     for (char c : body) {
@@ -106,8 +112,9 @@ std::optional<double> StrictDecimal(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (!digit)
+    if (!digit) {
         return std::nullopt;
+    }
     // The same parse as a TXT list line, so that the grid rounding agrees.
     return LeadingNumber(text);
 }
@@ -119,13 +126,15 @@ struct WholeNumber {
 
 WholeNumber StrictWhole(std::string_view text) {
     text = TrimBlanks(text);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit))
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) {
         return {};
+    }
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     (void)end;
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range) {
         value = std::numeric_limits<long long>::max();
+    }
     return {true, value};
 }
 
@@ -138,12 +147,14 @@ bool AllBlank(const std::vector<std::string>& fields) {
 // the header has. Those fields belong to the tag.
 std::vector<std::string> JoinSplitName(std::vector<std::string> fields, std::size_t headerSize,
                                        std::size_t nameColumn) {
-    if (nameColumn == kNoColumn || fields.size() <= headerSize || nameColumn >= headerSize)
+    if (nameColumn == kNoColumn || fields.size() <= headerSize || nameColumn >= headerSize) {
         return fields;
+    }
     const std::size_t extra = fields.size() - headerSize;
     std::string& name = fields[nameColumn];
-    for (std::size_t i = 1; i <= extra; ++i)
+    for (std::size_t i = 1; i <= extra; ++i) {
         name += "," + fields[nameColumn + i];
+    }
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(nameColumn + 1),
                  fields.begin() + static_cast<std::ptrdiff_t>(nameColumn + 1 + extra));
     return fields;
@@ -157,20 +168,23 @@ public:
     ChannelList read(std::string_view bytes) {
         const CsvFile file = ReadCsv(bytes);
         if (file.records.empty()) {
-            if (file.unclosedQuoteLine > 0)
+            if (file.unclosedQuoteLine > 0) {
                 unclosed(file.unclosedQuoteLine);
-            else
+            } else {
                 problem(1, std::string("no header line with a ") + layout_.frequency + " column");
+            }
             return finish();
         }
         const CsvRecord& header = file.records.front();
         if (!readHeader(header)) {
             return finish();
         }
-        for (std::size_t i = 1; i < file.records.size(); ++i)
+        for (std::size_t i = 1; i < file.records.size(); ++i) {
             readRow(file.records[i]);
-        if (file.unclosedQuoteLine > 0)
+        }
+        if (file.unclosedQuoteLine > 0) {
             unclosed(file.unclosedQuoteLine);
+        }
         return finish();
     }
 
@@ -182,18 +196,22 @@ private:
         nameColumn_ = FindColumn(header.fields, layout_.name);
         list_.hasNameColumn = nameColumn_ != kNoColumn;
         std::vector<std::string> missing;
-        if (channelColumn_ == kNoColumn)
+        if (channelColumn_ == kNoColumn) {
             missing.push_back(std::string("no ") + layout_.channel + " column");
-        if (frequencyColumn_ == kNoColumn)
+        }
+        if (frequencyColumn_ == kNoColumn) {
             missing.push_back(std::string("no ") + layout_.frequency + " column");
-        for (const std::string& reason : missing)
+        }
+        for (const std::string& reason : missing) {
             problem(header.line, reason);
+        }
         return missing.empty();
     }
 
     void readRow(const CsvRecord& record) {
-        if (AllBlank(record.fields))
+        if (AllBlank(record.fields)) {
             return;
+        }
         const std::vector<std::string> fields =
             format_ == ListFormat::Rigmem ? JoinSplitName(record.fields, headerSize_, nameColumn_)
                                           : record.fields;
@@ -208,13 +226,15 @@ private:
 
         std::optional<std::string> name;
         const std::string_view nameText = field(nameColumn_);
-        if (!empty && !nameText.empty())
+        if (!empty && !nameText.empty()) {
             name = readName(nameText, record.line, channel, reasons);
+        }
 
         if (!reasons.empty()) {
             std::string joined;
-            for (const std::string& reason : reasons)
+            for (const std::string& reason : reasons) {
                 joined += (joined.empty() ? "" : "; ") + reason;
+            }
             problem(record.line, joined);
             return;
         }
@@ -257,8 +277,9 @@ private:
             reasons.push_back(column + " " + Quoted(TrimBlanks(text)) + " is not a number");
             return std::nullopt;
         }
-        if (*value == 0.0)
+        if (*value == 0.0) {
             return 0.0;
+        }
         const double mhz = *value / layout_.unitsPerMHz;
         if (!(mhz >= scanner::kMinMHz && mhz <= scanner::kMaxMHz)) {
             reasons.push_back(column + " " + std::string(TrimBlanks(text)) + " " + layout_.unit +
@@ -270,8 +291,9 @@ private:
 
     std::optional<std::string> readName(std::string_view text, int line, int channel,
                                         std::vector<std::string>& reasons) {
-        if (CheckName(text).fits())
+        if (CheckName(text).fits()) {
             return std::string(text);
+        }
         if (names_ == NameRule::Refuse) {
             list_.nameProblems = true;
             reasons.push_back(NameProblem(layout_.name, text));
@@ -316,12 +338,15 @@ private:
 } // namespace
 
 std::optional<ListFormat> ListFormatByName(std::string_view name) {
-    if (name == "txt")
+    if (name == "txt") {
         return ListFormat::Txt;
-    if (name == "csv")
+    }
+    if (name == "csv") {
         return ListFormat::Chirp;
-    if (name == "rigmem")
+    }
+    if (name == "rigmem") {
         return ListFormat::Rigmem;
+    }
     return std::nullopt;
 }
 
@@ -340,15 +365,18 @@ const char* ListFormatName(ListFormat format) {
 ListFormat RecogniseListFormat(std::string_view bytes) {
     const std::size_t end = bytes.find_first_of("\r\n");
     const CsvFile first = ReadCsv(bytes.substr(0, end));
-    if (first.records.empty())
+    if (first.records.empty()) {
         return ListFormat::Txt;
+    }
     const std::vector<std::string>& header = first.records.front().fields;
     if (FindColumn(header, kChirp.channel) != kNoColumn ||
-        FindColumn(header, kChirp.frequency) != kNoColumn)
+        FindColumn(header, kChirp.frequency) != kNoColumn) {
         return ListFormat::Chirp;
+    }
     if (FindColumn(header, kRigmem.channel) != kNoColumn ||
-        FindColumn(header, kRigmem.frequency) != kNoColumn)
+        FindColumn(header, kRigmem.frequency) != kNoColumn) {
         return ListFormat::Rigmem;
+    }
     return ListFormat::Txt;
 }
 

@@ -21,8 +21,9 @@ struct Decoded {
 Decoded DecodeAt(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return {lead, text.substr(pos, 1)};
+    }
     std::size_t length = 0;
     char32_t c = 0;
     char32_t least = 0;
@@ -41,16 +42,19 @@ Decoded DecodeAt(std::string_view text, std::size_t pos) {
     } else {
         return {kInvalid, text.substr(pos, 1)};
     }
-    if (pos + length > text.size())
+    if (pos + length > text.size()) {
         return {kInvalid, text.substr(pos, 1)};
+    }
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80)
+        if ((next & 0xC0) != 0x80) {
             return {kInvalid, text.substr(pos, 1)};
+        }
         c = (c << 6) | (next & 0x3F);
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         return {kInvalid, text.substr(pos, 1)};
+    }
     return {c, text.substr(pos, length)};
 }
 
@@ -63,8 +67,9 @@ template <typename Visit> void ForEachCharacter(std::string_view text, Visit vis
 }
 
 std::string Shown(const Decoded& d) {
-    if (d.c != kInvalid && d.c >= 0x20 && d.c != 0x7F)
+    if (d.c != kInvalid && d.c >= 0x20 && d.c != 0x7F) {
         return std::string(d.text);
+    }
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(d.text[0]));
     return buf;
@@ -80,10 +85,12 @@ constexpr std::array<const char*, 64> kLatin1Letters = {
 
 // What stands in for a character the display cannot show.
 std::string Replacement(char32_t c) {
-    if (c >= 'a' && c <= 'z')
+    if (c >= 'a' && c <= 'z') {
         return std::string(1, static_cast<char>(c - 'a' + 'A'));
-    if (c >= 0xC0 && c <= 0xFF)
+    }
+    if (c >= 0xC0 && c <= 0xFF) {
         return kLatin1Letters[c - 0xC0];
+    }
     switch (c) {
     case ',':
         return ";";
@@ -102,8 +109,9 @@ std::string Replacement(char32_t c) {
     default:
         break;
     }
-    if (c < 0x20 || c == 0x7F)
+    if (c < 0x20 || c == 0x7F) {
         return " ";
+    }
     return "?";
 }
 
@@ -121,31 +129,36 @@ NameCheck CheckName(std::string_view utf8) {
     NameCheck check;
     ForEachCharacter(utf8, [&](const Decoded& d) {
         ++check.characters;
-        if (d.c != kInvalid && ShowableInTag(d.c))
+        if (d.c != kInvalid && ShowableInTag(d.c)) {
             return;
+        }
         std::string shown = Shown(d);
         if (std::find(check.unshowable.begin(), check.unshowable.end(), shown) ==
-            check.unshowable.end())
+            check.unshowable.end()) {
             check.unshowable.push_back(std::move(shown));
+        }
     });
     return check;
 }
 
 std::string NameProblem(std::string_view column, std::string_view utf8) {
     const NameCheck check = CheckName(utf8);
-    if (check.fits())
+    if (check.fits()) {
         return {};
+    }
     std::string text = std::string(column) + " \"" + std::string(utf8) + "\"";
     if (check.characters > static_cast<std::size_t>(scanner::kNameLength)) {
         text += " has " + std::to_string(check.characters) + " characters, " +
                 std::to_string(scanner::kNameLength) + " at most";
-        if (!check.unshowable.empty())
+        if (!check.unshowable.empty()) {
             text += ", and";
+        }
     }
     if (!check.unshowable.empty()) {
         text += " holds what the scanner cannot show:";
-        for (const std::string& shown : check.unshowable)
+        for (const std::string& shown : check.unshowable) {
             text += " \"" + shown + "\"";
+        }
     }
     return text;
 }
@@ -154,8 +167,9 @@ std::string FitName(std::string_view utf8) {
     std::string fitted;
     std::size_t characters = 0;
     ForEachCharacter(utf8, [&](const Decoded& d) {
-        if (characters >= static_cast<std::size_t>(scanner::kNameLength))
+        if (characters >= static_cast<std::size_t>(scanner::kNameLength)) {
             return;
+        }
         const std::string piece = d.c != kInvalid && ShowableInTag(d.c) ? std::string(d.text)
                                   : d.c == kInvalid                     ? std::string("?")
                                                                         : Replacement(d.c);

@@ -33,8 +33,9 @@ public:
 
 private:
     static void check(int row) {
-        if (row < 0 || row > kLastRow)
+        if (row < 0 || row > kLastRow) {
             throw OutOfRange{};
+        }
     }
     std::array<ChannelEntry, kLastRow + 1> rows_{};
 };

@@ -26,13 +26,15 @@ public:
     char take() {
         const char c = bytes_[pos_++];
         if (c == '\r') {
-            if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
+            if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
                 ++pos_;
+            }
             ++line_;
             return '\n';
         }
-        if (c == '\n')
+        if (c == '\n') {
             ++line_;
+        }
         return c;
     }
     // Takes one character exactly as it stands (inside a quoted field).
@@ -61,8 +63,9 @@ bool IsLineEnd(char c) {
 } // namespace
 
 CsvFile ReadCsv(std::string_view bytes) {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.remove_prefix(kByteOrderMark.size());
+    }
 
     CsvFile file;
     Scanner in(bytes);
@@ -100,8 +103,9 @@ CsvFile ReadCsv(std::string_view bytes) {
                 }
             }
             // The unquoted part of the field (or what follows a closing quote).
-            while (!in.atEnd() && in.peek() != ',' && !IsLineEnd(in.peek()))
+            while (!in.atEnd() && in.peek() != ',' && !IsLineEnd(in.peek())) {
                 field.push_back(in.take());
+            }
             record.fields.push_back(std::move(field));
             field.clear();
             if (in.atEnd()) {
@@ -116,12 +120,14 @@ CsvFile ReadCsv(std::string_view bytes) {
 }
 
 std::string CsvField(std::string_view field) {
-    if (!NeedsQuotes(field))
+    if (!NeedsQuotes(field)) {
         return std::string(field);
+    }
     std::string quoted = "\"";
     for (char c : field) {
-        if (c == '"')
+        if (c == '"') {
             quoted.push_back('"');
+        }
         quoted.push_back(c);
     }
     quoted.push_back('"');
@@ -130,12 +136,14 @@ std::string CsvField(std::string_view field) {
 
 std::string CsvLine(const std::vector<std::string>& fields) {
     // A lone empty field would make an empty line, which holds no record.
-    if (fields.size() == 1 && fields[0].empty())
+    if (fields.size() == 1 && fields[0].empty()) {
         return "\"\"";
+    }
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             line.push_back(',');
+        }
         line += CsvField(fields[i]);
     }
     return line;

@@ -21,8 +21,9 @@ double GridCandidate(double f, double s) {
 GridPoint RoundToGrid(double f) {
     const double c5 = GridCandidate(f, scanner::kStep5k);
     const double c12 = GridCandidate(f, scanner::kStep12k5);
-    if (std::fabs(c5 - f) <= std::fabs(c12 - f))
+    if (std::fabs(c5 - f) <= std::fabs(c12 - f)) {
         return {c5, scanner::kTag5k};
+    }
     return {c12, scanner::kTag12k5};
 }
 
@@ -51,8 +52,9 @@ void ShellSort(ChannelTable& table, int count, const SortPassObserver& onPass) {
                     ++exchanges;
                 }
             }
-            if (onPass)
+            if (onPass) {
                 onPass(SortPass{gap, limit, exchanges, last});
+            }
             limit = last;
         } while (limit > 0);
     }

@@ -25,8 +25,9 @@ bool IsBlank(char c) {
 }
 
 LineReading Reading(double value) {
-    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz)
+    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz) {
         return {LineReading::Kind::Accepted, value};
+    }
     return {LineReading::Kind::Skipped, value};
 }
 
@@ -35,8 +36,9 @@ LineReading Reading(double value) {
 // blanks between digits, many digits...), which the full parse reads.
 std::optional<double> PlainNumber(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && line[i] == ' ')
+    while (i < line.size() && line[i] == ' ') {
         ++i;
+    }
     std::uint64_t whole = 0;
     int digits = 0;
     int decimals = 0;
@@ -44,8 +46,9 @@ std::optional<double> PlainNumber(std::string_view line) {
     for (; i < line.size(); ++i) {
         const char c = line[i];
         if (c >= '0' && c <= '9') {
-            if (++digits > kMostPlainDigits)
+            if (++digits > kMostPlainDigits) {
                 return std::nullopt;
+            }
             whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
             decimals += point ? 1 : 0;
         } else if (c == '.' && !point) {
@@ -54,16 +57,19 @@ std::optional<double> PlainNumber(std::string_view line) {
             break;
         }
     }
-    if (digits == 0)
+    if (digits == 0) {
         return std::nullopt;
+    }
     // Blanks may stand inside a number: only what follows them tells that it ended.
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsBlank(line[i])) {
         ++i;
+    }
     if (i < line.size()) {
         const char c = line[i];
         if ((c >= '0' && c <= '9') || (c == '.' && !point) || c == 'E' || c == 'e' || c == 'D' ||
-            c == 'd')
+            c == 'd') {
             return std::nullopt;
+        }
     }
     // Both exact, so the quotient is rounded once, as the full parse rounds it.
     return static_cast<double>(whole) / kExactPowers[decimals];
@@ -71,11 +77,13 @@ std::optional<double> PlainNumber(std::string_view line) {
 
 // A line whose commas and ">" are known.
 LineReading ReadLine(std::string_view line, bool comma, bool channelLine, ListLine& reader) {
-    if (comma)
+    if (comma) {
         return {LineReading::Kind::Comma, 0.0};
+    }
     if (!channelLine) {
-        if (const std::optional<double> value = PlainNumber(line))
+        if (const std::optional<double> value = PlainNumber(line)) {
             return Reading(*value);
+        }
     }
     reader.add(line);
     return reader.take();
@@ -87,38 +95,46 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
+        if (bytes[i] != '\r') {
             continue;
+        }
         lines.push_back(bytes.substr(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
             ++i;
+        }
         start = i + 1;
     }
-    if (start < bytes.size())
+    if (start < bytes.size()) {
         lines.push_back(bytes.substr(start));
+    }
     return lines;
 }
 
 void ListLine::add(std::string_view piece) {
-    if (piece.empty())
+    if (piece.empty()) {
         return;
+    }
     any_ = true;
-    if (comma_)
+    if (comma_) {
         return; // refused whatever follows
+    }
     if (Holds(piece, ',')) {
         comma_ = true;
         return;
     }
-    if (!channelLine_ && Holds(piece, '>'))
+    if (!channelLine_ && Holds(piece, '>')) {
         channelLine_ = true;
+    }
 
     // Trimming: leading blanks are not counted.
     std::size_t from = 0;
     if (trimmedAt_ < 0) {
-        while (from < piece.size() && piece[from] == ' ')
+        while (from < piece.size() && piece[from] == ' ') {
             ++from;
-        if (from == piece.size())
+        }
+        if (from == piece.size()) {
             return;
+        }
         trimmedAt_ = 0;
     }
     //          1111111
@@ -128,16 +144,18 @@ void ListLine::add(std::string_view piece) {
         std::int64_t at = trimmedAt_;
         int length = fieldLength_;
         for (std::size_t i = from; i < piece.size() && at < kFieldStart + kFieldLength; ++i, ++at) {
-            if (at >= kFieldStart)
+            if (at >= kFieldStart) {
                 field_[length++] = piece[i];
+            }
         }
         trimmedAt_ = at;
         fieldLength_ = length;
     }
     // The parse skips blanks wherever they stand, so trailing ones change nothing;
     // on a channel-file line the field alone counts.
-    if (!channelLine_ && !number_.ended())
+    if (!channelLine_ && !number_.ended()) {
         number_.feed(piece.substr(from));
+    }
 }
 
 LineReading ListLine::take() {
@@ -189,11 +207,13 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
                 const std::string_view line = piece.substr(0, end);
                 piece.remove_prefix(end + 1);
                 afterCr_ = true;
-                if (line.empty())
+                if (line.empty()) {
                     continue; // an empty line is skipped
+                }
                 const LineReading reading = ReadLine(line, comma, channelLine, line_);
-                if (reading.kind != LineReading::Kind::Skipped)
+                if (reading.kind != LineReading::Kind::Skipped) {
                     return found(reading);
+                }
                 continue;
             }
         }
@@ -209,8 +229,9 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
         piece.remove_prefix(length + 1);
         afterCr_ = true;
         const LineReading reading = line_.take();
-        if (reading.kind != LineReading::Kind::Skipped)
+        if (reading.kind != LineReading::Kind::Skipped) {
             return found(reading);
+        }
     }
     rest = piece;
     return std::nullopt;
@@ -218,11 +239,13 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
 
 std::optional<LineReading> ListLineStream::finish() {
     afterCr_ = false;
-    if (line_.empty())
+    if (line_.empty()) {
         return std::nullopt;
+    }
     const LineReading reading = line_.take();
-    if (reading.kind == LineReading::Kind::Skipped)
+    if (reading.kind == LineReading::Kind::Skipped) {
         return std::nullopt;
+    }
     return reading;
 }
 

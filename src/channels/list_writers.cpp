@@ -51,8 +51,9 @@ std::string ListRow(ListFormat format, const ScannerChannel& c) {
         row += ',';
         return row;
     }
-    if (c.units <= 0)
+    if (c.units <= 0) {
         return {};
+    }
     return CsvLine({
         std::to_string(c.channel),
         Latin1ToUtf8(c.name),
@@ -84,8 +85,9 @@ std::string ListText(ListFormat format, const std::vector<ScannerChannel>& chann
     text += end;
     for (const ScannerChannel& c : channels) {
         const std::string row = ListRow(format, c);
-        if (row.empty())
+        if (row.empty()) {
             continue;
+        }
         text += row;
         text += end;
     }

@@ -56,23 +56,26 @@ bool ReadRows(ByteReader& file, LoaderContext& context, int& count) {
         std::string_view piece(buffer.get(), chunk.size);
         anything = anything || chunk.size > 0;
         while (const std::optional<LineReading> reading = lines.next(piece)) {
-            if (TakeLine(*reading, context, count))
+            if (TakeLine(*reading, context, count)) {
                 return true;
+            }
         }
         if (chunk.failure) {
             ShowFailure(context.console, *chunk.failure);
             return true;
         }
-        if (chunk.size == 0)
+        if (chunk.size == 0) {
             break;
+        }
     }
     // Reading a line of an empty file already meets its end.
     if (!anything) {
         ShowFailure(context.console, failures::inputPastEndOfFile());
         return true;
     }
-    if (const std::optional<LineReading> last = lines.finish())
+    if (const std::optional<LineReading> last = lines.finish()) {
         return TakeLine(*last, context, count);
+    }
     return false;
 }
 
@@ -84,13 +87,15 @@ std::string GetDirectory(const std::string& path) {
         // starts two characters after it.
         std::size_t last = std::string::npos;
         for (std::size_t from = 0; from < path.size(); ++from) {
-            if (!IsSeparator(path[from]))
+            if (!IsSeparator(path[from])) {
                 continue;
+            }
             last = from;
             ++from;
         }
-        if (last == std::string::npos)
+        if (last == std::string::npos) {
             return DefaultFolder();
+        }
         return path.substr(0, last);
     } catch (...) {
         return DefaultFolder();
@@ -129,8 +134,9 @@ bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
             ShowFailure(console, opened.failure.value_or(failures::internalError()));
             return true;
         }
-        if (ReadRows(*opened.reader, context, count))
+        if (ReadRows(*opened.reader, context, count)) {
             return true;
+        }
     } catch (const ChannelTable::OutOfRange&) {
         ShowFailure(console, failures::subscriptOutOfRange());
         return true;
@@ -147,12 +153,14 @@ bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
     state.ChannelCount = static_cast<std::int16_t>(count);
 
     StepRound(state.Channels, count);
-    if (context.list.sortedChecked())
+    if (context.list.sortedChecked()) {
         ShellSort(state.Channels, count);
+    }
 
     context.list.clearList();
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
         context.list.addListEntry(ListLine(i, state.Channels(i).FreqMHz));
+    }
     return false;
 }
 
@@ -170,8 +178,9 @@ bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
         failure = failures::internalError();
     }
     try {
-        if (refilling)
+        if (refilling) {
             context.state.ChannelCount = 0;
+        }
         ShowFailure(context.console, *failure);
     } catch (...) {
         // Nothing left to say it with.

@@ -19,12 +19,15 @@ bool IsDigit(char c) {
 }
 
 int HexValue(char c) {
-    if (IsDigit(c))
+    if (IsDigit(c)) {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -69,14 +72,17 @@ const char* NumberScanner::readMantissa(const char* p, const char* end) {
         if (d < 10) {
             significant = significant || d != 0;
             if (!significant) {
-                if (seenPoint)
+                if (seenPoint) {
                     --magnitude; // a leading zero after the point
+                }
                 continue;
             }
-            if (!seenPoint)
+            if (!seenPoint) {
                 ++magnitude;
-            if (kept < kWholeDigits)
+            }
+            if (kept < kWholeDigits) {
                 whole = whole * 10 + d;
+            }
             digits_[kept++] = c;
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
@@ -111,12 +117,14 @@ const char* NumberScanner::readMantissa(const char* p, const char* end) {
 void NumberScanner::radixBits(unsigned value, int bits) {
     for (int b = bits - 1; b >= 0; --b) {
         const bool bit = ((value >> b) & 1U) != 0;
-        if (bitCount_ == 0 && !bit)
+        if (bitCount_ == 0 && !bit) {
             continue; // leading zeros
-        if (bitCount_ < kKeptBits)
+        }
+        if (bitCount_ < kKeptBits) {
             bits_ = (bits_ << 1) | (bit ? 1U : 0U);
-        else if (bit)
+        } else if (bit) {
             droppedBit_ = true;
+        }
         ++bitCount_;
     }
 }
@@ -127,15 +135,17 @@ void NumberScanner::feed(std::string_view piece) {
     while (p < end && state_ != State::Ended) {
         if (state_ == State::Mantissa) {
             p = readMantissa(p, end);
-            if (p == end)
+            if (p == end) {
                 return;
+            }
             const char c = Upper(*p++);
             state_ = (c == 'E' || c == 'D') ? State::ExpStart : State::Ended;
             continue;
         }
         const char c = *p++;
-        if (IsSkipped(c))
+        if (IsSkipped(c)) {
             continue;
+        }
         switch (state_) {
         case State::Start:
             if (c == '&') {
@@ -159,16 +169,18 @@ void NumberScanner::feed(std::string_view piece) {
             }
             break;
         case State::Hex:
-            if (const int v = HexValue(c); v >= 0)
+            if (const int v = HexValue(c); v >= 0) {
                 radixBits(static_cast<unsigned>(v), 4);
-            else
+            } else {
                 state_ = State::Ended;
+            }
             break;
         case State::Octal:
-            if (c >= '0' && c <= '7')
+            if (c >= '0' && c <= '7') {
                 radixBits(static_cast<unsigned>(c - '0'), 3);
-            else
+            } else {
                 state_ = State::Ended;
+            }
             break;
         case State::Mantissa: // read above
             break;
@@ -183,8 +195,9 @@ void NumberScanner::feed(std::string_view piece) {
         case State::ExpDigits:
             if (IsDigit(c)) {
                 constexpr std::int64_t kCap = 1'000'000'000; // far beyond any double
-                if (exponent_ < kCap)
+                if (exponent_ < kCap) {
                     exponent_ = exponent_ * 10 + (c - '0');
+                }
                 state_ = State::ExpDigits;
             } else {
                 state_ = State::Ended;
@@ -197,17 +210,20 @@ void NumberScanner::feed(std::string_view piece) {
 }
 
 double NumberScanner::value() const {
-    if (radix_)
+    if (radix_) {
         return radixValue();
-    if (!seenSignificant_)
+    }
+    if (!seenSignificant_) {
         return 0.0; // no sign either: "-0" reads as 0
+    }
     const double magnitude = decimalValue();
     return negative_ ? -magnitude : magnitude;
 }
 
 double NumberScanner::radixValue() const {
-    if (bitCount_ == 0)
+    if (bitCount_ == 0) {
         return 0.0;
+    }
     // The lowest kept bit stands in for any dropped bit: it lies far below the 53
     // bits a double keeps, so it decides only which way a tie is broken.
     const std::uint64_t bits = bits_ | (droppedBit_ ? 1U : 0U);
@@ -234,8 +250,9 @@ double NumberScanner::decimalValue() const {
 double NumberScanner::libraryValue(std::int64_t k) const {
     int n = kept_;
     if (!droppedNonZero_) {
-        while (n > 1 && digits_[n - 1] == '0')
+        while (n > 1 && digits_[n - 1] == '0') {
             --n;
+        }
     }
     // A dropped digit that is not 0 is kept as a 1.
     char text[kKeptDigits + 40];
@@ -243,15 +260,17 @@ double NumberScanner::libraryValue(std::int64_t k) const {
     *out++ = '0';
     *out++ = '.';
     out = std::copy(digits_, digits_ + n, out);
-    if (droppedNonZero_)
+    if (droppedNonZero_) {
         *out++ = '1';
+    }
     *out++ = 'e';
     out = std::to_chars(out, text + sizeof text, k).ptr;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text, out, value, std::chars_format::general);
     (void)end;
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range) {
         return k > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return value;
 }
 
@@ -263,8 +282,9 @@ double LeadingNumber(std::string_view text) {
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return {};
+    }
     const std::size_t last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
 }

@@ -33,8 +33,9 @@ std::string ExpandExponent(std::string_view text) {
             continue;
         }
         digits.push_back(c);
-        if (!point)
+        if (!point) {
             ++before;
+        }
     }
     const int pointAt = before + exponent; // digits in front of the point in the result
     std::string out;
@@ -48,10 +49,12 @@ std::string ExpandExponent(std::string_view text) {
     }
     // The mantissa carries no trailing zeros, so only a fraction could end in one.
     if (out.find('.') != std::string::npos) {
-        while (out.back() == '0')
+        while (out.back() == '0') {
             out.pop_back();
-        if (out.back() == '.')
+        }
+        if (out.back() == '.') {
             out.pop_back();
+        }
     }
     return sign + out;
 }
@@ -66,8 +69,9 @@ std::string ZeroPad(std::int64_t value, int width) {
 }
 
 std::string ZeroPad(std::string digits, int width) {
-    if (width > 0 && digits.size() < static_cast<std::size_t>(width))
+    if (width > 0 && digits.size() < static_cast<std::size_t>(width)) {
         digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    }
     return digits;
 }
 
@@ -82,8 +86,9 @@ std::string FourDecimal(double mhz) {
     (void)ec;
     std::string text(buf.data(), end);
     // A tiny negative value rounds to zero; zero carries no sign.
-    if (text == "-0.0000")
+    if (text == "-0.0000") {
         text.erase(0, 1);
+    }
     return text;
 }
 
@@ -93,10 +98,12 @@ std::string FifteenDigits(double value) {
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
     (void)ec;
     std::string text(buf.data(), end);
-    if (text == "-0")
+    if (text == "-0") {
         return "0";
-    if (text.find('e') != std::string::npos)
+    }
+    if (text.find('e') != std::string::npos) {
         return ExpandExponent(text);
+    }
     return text;
 }
 

@@ -116,8 +116,9 @@ bool LoadsList(Command command) {
 
 bool ParseWhole(const std::string& text, int& value) {
     if (text.empty() ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
+    }
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
@@ -125,8 +126,9 @@ bool ParseWhole(const std::string& text, int& value) {
 
 std::optional<int> ParsePort(const std::string& text) {
     int port = 0;
-    if (!ParseWhole(text, port) || port < scanner::kMinPort || port > scanner::kMaxPort)
+    if (!ParseWhole(text, port) || port < scanner::kMinPort || port > scanner::kMaxPort) {
         return std::nullopt;
+    }
     return port;
 }
 
@@ -134,15 +136,17 @@ std::optional<ChannelRange> ParseRange(const std::string& text) {
     const std::size_t dash = text.find('-');
     ChannelRange range;
     if (dash == std::string::npos) {
-        if (!ParseWhole(text, range.first))
+        if (!ParseWhole(text, range.first)) {
             return std::nullopt;
+        }
         range.last = range.first;
     } else if (!ParseWhole(text.substr(0, dash), range.first) ||
                !ParseWhole(text.substr(dash + 1), range.last)) {
         return std::nullopt;
     }
-    if (range.first < 1 || range.last > scanner::kChannels || range.first > range.last)
+    if (range.first < 1 || range.last > scanner::kChannels || range.first > range.last) {
         return std::nullopt;
+    }
     return range;
 }
 
@@ -171,14 +175,16 @@ const std::vector<OptionInfo>& Options() {
         {"--port", 0, true, Connects,
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
              in.port = ParsePort(v);
-             if (!in.port)
+             if (!in.port) {
                  return Problem("--port takes a port number from 1 to 32, not '" + v + "'");
+             }
              return std::nullopt;
          }},
         {"--device", 0, true, Connects,
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
-             if (v.empty())
+             if (v.empty()) {
                  return Problem("--device needs a path");
+             }
              in.device = v;
              return std::nullopt;
          }},
@@ -202,38 +208,43 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--output", 'o', true, [](Command c) { return c == Command::Read; },
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
-             if (v.empty())
+             if (v.empty()) {
                  return Problem("--output needs a file name ('-' for standard output)");
+             }
              in.output = v;
              return std::nullopt;
          }},
         {"--channels", 0, true, [](Command c) { return c == Command::Read; },
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
              std::optional<ChannelRange> range = ParseRange(v);
-             if (!range)
+             if (!range) {
                  return Problem("--channels takes A-B or N, channels from 1 to 500, not '" + v +
                                 "'");
+             }
              in.channels = *range;
              return std::nullopt;
          }},
         {"--sorted", 0, false, LoadsList,
          [](Invocation& in, const std::string&) -> std::optional<std::string> {
-             if (in.order == ListOrder::FileOrder)
+             if (in.order == ListOrder::FileOrder) {
                  return Problem("--sorted and --file-order exclude each other");
+             }
              in.order = ListOrder::Sorted;
              return std::nullopt;
          }},
         {"--file-order", 0, false, LoadsList,
          [](Invocation& in, const std::string&) -> std::optional<std::string> {
-             if (in.order == ListOrder::Sorted)
+             if (in.order == ListOrder::Sorted) {
                  return Problem("--sorted and --file-order exclude each other");
+             }
              in.order = ListOrder::FileOrder;
              return std::nullopt;
          }},
         {"--report", 0, true, [](Command c) { return c == Command::Write; },
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
-             if (v.empty())
+             if (v.empty()) {
                  return Problem("--report needs a file name ('-' for standard output)");
+             }
              in.report = v;
              return std::nullopt;
          }},
@@ -249,16 +260,18 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--no-backup", 0, false, [](Command c) { return c == Command::Write; },
          [](Invocation& in, const std::string&) -> std::optional<std::string> {
-             if (in.backup)
+             if (in.backup) {
                  return Problem("--no-backup and --backup exclude each other");
+             }
              in.noBackup = true;
              return std::nullopt;
          }},
         {"--format", 0, true, [](Command c) { return c == Command::Read || LoadsList(c); },
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
              in.format = ListFormatByName(v);
-             if (!in.format)
+             if (!in.format) {
                  return Problem("--format takes txt, csv or rigmem, not '" + v + "'");
+             }
              return std::nullopt;
          }},
         {"--names", 0, false, [](Command c) { return c == Command::Read; },
@@ -273,10 +286,12 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--backup", 0, true, [](Command c) { return c == Command::Write; },
          [](Invocation& in, const std::string& v) -> std::optional<std::string> {
-             if (in.noBackup)
+             if (in.noBackup) {
                  return Problem("--no-backup and --backup exclude each other");
-             if (v.empty() || v == kStdio)
+             }
+             if (v.empty() || v == kStdio) {
                  return Problem("--backup needs a file name");
+             }
              in.backup = v;
              return std::nullopt;
          }},
@@ -287,16 +302,19 @@ const std::vector<OptionInfo>& Options() {
 const OptionInfo* FindOption(const std::string& name) {
     for (const OptionInfo& option : Options()) {
         if (name == option.longName ||
-            (option.shortName != 0 && name == std::string{'-', option.shortName}))
+            (option.shortName != 0 && name == std::string{'-', option.shortName})) {
             return &option;
+        }
     }
     return nullptr;
 }
 
 std::optional<Command> FindCommand(const std::string& word) {
-    for (const CommandInfo& info : kCommands)
-        if (word == info.name)
+    for (const CommandInfo& info : kCommands) {
+        if (word == info.name) {
             return info.command;
+        }
+    }
     return std::nullopt;
 }
 
@@ -308,53 +326,64 @@ UsageError Error(std::string message, std::optional<Command> command) {
 std::optional<std::string> ApplyOperands(Invocation& in, const std::vector<std::string>& words) {
     const std::string name = CommandName(in.command);
     auto exactly = [&](std::size_t n, const char* what) -> std::optional<std::string> {
-        if (words.size() == n)
+        if (words.size() == n) {
             return std::nullopt;
-        if (words.size() < n)
+        }
+        if (words.size() < n) {
             return name + " needs " + what;
+        }
         return name + " takes " + what + ", not '" + words[n] + "' as well";
     };
     switch (in.command) {
     case Command::Ports:
-        if (words.empty())
+        if (words.empty()) {
             return std::nullopt;
+        }
         if (words[0] == "link") {
-            if (words.size() != 3)
+            if (words.size() != 3) {
                 return std::string("ports link needs a port number and a device: ports link N "
                                    "DEVICE");
+            }
             in.ports.kind = PortsAction::Kind::Link;
             in.ports.device = words[2];
         } else if (words[0] == "unlink") {
-            if (words.size() != 2)
+            if (words.size() != 2) {
                 return std::string("ports unlink needs a port number: ports unlink N");
+            }
             in.ports.kind = PortsAction::Kind::Unlink;
         } else {
             return "ports knows 'link' and 'unlink', not '" + words[0] + "'";
         }
-        if (std::optional<int> port = ParsePort(words[1]))
+        if (std::optional<int> port = ParsePort(words[1])) {
             in.ports.port = *port;
-        else
+        } else {
             return "a port number is 1 to 32, not '" + words[1] + "'";
-        if (in.ports.kind == PortsAction::Kind::Link && in.ports.device.empty())
+        }
+        if (in.ports.kind == PortsAction::Kind::Link && in.ports.device.empty()) {
             return std::string("ports link needs a device");
+        }
         return std::nullopt;
     case Command::Write:
     case Command::Diff:
-        if (auto problem = exactly(1, "one LIST file"))
+        if (auto problem = exactly(1, "one LIST file")) {
             return problem;
+        }
         in.input = words[0];
         return std::nullopt;
     case Command::Restore:
-        if (auto problem = exactly(1, "one BACKUP file"))
+        if (auto problem = exactly(1, "one BACKUP file")) {
             return problem;
+        }
         in.input = words[0];
         return std::nullopt;
     case Command::Send:
-        if (auto problem = exactly(1, "one LINE (quote a line with blanks)"))
+        if (auto problem = exactly(1, "one LINE (quote a line with blanks)")) {
             return problem;
+        }
         // One line only: a line end inside would send a second command.
-        if (words[0].find_first_of("\r\n") != std::string::npos)
+        if (words[0].find_first_of("\r\n") != std::string::npos) {
             return std::string("send takes a single line: LINE must not hold a CR or LF");
+        }
         in.line = words[0];
         return std::nullopt;
     case Command::Probe:
@@ -382,8 +411,9 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
     // The first mistake is kept, not returned at once: --help anywhere still helps.
     std::optional<UsageError> mistake;
     auto note = [&mistake](UsageError error) {
-        if (!mistake)
+        if (!mistake) {
             mistake = std::move(error);
+        }
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -392,8 +422,9 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
         if (!isOption) {
             if (!command && !mistake) {
                 command = FindCommand(arg);
-                if (!command)
+                if (!command) {
                     note(Error("unknown command '" + arg + "'", std::nullopt));
+                }
             } else {
                 operands.push_back(arg);
             }
@@ -439,31 +470,40 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
         given.push_back(g);
     }
 
-    if (help)
+    if (help) {
         return HelpRequest{command};
-    if (version)
+    }
+    if (version) {
         return VersionRequest{};
-    if (mistake)
+    }
+    if (mistake) {
         return *mistake;
-    if (!command)
+    }
+    if (!command) {
         return Error("no command given", std::nullopt);
+    }
 
     Invocation in;
     in.command = *command;
     for (const Given& g : given) {
         const OptionInfo* option = FindOption(g.name);
-        if (!option->allowed(*command))
+        if (!option->allowed(*command)) {
             return Error(std::string(CommandName(*command)) + " takes no " + option->longName,
                          command);
-        if (auto problem = option->apply(in, g.value))
+        }
+        if (auto problem = option->apply(in, g.value)) {
             return Error(*problem, command);
+        }
     }
-    if (in.port && in.device)
+    if (in.port && in.device) {
         return Error("--port and --device exclude each other", command);
-    if (in.names && in.format.value_or(ListFormat::Txt) == ListFormat::Txt)
+    }
+    if (in.names && in.format.value_or(ListFormat::Txt) == ListFormat::Txt) {
         return Error("--names needs --format csv or rigmem: a TXT file holds no names", command);
-    if (auto problem = ApplyOperands(in, operands))
+    }
+    if (auto problem = ApplyOperands(in, operands)) {
         return Error(*problem, command);
+    }
     return in;
 }
 

@@ -36,12 +36,14 @@ std::string BackupName(const std::tm& when, int attempt) {
 NewBackup NewBackupPath(const std::string& folder, const std::tm& when) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec)
+    if (ec) {
         return {{}, Failure{ec.value(), ec.message() + ": " + folder}};
+    }
     for (int attempt = 1;; ++attempt) {
         const fs::path path = fs::path(folder) / BackupName(when, attempt);
-        if (!fs::exists(fs::symlink_status(path, ec)))
+        if (!fs::exists(fs::symlink_status(path, ec))) {
             return {path.string(), std::nullopt};
+        }
     }
 }
 
@@ -55,8 +57,9 @@ BackupChannels ReadBackupChannels(std::string_view bytes) {
     for (std::string_view raw : SplitLines(bytes)) {
         ++number;
         const std::string line = Trim(raw);
-        if (line.empty())
+        if (line.empty()) {
             continue;
+        }
         const LineReading reading = ReadListLine(line);
         if (reading.kind == LineReading::Kind::Comma) {
             file.problems.push_back({number, "Invalid decimal separator"});
@@ -76,19 +79,22 @@ BackupChannels ReadBackupChannels(std::string_view bytes) {
             continue;
         }
         double mhz = 0;
-        if (reading.kind == LineReading::Kind::Accepted)
+        if (reading.kind == LineReading::Kind::Accepted) {
             mhz = reading.value;
-        else if (reading.value != 0) {
+        } else if (reading.value != 0) {
             file.problems.push_back({number, "frequency outside 25-1300 MHz"});
             continue;
         }
-        if (!file.channels.emplace(channel, mhz).second)
+        if (!file.channels.emplace(channel, mhz).second) {
             file.problems.push_back({number, "channel " + line.substr(2, 3) + " is named twice"});
+        }
     }
-    if (file.channels.empty() && file.problems.empty())
+    if (file.channels.empty() && file.problems.empty()) {
         file.problems.push_back({0, "No frequencies or invalid values"});
-    if (file.refused())
+    }
+    if (file.refused()) {
         file.channels.clear();
+    }
     return file;
 }
 

@@ -29,10 +29,12 @@ public:
             at_ += n;
             return {n, std::nullopt};
         }
-        if (input_.headFailure)
+        if (input_.headFailure) {
             return {0, input_.headFailure};
-        if (input_.ended || !reader_)
+        }
+        if (input_.ended || !reader_) {
             return {0, std::nullopt};
+        }
         return reader_->read(buffer, capacity);
     }
 
@@ -44,8 +46,9 @@ private:
 
 // The whole list, for a CSV list: its head and what follows.
 FileContents ReadRest(ListInput& input) {
-    if (input.headFailure || input.ended || !input.opened.reader)
+    if (input.headFailure || input.ended || !input.opened.reader) {
         return {input.head, input.headFailure};
+    }
     return ReadRestOf(*input.opened.reader, input.head);
 }
 
@@ -87,10 +90,12 @@ ExistsResult ReadListFiles::exists(const std::string& path) {
 }
 
 OpenResult ReadListFiles::openRead(const std::string& path) {
-    if (path != path_)
+    if (path != path_) {
         return files_.openRead(path);
-    if (!input_.opened.reader)
+    }
+    if (!input_.opened.reader) {
         return {nullptr, input_.opened.failure.value_or(Failure{5, "Input/output error"})};
+    }
     return {std::make_unique<HeadFirstReader>(input_), std::nullopt};
 }
 
@@ -120,8 +125,9 @@ std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const I
     const ChannelList list = ReadChannelList(contents.bytes, input.format,
                                              in.fitNames ? NameRule::Fit : NameRule::Refuse);
     if (list.refused()) {
-        for (const RowProblem& problem : list.problems)
+        for (const RowProblem& problem : list.problems) {
             Say(err, name + " " + RowProblemText(problem));
+        }
         Say(err, name + " is refused (" + std::to_string(list.problems.size()) +
                      (list.problems.size() == 1 ? " bad row" : " bad rows") +
                      "): nothing was sent" +

@@ -23,33 +23,38 @@ ScannerChannel AsScannerChannel(const ReadChannel& read) {
 }
 
 MaybeFailure ListOutput::put(const std::string& line) {
-    if (format_ == ListFormat::Chirp)
+    if (format_ == ListFormat::Chirp) {
         return file_.writeLine(line); // CR LF
+    }
     std::string text = line;
     text += ListLineEnd(format_);
     return file_.write(text);
 }
 
 MaybeFailure ListOutput::start() {
-    if (format_ == ListFormat::Txt)
+    if (format_ == ListFormat::Txt) {
         return std::nullopt;
+    }
     return put(ListHeader(format_));
 }
 
 MaybeFailure ListOutput::add(const ReadChannel& channel) {
-    if (format_ == ListFormat::Txt)
+    if (format_ == ListFormat::Txt) {
         return file_.writeLine(ChannelFileLine(channel.channel, channel.mhz, channel.reply));
+    }
     const std::string row = ListRow(format_, AsScannerChannel(channel));
-    if (row.empty())
+    if (row.empty()) {
         return std::nullopt; // CHIRP lists no empty channel
+    }
     return put(row);
 }
 
 std::string NamesBackupPath(const std::string& backupPath) {
     std::string stem = backupPath;
     const std::string txt = ".txt";
-    if (stem.size() >= txt.size() && stem.compare(stem.size() - txt.size(), txt.size(), txt) == 0)
+    if (stem.size() >= txt.size() && stem.compare(stem.size() - txt.size(), txt.size(), txt) == 0) {
         stem.erase(stem.size() - txt.size());
+    }
     return stem + "-names.csv";
 }
 

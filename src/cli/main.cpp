@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
 
     SignalStop stop;
     QtSerialPort serial(PortsFolder());
-    if (const auto* in = std::get_if<Invocation>(&parsed); in != nullptr && in->device)
+    if (const auto* in = std::get_if<Invocation>(&parsed); in != nullptr && in->device) {
         serial.setDevice(DevicePath(*in->device));
+    }
     QtPacer pacer;
     StdFiles disk;
     StdioFiles files(disk, std::cin, std::cout);

@@ -14,13 +14,16 @@ void Say(std::ostream& err, std::string_view text) {
         const std::string_view line = text.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool last = end == std::string_view::npos;
-        if (!(last && line.empty() && start > 0))
+        if (!(last && line.empty() && start > 0)) {
             err << kProgram << ": " << line << "\n";
-        if (last)
+        }
+        if (last) {
             break;
+        }
         start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
             ++start;
+        }
     }
     err.flush();
 }
@@ -31,25 +34,30 @@ std::string AnswerLines(std::string_view answer) {
         const char c = answer[i];
         if (c == '\r') {
             lines += '\n';
-            if (i + 1 < answer.size() && answer[i + 1] == '\n')
+            if (i + 1 < answer.size() && answer[i + 1] == '\n') {
                 ++i;
+            }
         } else {
             lines += c;
         }
     }
-    if (!lines.empty() && lines.back() != '\n')
+    if (!lines.empty() && lines.back() != '\n') {
         lines += '\n';
+    }
     return lines;
 }
 
 Consent Confirmation::ask(const std::string& question) {
-    if (asked_)
+    if (asked_) {
         return last_;
+    }
     asked_ = true;
-    if (yes_)
+    if (yes_) {
         return last_ = Consent::Given;
-    if (refused())
+    }
+    if (refused()) {
         return last_ = Consent::Refused;
+    }
     err_ << kProgram << ": " << question << " [y/N] " << std::flush;
     const std::optional<std::string> typed = terminal_.readLine();
     if (!typed) {

@@ -31,8 +31,9 @@ bool ShowAnswer(Session& session, bool complete) {
         Say(env.err, session.goneMessage());
         return false;
     }
-    if (!complete)
+    if (!complete) {
         Say(env.err, "RADIO NOT ANSWERING");
+    }
     return complete;
 }
 
@@ -40,24 +41,28 @@ bool ShowAnswer(Session& session, bool complete) {
 
 int RunProbe(Environment& env, const Invocation& in) {
     Session session(env, in);
-    if (int status = session.connect())
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
     env.out << AnswerLines(session.version());
     env.out.flush();
-    if (in.autoBaud)
+    if (in.autoBaud) {
         Say(env.err, "the scanner answered at " + std::to_string(session.baud()) + " baud");
+    }
     return exit_code::kDone;
 }
 
 int RunSend(Environment& env, const Invocation& in) {
     Session session(env, in);
-    if (int status = session.connect())
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
     session.setCommandText(in.line);
     session.panel().OnSendClick();
     const bool complete = AwaitAnswer(session);
-    if (env.stop.count() > 0)
+    if (env.stop.count() > 0) {
         return Stopped(env);
+    }
     return ShowAnswer(session, complete) ? exit_code::kDone : exit_code::kNoScanner;
 }
 
@@ -68,8 +73,9 @@ int RunClear(Environment& env, const Invocation& in) {
         return exit_code::kUsage;
     }
     Session session(env, in);
-    if (int status = session.connect())
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
     session.messages().setConfirmation(&confirmation);
     session.panel().OnClearClick();
     if (confirmation.last() != Consent::Given) {
@@ -77,10 +83,12 @@ int RunClear(Environment& env, const Invocation& in) {
         return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
     }
     const bool complete = AwaitAnswer(session);
-    if (env.stop.count() > 0 && !complete)
+    if (env.stop.count() > 0 && !complete) {
         return Stopped(env);
-    if (!ShowAnswer(session, complete))
+    }
+    if (!ShowAnswer(session, complete)) {
         return exit_code::kNoScanner;
+    }
     if (session.console().ConsoleText().rfind("OK", 0) != 0) {
         Say(env.err, "the scanner did not take the command: the channels may not be cleared");
         return exit_code::kNotDone;

@@ -33,8 +33,9 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 #ifndef _WIN32
     struct stat sa {};
     struct stat sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) {
         return false;
+    }
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 #else
     std::error_code ec;
@@ -54,8 +55,9 @@ std::vector<PortLink> ListPortLinks(const std::string& portsFolder) {
     for (int port = scanner::kMinPort; port <= scanner::kMaxPort; ++port) {
         const fs::path path = PortLinkPath(portsFolder, port);
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec)
+        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) {
             continue;
+        }
         PortLink link;
         link.port = port;
         link.target = fs::read_symlink(path, ec).string();
@@ -68,12 +70,14 @@ std::vector<PortLink> ListPortLinks(const std::string& portsFolder) {
 std::optional<std::string> StableName(const std::string& device, const std::string& byIdFolder) {
     std::error_code ec;
     std::vector<fs::path> names;
-    for (fs::directory_iterator it(byIdFolder, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(byIdFolder, ec), end; !ec && it != end; it.increment(ec)) {
         names.push_back(it->path());
+    }
     std::sort(names.begin(), names.end());
     for (const fs::path& name : names) {
-        if (SameFile(name, device))
+        if (SameFile(name, device)) {
             return name.string();
+        }
     }
     return std::nullopt;
 }
@@ -113,8 +117,9 @@ LinkResult MakePortLink(const std::string& portsFolder, int port, const std::str
 #endif
     fs::remove(fresh, ec);
     fs::create_symlink(result.made.target, fresh, ec);
-    if (!ec)
+    if (!ec) {
         fs::rename(fresh, link, ec);
+    }
     if (ec) {
         std::error_code ignored;
         fs::remove(fresh, ignored);
@@ -127,14 +132,17 @@ MaybeFailure RemovePortLink(const std::string& portsFolder, int port) {
     const std::string link = PortLinkPath(portsFolder, port);
     std::error_code ec;
     const fs::file_status present = fs::symlink_status(link, ec);
-    if (!fs::exists(present))
+    if (!fs::exists(present)) {
         return Failure{ENOENT,
                        "there is no link for port " + std::to_string(port) + " (" + link + ")"};
-    if (!fs::is_symlink(present))
+    }
+    if (!fs::is_symlink(present)) {
         return Failure{EEXIST, link + " is not a link; it is left as it is"};
+    }
     fs::remove(link, ec);
-    if (ec)
+    if (ec) {
         return FromCode(ec);
+    }
     return std::nullopt;
 }
 

@@ -21,37 +21,46 @@ std::string DeviceLine(const SerialDevice& device, const std::string& byIdFolder
     std::string line = device.device + ":";
     std::string sep = " ";
     auto add = [&](const std::string& text) {
-        if (text.empty())
+        if (text.empty()) {
             return;
+        }
         line += sep + text;
         sep = ", ";
     };
     add(device.description);
-    if (!device.manufacturer.empty())
+    if (!device.manufacturer.empty()) {
         add("maker " + device.manufacturer);
-    if (!device.serialNumber.empty())
+    }
+    if (!device.serialNumber.empty()) {
         add("serial " + device.serialNumber);
-    if (device.vendorId && device.productId)
+    }
+    if (device.vendorId && device.productId) {
         add("USB " + Hex4(*device.vendorId) + ":" + Hex4(*device.productId));
-    if (std::optional<std::string> stable = StableName(device.device, byIdFolder))
+    }
+    if (std::optional<std::string> stable = StableName(device.device, byIdFolder)) {
         add(*stable);
-    if (sep == " ")
+    }
+    if (sep == " ") {
         line += " (no description)";
+    }
     return line;
 }
 
 int List(Environment& env) {
     const std::vector<SerialDevice> devices = env.serialDevices();
     env.out << "Serial devices:\n";
-    if (devices.empty())
+    if (devices.empty()) {
         env.out << "  none found\n";
-    for (const SerialDevice& device : devices)
+    }
+    for (const SerialDevice& device : devices) {
         env.out << "  " << DeviceLine(device, env.byIdFolder) << "\n";
+    }
 
     env.out << "Ports of the window (" << env.portsFolder << "):\n";
     const std::vector<PortLink> links = ListPortLinks(env.portsFolder);
-    if (links.empty())
+    if (links.empty()) {
         env.out << "  no COMn links: port n is /dev/ttyS(n-1)\n";
+    }
     for (const PortLink& link : links) {
         env.out << "  COM" << link.port << " -> " << link.target
                 << (link.targetExists ? "" : " (missing)") << "\n";
@@ -77,8 +86,9 @@ int RunPorts(Environment& env, const Invocation& in) {
         }
         env.out << "COM" << in.ports.port << " -> " << result.made.target << "\n";
         env.out.flush();
-        if (result.made.replaced)
+        if (result.made.replaced) {
             Say(env.err, "the old link of port " + std::to_string(in.ports.port) + " was replaced");
+        }
         return exit_code::kDone;
     }
     case PortsAction::Kind::Unlink:

@@ -9,13 +9,14 @@ namespace {
 std::string Clock(std::int64_t ms) {
     const std::int64_t seconds = ms / 1000;
     char text[32];
-    if (seconds >= 3600)
+    if (seconds >= 3600) {
         std::snprintf(
             text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
             static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    else
+    } else {
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));
+    }
     return text;
 }
 
@@ -25,8 +26,9 @@ std::string ProgressText(const std::string& doing, int n, int m, std::int64_t el
     std::string text = doing + " channel " + std::to_string(n) + " of " + std::to_string(m) + ", " +
                        Clock(elapsedMs) + " elapsed";
     const int done = n - 1;
-    if (done > 0 && m >= n)
+    if (done > 0 && m >= n) {
         text += ", " + Clock(elapsedMs * (m - done) / done) + " left";
+    }
     return text;
 }
 
@@ -38,20 +40,23 @@ void ProgressView::setProgressRange(int min, int max) {
 
 void ProgressView::setProgressValue(int value) {
     // The bar goes back to its start when a transfer ends: that is not progress.
-    if (value <= shown_ || !env_.terminal.errorIsTerminal())
+    if (value <= shown_ || !env_.terminal.errorIsTerminal()) {
         return;
+    }
     shown_ = value;
     std::string text = ProgressText(doing_, value, total_, env_.pacer.nowMs() - startMs_);
     const std::size_t width = text.size();
-    if (text.size() < width_)
+    if (text.size() < width_) {
         text.append(width_ - text.size(), ' ');
+    }
     width_ = width;
     env_.err << '\r' << text << std::flush;
 }
 
 void ProgressView::end() {
-    if (width_ > 0)
+    if (width_ > 0) {
         env_.err << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    }
     width_ = 0;
     shown_ = 0;
 }

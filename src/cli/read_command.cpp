@@ -52,17 +52,19 @@ int RunRead(Environment& env, const Invocation& in) {
             ChannelSpan(in.channels.first, in.channels.last),
             tags == TagReading::Read ? "reading frequency and tag of" : "reading",
             [&](const ReadChannel& c) {
-                if (format != ListFormat::Txt && !c.reply.empty() && !IsOwnChannelLine(c))
+                if (format != ListFormat::Txt && !c.reply.empty() && !IsOwnChannelLine(c)) {
                     garbled.push_back(c.channel);
+                }
                 written = output.add(c);
                 return written;
             },
             tags, pace);
     }
     // A CSV holds what the scanner said, not a guess from an answer that was not it.
-    if (!garbled.empty())
+    if (!garbled.empty()) {
         Say(env.err, "channels " + ChannelRanges(garbled) +
                          " did not answer with their own channel line: the file shows them empty");
+    }
     const int answered = garbled.empty() ? exit_code::kDone : exit_code::kNoScanner;
     const MaybeFailure closed = file.close();
     if (written || closed) {

@@ -28,8 +28,9 @@ int ClearScanner(Session& session) {
         Say(env.err, session.goneMessage());
         return exit_code::kNoScanner;
     }
-    if (env.stop.count() > 0 && !complete)
+    if (env.stop.count() > 0 && !complete) {
         return Stopped(env);
+    }
     if (!complete) {
         Say(env.err, "RADIO NOT ANSWERING");
         return exit_code::kNoScanner;
@@ -53,8 +54,9 @@ int RunRestore(Environment& env, const Invocation& in) {
     }
     const BackupChannels backup = ReadBackupChannels(contents.bytes);
     if (backup.refused()) {
-        for (const RowProblem& problem : backup.problems)
+        for (const RowProblem& problem : backup.problems) {
             Say(env.err, problem.line > 0 ? RowProblemText(problem) : problem.reason);
+        }
         Say(env.err, in.input + " is not a backup that can be restored: nothing was sent");
         return exit_code::kFileError;
     }
@@ -73,8 +75,9 @@ int RunRestore(Environment& env, const Invocation& in) {
 
     Session session(env, in);
     session.messages().setConfirmation(&confirmation);
-    if (int status = session.connect())
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
 
     // The whole scanner: what the backup shows empty must be empty again.
     if (backup.whole()) {
@@ -89,15 +92,17 @@ int RunRestore(Environment& env, const Invocation& in) {
     std::vector<int> leftAlone;
     for (const auto& [channel, mhz] : backup.channels) {
         state.Channels(channel).FreqMHz = mhz;
-        if (mhz != 0)
+        if (mhz != 0) {
             channels.push_back(channel);
-        else if (!backup.whole())
+        } else if (!backup.whole()) {
             leftAlone.push_back(channel);
+        }
     }
     StepRound(state.Channels, scanner::kChannels);
-    if (!leftAlone.empty())
+    if (!leftAlone.empty()) {
         Say(env.err, "empty in the backup, left as they are on the scanner: channels " +
                          ChannelRanges(leftAlone));
+    }
 
     Transfers transfers(session);
     state.OutputFile.clear(); // a restore writes no report

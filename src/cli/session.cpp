@@ -65,8 +65,9 @@ Session::~Session() {
 
 std::string Session::portName(int port) const {
     // A device given by its path is named by it: there is no number to tell.
-    if (invocation_.device)
+    if (invocation_.device) {
         return *invocation_.device;
+    }
     return std::to_string(port);
 }
 
@@ -86,8 +87,9 @@ Session::Attempt Session::tryOpen(bool baud9600) {
 int Session::connect() {
     const bool first = invocation_.baud ? *invocation_.baud == scanner::kSlowBaud : saved_.baud9600;
     Attempt attempt = tryOpen(first);
-    if (attempt == Attempt::NotFound && invocation_.autoBaud && env_.stop.count() == 0)
+    if (attempt == Attempt::NotFound && invocation_.autoBaud && env_.stop.count() == 0) {
         attempt = tryOpen(!first);
+    }
     switch (attempt) {
     case Attempt::Connected:
         return exit_code::kDone;
@@ -104,11 +106,13 @@ int Session::connect() {
 
 bool Session::deviceGone() {
     if (lostMessage_.empty() && connection_.state() == LinkState::Connected &&
-        !env_.serial.isOpen())
+        !env_.serial.isOpen()) {
         env_.pacer.yieldOnce(); // the port reports a loss from the event loop, a moment later
-    if (lostMessage_.empty() && !env_.serial.isOpen() && baud_ != 0)
+    }
+    if (lostMessage_.empty() && !env_.serial.isOpen() && baud_ != 0) {
         lostMessage_ = "RADIO DISCONNECTED: the device on Com Port " +
                        portName(commands::ParsePortNumber(portText_).value) + " is gone";
+    }
     return !lostMessage_.empty();
 }
 

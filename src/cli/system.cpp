@@ -26,8 +26,9 @@ int gWake[2] = {-1, -1};
 #endif
 
 extern "C" void OnStopSignal(int number) {
-    if (gFirst == 0)
+    if (gFirst == 0) {
         gFirst = number;
+    }
     gCount = gCount + 1;
 #ifndef _WIN32
     const int saved = errno;
@@ -61,10 +62,12 @@ bool SystemTerminal::errorIsTerminal() const {
 
 std::optional<std::string> SystemTerminal::readLine() {
     std::string line;
-    if (!std::getline(std::cin, line))
+    if (!std::getline(std::cin, line)) {
         return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
+    }
+    if (!line.empty() && line.back() == '\r') {
         line.pop_back();
+    }
     return line;
 }
 
@@ -100,8 +103,9 @@ SignalStop::~SignalStop() {
     notifier_.reset();
 #ifndef _WIN32
     for (int& fd : gWake) {
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
+        }
         fd = -1;
     }
 #endif
@@ -123,10 +127,12 @@ std::vector<SerialDevice> SystemSerialDevices() {
         device.description = info.description().toStdString();
         device.manufacturer = info.manufacturer().toStdString();
         device.serialNumber = info.serialNumber().toStdString();
-        if (info.hasVendorIdentifier())
+        if (info.hasVendorIdentifier()) {
             device.vendorId = info.vendorIdentifier();
-        if (info.hasProductIdentifier())
+        }
+        if (info.hasProductIdentifier()) {
             device.productId = info.productIdentifier();
+        }
         devices.push_back(device);
     }
     return devices;
@@ -152,8 +158,9 @@ std::string DevicePath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path canonical = fs::canonical(path, ec);
-    if (!ec)
+    if (!ec) {
         return canonical.string();
+    }
     return fs::absolute(path, ec).string();
 }
 

@@ -47,12 +47,14 @@ namespace {
 
 // The channel a channel line names ("C007 F01465200 ..." names 7), if the answer is one.
 std::optional<int> NamedChannel(const std::string& reply) {
-    if (reply.size() < 5 || reply[0] != 'C' || reply[4] != ' ')
+    if (reply.size() < 5 || reply[0] != 'C' || reply[4] != ' ') {
         return std::nullopt;
+    }
     int channel = 0;
     for (std::size_t n = 1; n <= 3; ++n) {
-        if (reply[n] < '0' || reply[n] > '9')
+        if (reply[n] < '0' || reply[n] > '9') {
             return std::nullopt;
+        }
         channel = channel * 10 + (reply[n] - '0');
     }
     return channel;
@@ -77,10 +79,11 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
                 gone = true;
                 return MaybeFailure{Failure{0, "the device is gone"}};
             }
-            if (channel.reply.empty())
+            if (channel.reply.empty()) {
                 unanswered_.push_back(channel.channel);
-            else if (tags == TagReading::Read && !channel.tag)
+            } else if (tags == TagReading::Read && !channel.tag) {
                 untagged_.push_back(channel.channel);
+            }
             const std::optional<int> named = NamedChannel(channel.reply);
             if (pace == ReadPace::InPairs && named && *named != channel.channel) {
                 astray = Failure{24, "the answer for channel " + std::to_string(channel.channel) +
@@ -91,10 +94,11 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
         },
         tags, pace);
     view_.end();
-    if (gone)
+    if (gone) {
         outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels, {}};
-    else if (astray)
+    } else if (astray) {
         outcome.fileFailed = false; // the line's fault, not a file's
+    }
     return outcome;
 }
 
@@ -118,10 +122,12 @@ std::string ChannelRanges(const std::vector<int>& channels) {
     std::string text;
     for (std::size_t i = 0; i < channels.size();) {
         std::size_t j = i;
-        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1)
+        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1) {
             ++j;
-        if (!text.empty())
+        }
+        if (!text.empty()) {
             text += ", ";
+        }
         text += std::to_string(channels[i]);
         if (j > i) {
             text += '-';
@@ -160,8 +166,9 @@ std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invoc
         return std::nullopt;
     }
     // "Number of channels limited to 500 MAX": the load goes on.
-    if (!console.ConsoleText().empty())
+    if (!console.ConsoleText().empty()) {
         Say(session.env().err, console.ConsoleText());
+    }
     std::vector<ListedChannel> channels;
     for (int i = 1; i <= state.ChannelCount; ++i) {
         const ChannelEntry& row = state.Channels(i);
@@ -218,8 +225,9 @@ void SayProgrammed(Session& session, const std::vector<int>& wanted,
                    const std::vector<int>& programmed) {
     std::vector<int> left;
     for (int channel : wanted) {
-        if (std::find(programmed.begin(), programmed.end(), channel) == programmed.end())
+        if (std::find(programmed.begin(), programmed.end(), channel) == programmed.end()) {
             left.push_back(channel);
+        }
     }
     Say(session.env().err, "channels programmed: " + ChannelRanges(programmed) +
                                "; not programmed: " + ChannelRanges(left));

@@ -72,14 +72,17 @@ std::optional<Backup> OpenBackup(Environment& env, const Invocation& in, bool wi
 // stays as it is until the upload replaces it, as the window's does.
 bool ReportCanBeWritten(Environment& env, const std::string& path) {
     const ExistsResult there = env.files.exists(path);
-    if (there.exists && !there.failure)
+    if (there.exists && !there.failure) {
         return true;
+    }
     CreateResult created = env.files.create(path);
     MaybeFailure failure = created.failure;
-    if (!failure && created.writer)
+    if (!failure && created.writer) {
         failure = created.writer->close();
-    if (!failure && !created.writer)
+    }
+    if (!failure && !created.writer) {
         failure = failures::fileNotCreated();
+    }
     if (failure) {
         SayFileFailure(env, *failure, path);
         return false;
@@ -99,8 +102,9 @@ struct Held {
 // Some row of the list names its channel: its tag is programmed and compared.
 bool Named(const std::vector<ListedChannel>& list) {
     for (const ListedChannel& listed : list) {
-        if (listed.name)
+        if (listed.name) {
             return true;
+        }
     }
     return false;
 }
@@ -126,8 +130,9 @@ std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const 
             auto held = scanner.tags.find(listed.channel);
             tag = held == scanner.tags.end() || held->second != *listed.name;
         }
-        if (frequency || tag)
+        if (frequency || tag) {
             differing.push_back({&listed, frequency, tag});
+        }
     }
     return differing;
 }
@@ -140,8 +145,9 @@ std::string HeldTag(const Held& scanner, int channel) {
 
 std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
     std::vector<int> channels;
-    for (const ListedChannel& listed : list)
+    for (const ListedChannel& listed : list) {
         channels.push_back(listed.channel);
+    }
     return channels;
 }
 
@@ -157,16 +163,19 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
         channels, saying,
         [&](const ReadChannel& c) {
             read.units[c.channel] = ReadUnits(c.mhz);
-            if (c.tag)
+            if (c.tag) {
                 read.tags[c.channel] = *c.tag;
+            }
             read.channels.push_back(AsScannerChannel(c));
-            if (keep != nullptr)
+            if (keep != nullptr) {
                 written = keep->file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
+            }
             return written;
         },
         tags, ReadPace::InPairs);
-    if (outcome.end == TransferOutcome::End::Done)
+    if (outcome.end == TransferOutcome::End::Done) {
         return CheckAnswered(session, transfers);
+    }
     if (written) {
         SayFileFailure(session.env(), *written, keep->path);
         return exit_code::kFileError;
@@ -187,8 +196,9 @@ void PutInTable(RunState& state, const std::vector<ListedChannel>& list) {
 TagTexts TagTextsOf(const std::vector<ListedChannel>& list) {
     TagTexts texts;
     for (const ListedChannel& listed : list) {
-        if (listed.name)
+        if (listed.name) {
             texts[listed.channel] = *listed.name;
+        }
     }
     return texts;
 }
@@ -197,8 +207,9 @@ TagTexts TagTextsOf(const std::vector<ListedChannel>& list) {
 int SaveTags(Environment& env, Backup& backup, const Held& scanner) {
     MaybeFailure failure = backup.names->write(ChirpCsv(scanner.channels));
     const MaybeFailure closed = backup.names->close();
-    if (!failure)
+    if (!failure) {
         failure = closed;
+    }
     if (failure) {
         SayFileFailure(env, *failure, backup.namesPath);
         return exit_code::kFileError;
@@ -212,18 +223,22 @@ int CheckTagAnswers(Environment& env, const TagTexts& texts, const TransferOutco
     std::string refused;
     for (const auto& [channel, text] : texts) {
         auto answer = outcome.tagAnswers.find(channel);
-        if (answer == outcome.tagAnswers.end())
+        if (answer == outcome.tagAnswers.end()) {
             unanswered.push_back(channel);
-        else if (answer->second != "OK")
+        } else if (answer->second != "OK") {
             refused += (refused.empty() ? "" : ", ") + std::string("CH") + ChannelField(channel) +
                        " (" + answer->second + ")";
+        }
     }
-    if (!refused.empty())
+    if (!refused.empty()) {
         Say(env.err, "the scanner did not take the tags of " + refused);
-    if (!unanswered.empty())
+    }
+    if (!unanswered.empty()) {
         Say(env.err, "no answer came to the tags of channels " + ChannelRanges(unanswered));
-    if (!unanswered.empty())
+    }
+    if (!unanswered.empty()) {
         return exit_code::kNoScanner;
+    }
     return refused.empty() ? exit_code::kDone : exit_code::kNotDone;
 }
 
@@ -267,8 +282,9 @@ int RunWrite(Environment& env, const Invocation& in) {
     Session session(env, in);
     int loaded = exit_code::kDone;
     std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
-    if (!list)
+    if (!list) {
         return loaded;
+    }
     RunState& state = session.state();
     const std::string report = in.report.value_or(state.OutputFile);
 
@@ -285,18 +301,21 @@ int RunWrite(Environment& env, const Invocation& in) {
         return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
     }
     // The files before the scanner: what cannot be kept is not worth polling for.
-    if (!ReportCanBeWritten(env, report))
+    if (!ReportCanBeWritten(env, report)) {
         return exit_code::kFileError;
+    }
     // A list that programs tags overwrites the scanner's: the backup keeps them too.
     const TagReading tags = TagsFor(*list);
     std::optional<Backup> backup;
     if (!in.noBackup) {
         backup = OpenBackup(env, in, tags == TagReading::Read);
-        if (!backup)
+        if (!backup) {
             return exit_code::kFileError;
+        }
     }
-    if (int status = session.connect())
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
 
     Transfers transfers(session);
     Held scanner;
@@ -308,16 +327,18 @@ int RunWrite(Environment& env, const Invocation& in) {
             SayFileFailure(env, *closed, backup->path);
             status = exit_code::kFileError;
         }
-        if (status == exit_code::kDone && backup->names)
+        if (status == exit_code::kDone && backup->names) {
             status = SaveTags(env, *backup, scanner);
+        }
         if (status != exit_code::kDone) {
             Say(env.err,
                 "the backup in " + backup->path + " is not complete: nothing was programmed");
             return status;
         }
         Say(env.err, "the scanner's channels are saved in " + backup->path);
-        if (backup->names)
+        if (backup->names) {
             Say(env.err, "their tags are saved in " + backup->namesPath);
+        }
     }
 
     std::vector<ListedChannel> sending = *list;
@@ -330,8 +351,9 @@ int RunWrite(Environment& env, const Invocation& in) {
             }
         }
         sending.clear();
-        for (const Difference& d : Differing(*list, scanner))
+        for (const Difference& d : Differing(*list, scanner)) {
             sending.push_back(*d.listed);
+        }
         Say(env.err, std::to_string(sending.size()) + " of " + std::to_string(list->size()) +
                          " channels differ: " + ChannelRanges(ChannelsOf(sending)));
     }
@@ -360,15 +382,18 @@ int RunDiff(Environment& env, const Invocation& in) {
     Session session(env, in);
     int loaded = exit_code::kDone;
     std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
-    if (!list)
+    if (!list) {
         return loaded;
-    if (int status = session.connect())
+    }
+    if (int status = session.connect()) {
         return env.stop.count() > 0 ? Stopped(env) : status;
+    }
     Transfers transfers(session);
     Held scanner;
     if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner,
-                                     TagsFor(*list)))
+                                     TagsFor(*list))) {
         return status;
+    }
     const std::vector<Difference> differing = Differing(*list, scanner);
     for (const Difference& d : differing) {
         const ListedChannel* listed = d.listed;
@@ -384,10 +409,11 @@ int RunDiff(Environment& env, const Invocation& in) {
                     << "\" scanner " << HeldTag(scanner, listed->channel) << "\n";
         }
     }
-    if (differing.empty())
+    if (differing.empty()) {
         env.out << "all " << list->size() << " channels are equal\n";
-    else
+    } else {
         env.out << differing.size() << " of " << list->size() << " channels differ\n";
+    }
     env.out.flush();
     return differing.empty() ? exit_code::kDone : exit_code::kNotDone;
 }

@@ -44,8 +44,9 @@ AnswerLedger::Pause AnswerLedger::settle(const Mark& mark, std::uint64_t answers
         pause = Pause::Incomplete;
         silence_ = owed_;
     }
-    if (silence_ < scanner::kSilentCommandsLimit)
+    if (silence_ < scanner::kSilentCommandsLimit) {
         return pause;
+    }
     owed_ = 0;
     silence_ = 0;
     return Pause::NotAnswering;

@@ -32,8 +32,9 @@ AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const Ans
             result.complete = true;
             return result;
         }
-        if (pacer.nowMs() >= deadline || !channel.port().isOpen())
+        if (pacer.nowMs() >= deadline || !channel.port().isOpen()) {
             return result;
+        }
         pacer.waitForEvents(deadline);
         if (Stopped(wait)) {
             result.stopped = true;

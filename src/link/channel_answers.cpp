@@ -8,19 +8,22 @@ namespace veldrix::replies {
 namespace {
 
 bool Digits(std::string_view text) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
     }
     return true;
 }
 
 long Number(std::string_view digits) {
     long value = 0;
-    for (char c : digits)
+    for (char c : digits) {
         value = value * 10 + (c - '0');
+    }
     return value;
 }
 
@@ -38,16 +41,19 @@ std::optional<ChannelLine> ReadChannelLine(std::string_view answer) {
     constexpr std::size_t kLength = 34;
     if (answer.size() != kLength || answer[0] != 'C' || !Digits(answer.substr(1, 3)) ||
         answer.substr(4, 2) != " F" || !Digits(answer.substr(6, 8)) ||
-        answer.substr(29, 2) != " N" || !Digits(answer.substr(31, 3)))
+        answer.substr(29, 2) != " N" || !Digits(answer.substr(31, 3))) {
         return std::nullopt;
+    }
     for (std::size_t i = 0; i < kLetters.size(); ++i) {
         const std::size_t at = 14 + 3 * i;
-        if (answer[at] != ' ' || answer[at + 1] != kLetters[i] || !OnOff(answer[at + 2]))
+        if (answer[at] != ' ' || answer[at + 1] != kLetters[i] || !OnOff(answer[at + 2])) {
             return std::nullopt;
+        }
     }
     const long channel = Number(answer.substr(1, 3));
-    if (channel < 1 || channel > scanner::kChannels)
+    if (channel < 1 || channel > scanner::kChannels) {
         return std::nullopt;
+    }
     return ChannelLine{static_cast<int>(channel), Number(answer.substr(6, 8)), answer[22] == 'N'};
 }
 
@@ -55,23 +61,28 @@ std::optional<std::string> ReadTag(int channel, std::string_view answer) {
     // 0123456789
     // TA C 007 TOWER
     const std::string head = "TA C " + ChannelField(channel);
-    if (answer.substr(0, head.size()) != head)
+    if (answer.substr(0, head.size()) != head) {
         return std::nullopt;
+    }
     answer.remove_prefix(head.size());
-    if (answer.empty())
+    if (answer.empty()) {
         return std::string();
-    if (answer.front() != ' ')
+    }
+    if (answer.front() != ' ') {
         return std::nullopt;
+    }
     return std::string(answer.substr(1));
 }
 
 std::optional<std::string_view> NthAnswer(std::string_view text, std::size_t n) {
     for (;; --n) {
         const std::size_t cr = text.find('\r');
-        if (cr == std::string_view::npos)
+        if (cr == std::string_view::npos) {
             return std::nullopt;
-        if (n == 0)
+        }
+        if (n == 0) {
             return text.substr(0, cr);
+        }
         text.remove_prefix(cr + 1);
     }
 }

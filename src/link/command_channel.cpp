@@ -20,23 +20,27 @@ void CommandChannel::SendCommand(std::string_view command) {
     std::string line(command);
     line += kCrLf;
     // A closed port sends nothing and says nothing.
-    if (!port_.write(line))
+    if (!port_.write(line)) {
         answers_.sent(line);
+    }
 }
 
 MaybeFailure CommandChannel::WriteOutput(std::string_view text) {
     MaybeFailure failure = port_.write(text);
-    if (!failure)
+    if (!failure) {
         answers_.sent(text);
+    }
     return failure;
 }
 
 MaybeFailure CommandChannel::Receive() {
     ReadResult input = port_.readAll();
-    if (input.failure)
+    if (input.failure) {
         return input.failure;
-    if (input.text.empty())
+    }
+    if (input.text.empty()) {
         return std::nullopt;
+    }
     answers_.received(input.text);
     console_.AppendConsole(input.text);
     if (state_.Capturing) {
@@ -54,8 +58,9 @@ void CommandChannel::OnComm() {
 }
 
 void CommandChannel::OnDeviceLost() {
-    if (deviceLost_)
+    if (deviceLost_) {
         deviceLost_();
+    }
 }
 
 } // namespace veldrix

@@ -17,10 +17,12 @@ namespace {
 double RoundHalfEven(double x) {
     const double down = std::floor(x);
     const double fraction = x - down;
-    if (fraction > 0.5)
+    if (fraction > 0.5) {
         return down + 1.0;
-    if (fraction < 0.5)
+    }
+    if (fraction < 0.5) {
         return down;
+    }
     return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
 }
 
@@ -36,8 +38,9 @@ std::string Attenuator(bool on) {
 
 std::optional<std::string> Mode(int index) {
     static constexpr const char* kModes[] = {"AM", "NFM", "FM", "WFM", "AUTO"};
-    if (index < 0 || index >= static_cast<int>(std::size(kModes)))
+    if (index < 0 || index >= static_cast<int>(std::size(kModes))) {
         return std::nullopt;
+    }
     return std::string("RM ") + kModes[index];
 }
 
@@ -74,8 +77,9 @@ std::string ProgramTag(int channel, std::string_view text) {
     line += ' ';
     // A line end inside would end the command early and send the rest as another.
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 32)
+        if (static_cast<unsigned char>(c) >= 32) {
             line.push_back(c);
+        }
     }
     return line;
 }
@@ -97,20 +101,23 @@ std::string Tune(double mhz) {
 
 PortNumber ParsePortNumber(std::string_view text) {
     const double parsed = LeadingNumber(Trim(text));
-    if (!std::isfinite(parsed))
+    if (!std::isfinite(parsed)) {
         return {0, failures::overflow()};
+    }
     const double rounded = RoundHalfEven(parsed);
     if (rounded < std::numeric_limits<std::int16_t>::min() ||
-        rounded > std::numeric_limits<std::int16_t>::max())
+        rounded > std::numeric_limits<std::int16_t>::max()) {
         return {0, failures::overflow()};
+    }
     return {static_cast<std::int16_t>(rounded), std::nullopt};
 }
 
 std::string ReplaceFirstComma(std::string_view text) {
     std::string out(text);
     const std::size_t comma = out.find(',');
-    if (comma != std::string::npos)
+    if (comma != std::string::npos) {
         out[comma] = '.';
+    }
     return out;
 }
 

@@ -22,8 +22,9 @@ PortConnection::PortConnection(LinkContext context) : c_(context) {}
 
 void PortConnection::OnOpenClick() {
     // Our own reset of OPEN raises this handler again; that change is not a click.
-    if (c_.state.OpenGuard)
+    if (c_.state.OpenGuard) {
         return;
+    }
     c_.console.ClearConsole();
     switch (c_.view.openValue()) {
     case 1:
@@ -79,22 +80,25 @@ void PortConnection::open() {
     (void)WaitForAnswers(c_.pacer, c_.channel, wait);
     // During the yields the user may have released OPEN, closed the window or the
     // device may have gone: whoever ran then has already set the state.
-    if (!stillCurrent(attempt))
+    if (!stillCurrent(attempt)) {
         return;
+    }
 
     if (replies::ProbeAnswered(c_.console.ConsoleText())) {
         c_.messages.inform("RADIO CONNECTED " + c_.console.ConsoleText(), MessageIcon::Information);
         // The box runs an event loop of its own; the device may vanish meanwhile.
-        if (!stillCurrent(attempt))
+        if (!stillCurrent(attempt)) {
             return;
+        }
         enter(LinkState::Connected);
         return;
     }
 
     c_.messages.inform("RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS",
                        MessageIcon::Exclamation);
-    if (!stillCurrent(attempt))
+    if (!stillCurrent(attempt)) {
         return;
+    }
     if (MaybeFailure failure = serial.close()) {
         errorPath(port, *failure);
         return;
@@ -133,8 +137,9 @@ bool PortConnection::stillCurrent(unsigned attempt) const {
 }
 
 void PortConnection::Shutdown() {
-    if (c_.view.openValue() == 1)
+    if (c_.view.openValue() == 1) {
         (void)c_.channel.port().close();
+    }
     state_ = LinkState::Closed; // the window is going: nothing to enable
 }
 

@@ -22,8 +22,9 @@ void RemotePanel::OnAttClick() {
 }
 
 void RemotePanel::OnModeClick(int index) {
-    if (auto line = commands::Mode(index))
+    if (auto line = commands::Mode(index)) {
         c_.channel.SendCommand(*line);
+    }
 }
 
 void RemotePanel::OnKeyClick(int index) {
@@ -31,8 +32,9 @@ void RemotePanel::OnKeyClick(int index) {
 }
 
 void RemotePanel::OnClearClick() {
-    if (c_.messages.confirm("This will clear all the radio?"))
+    if (c_.messages.confirm("This will clear all the radio?")) {
         c_.channel.SendCommand(commands::ClearAll());
+    }
 }
 
 void RemotePanel::OnSendClick() {
@@ -56,8 +58,9 @@ void RemotePanel::OnSetFreqClick() {
 }
 
 void RemotePanel::OnListClick(const std::string& selectedLine) {
-    if (c_.view.openValue() == 0)
+    if (c_.view.openValue() == 0) {
         return;
+    }
     c_.channel.SendCommand(commands::SelectChannelFromListLine(selectedLine));
 }
 

@@ -98,8 +98,9 @@ inline FileContents ReadRestOf(ByteReader& reader, std::string head,
 inline FileContents ReadWholeFile(Files& files, const std::string& path,
                                   std::size_t limit = kWholeFileLimit) {
     OpenResult opened = files.openRead(path);
-    if (opened.failure || !opened.reader)
+    if (opened.failure || !opened.reader) {
         return {{}, opened.failure.value_or(Failure{5, "Input/output error"})};
+    }
     return ReadRestOf(*opened.reader, {}, limit);
 }
 
@@ -110,11 +111,13 @@ public:
         : bytes_(std::move(bytes)), failAtEnd_(std::move(failAtEnd)) {}
     ReadChunk read(char* buffer, std::size_t capacity) override {
         const std::size_t n = std::min(capacity, bytes_.size() - at_);
-        if (n > 0)
+        if (n > 0) {
             std::memcpy(buffer, bytes_.data() + at_, n);
+        }
         at_ += n;
-        if (n == 0 && failAtEnd_)
+        if (n == 0 && failAtEnd_) {
             return {0, failAtEnd_};
+        }
         return {n, std::nullopt};
     }
 

@@ -11,8 +11,9 @@ QString ConsoleBox::displayText(std::string_view text, bool afterCr) {
     bool prevCr = afterCr;
     for (char ch : text) {
         if (ch == '\n') {
-            if (!prevCr) // the LF of a CR LF was already shown by its CR
+            if (!prevCr) { // the LF of a CR LF was already shown by its CR
                 out += QChar('\n');
+            }
             prevCr = false;
         } else if (ch == '\r') {
             out += QChar('\n');
@@ -31,11 +32,13 @@ std::size_t ConsoleBox::lastBreaksStart(std::string_view text, std::size_t break
     for (std::size_t i = text.size(); i > 0; --i) {
         const char c = text[i - 1];
         const bool lineEnd = c == '\r' || (c == '\n' && (i < 2 || text[i - 2] != '\r'));
-        if (c == '\n' && !lineEnd)
+        if (c == '\n' && !lineEnd) {
             continue; // the LF of a CR LF: one break with its CR
+        }
         if (lineEnd || ++run > kLongestShownLine) {
-            if (++found > breaks)
+            if (++found > breaks) {
                 return i;
+            }
             run = lineEnd ? 0 : 1;
         }
     }
@@ -50,8 +53,9 @@ ConsoleBox::ConsoleBox(QPlainTextEdit* box) {
 
 void ConsoleBox::attach(QPlainTextEdit* box) {
     box_ = box;
-    if (box_ != nullptr)
+    if (box_ != nullptr) {
         box_->setMaximumBlockCount(kShownLines);
+    }
     replaced_ = true;
     flush();
 }
@@ -70,8 +74,9 @@ void ConsoleBox::ClearConsole() {
 
 void ConsoleBox::AppendConsole(std::string_view text) {
     BufferConsole::AppendConsole(text);
-    if (!text.empty())
+    if (!text.empty()) {
         changedSinceShown();
+    }
 }
 
 void ConsoleBox::changedSinceShown() {
@@ -88,8 +93,9 @@ void ConsoleBox::changedSinceShown() {
 }
 
 void ConsoleBox::refreshEnded() {
-    if (!pending_)
+    if (!pending_) {
         return; // quiet again: nothing runs until the next change
+    }
     flush();
     refresh_.start(refreshMs_);
 }
@@ -102,11 +108,13 @@ void ConsoleBox::flush() {
         shownBytes_ = 0;
         shownEndsWithCr_ = false;
         shownLineLength_ = 0;
-        if (box_ != nullptr)
+        if (box_ != nullptr) {
             box_->clear();
+        }
     }
-    if (shownBytes_ == text.size())
+    if (shownBytes_ == text.size()) {
         return;
+    }
     std::string_view added = std::string_view(text).substr(shownBytes_);
     bool afterCr = shownEndsWithCr_;
     // What came since the last refresh may fill the box on its own: then only
@@ -115,14 +123,16 @@ void ConsoleBox::flush() {
         afterCr = added[start - 1] == '\r';
         added.remove_prefix(start);
         shownLineLength_ = 0;
-        if (box_ != nullptr)
+        if (box_ != nullptr) {
             box_->clear();
+        }
     }
     const QString shown = displayText(added, afterCr);
     shownBytes_ = text.size();
     shownEndsWithCr_ = text.back() == '\r';
-    if (box_ != nullptr)
+    if (box_ != nullptr) {
         appendShown(shown);
+    }
 }
 
 void ConsoleBox::appendShown(const QString& shown) {

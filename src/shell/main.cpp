@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     window.StartUp();
 
     // Opens centred on the screen.
-    if (QScreen* screen = window.screen())
+    if (QScreen* screen = window.screen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
+    }
     window.show();
     // Logging off may end the application without closing the window first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,

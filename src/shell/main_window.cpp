@@ -144,8 +144,9 @@ void frmUBC780XLT::buildControls() {
     optBds[1] = place(new QRadioButton("19200 Bds", port), "optBds1", 1170, 540, 1125, 285);
     // The speed captions are a little wide for their boxes in today's fonts: take
     // the room from the gap beside the round mark, not from the layout.
-    for (QRadioButton* b : optBds)
+    for (QRadioButton* b : optBds) {
         b->setStyleSheet("QRadioButton { spacing: 2px; }");
+    }
     optBdsGroup = new QButtonGroup(this);
     optBdsGroup->setExclusive(true);
     for (int i = 0; i < 2; ++i) {
@@ -208,8 +209,9 @@ void frmUBC780XLT::setTabOrder() {
         txtCommand, cmdSend, cmdClear,   chkSorted,  cmdKey[0],  cmdKey[1],  cmdKey[14],
         txtFreq,    setFreq, cmdMode[0], cmdMode[1], cmdMode[2], cmdMode[4], cmdProgram,
         cmdMode[3], cmdExit, cmdHelp,    chkATT,     cmdSave};
-    for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void frmUBC780XLT::handle(const std::function<void()>& handler) noexcept {
@@ -245,12 +247,14 @@ void frmUBC780XLT::connectEvents() {
     on(cmdProgram, &QPushButton::clicked, [this] { cmdProgram_Click(); });
     on(cmdSave, &QPushButton::clicked, [this] { cmdSave_Click(); });
     on(chkATT, &QPushButton::toggled, [this] { panel_->OnAttClick(); });
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         on(cmdMode[static_cast<std::size_t>(i)], &QPushButton::clicked,
            [this, i] { panel_->OnModeClick(i); });
-    for (int i : {0, 1, 14})
+    }
+    for (int i : {0, 1, 14}) {
         on(cmdKey[static_cast<std::size_t>(i)], &QPushButton::clicked,
            [this, i] { panel_->OnKeyClick(i); });
+    }
     on(cmdClear, &QPushButton::clicked, [this] { panel_->OnClearClick(); });
     on(setFreq, &QPushButton::clicked, [this] { panel_->OnSetFreqClick(); });
     on(cmdSend, &QPushButton::clicked, [this] { panel_->OnSendClick(); });
@@ -260,14 +264,16 @@ void frmUBC780XLT::connectEvents() {
     // (Qt then makes a row current without selecting it).
     on(lst780, &QListWidget::itemSelectionChanged, [this] {
         selectedSincePress_ = true;
-        if (!fillingList_ && !lst780->selectedItems().isEmpty())
+        if (!fillingList_ && !lst780->selectedItems().isEmpty()) {
             lst780_Click();
+        }
     });
     lst780->viewport()->installEventFilter(this);
     connect(lst780, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         handle([this, item] {
-            if (!selectedSincePress_ && item->isSelected())
+            if (!selectedSincePress_ && item->isSelected()) {
                 lst780_Click();
+            }
         });
     });
 }
@@ -279,8 +285,9 @@ void frmUBC780XLT::StartUp() {
         if (!state_.ListFile.empty()) {
             // A path that cannot be examined loads nothing; start-up goes on.
             ExistsResult found = platform_.files.exists(state_.ListFile);
-            if (found.exists && !found.failure)
+            if (found.exists && !found.failure) {
                 (void)loadList();
+            }
         }
         ShowHelp(console_);
     });
@@ -294,23 +301,26 @@ void frmUBC780XLT::closeEvent(QCloseEvent* event) {
 // Notes the start of each mouse press on the list, before the list acts on it.
 bool frmUBC780XLT::eventFilter(QObject* watched, QEvent* event) {
     if (lst780 != nullptr && watched == lst780->viewport() &&
-        event->type() == QEvent::MouseButtonPress)
+        event->type() == QEvent::MouseButtonPress) {
         selectedSincePress_ = false;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void frmUBC780XLT::ShutDown() {
-    if (closing_)
+    if (closing_) {
         return;
+    }
     closing_ = true;
     // Also run from the application's quit, outside any other handler.
     handle([this] {
         connection_->Shutdown();
         WriteSettings(platform_.settings, *this);
         // The window is going: the terminal is the only place left to say so.
-        if (MaybeFailure failure = platform_.settings.lastWriteFailure())
+        if (MaybeFailure failure = platform_.settings.lastWriteFailure()) {
             qWarning("VELDRIX: the settings were not saved: %d %s", failure->number,
                      failure->description.c_str());
+        }
     });
 }
 
@@ -340,14 +350,16 @@ void frmUBC780XLT::cmdRead_Click() {
     request.filterIndex = 0;
     request.flags = FileDialogRequest::kFileMustExist;
     FileDialogResult chosen = platform_.dialog.show(request);
-    if (chosen.cancelled)
+    if (chosen.cancelled) {
         return;
+    }
     // A dialog that failed otherwise goes on with an empty name, as every step here does.
     state_.ListFile = chosen.failure ? std::string() : chosen.path;
     state_.WorkDir = GetDirectory(state_.ListFile);
     showListFile();
-    if (!loadList())
+    if (!loadList()) {
         console_.SetConsole("Ready for upload: press CH ==> RADIO");
+    }
 }
 
 void frmUBC780XLT::showListFile() {
@@ -373,8 +385,9 @@ void frmUBC780XLT::cmdSave_Click() {
 
 void frmUBC780XLT::lst780_Click() {
     const QList<QListWidgetItem*> selected = lst780->selectedItems();
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
         panel_->OnListClick(toBytes(selected.front()->text()));
+    }
 }
 
 // ListView
@@ -454,8 +467,9 @@ void frmUBC780XLT::setComPortText(const std::string& text) {
 
 void frmUBC780XLT::select9600(bool on) {
     // Unselecting 9600 leaves the group as it is: 19200 stays selected.
-    if (on)
+    if (on) {
         optBds[0]->setChecked(true);
+    }
 }
 
 void frmUBC780XLT::setSortedChecked(bool on) {

@@ -33,8 +33,9 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
 std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t count) {
     for (; count > 0; --count) {
         const std::size_t cr = console.find('\r');
-        if (cr == std::string_view::npos)
+        if (cr == std::string_view::npos) {
             break;
+        }
         console.remove_prefix(cr + 1);
     }
     return console;
@@ -49,12 +50,14 @@ namespace {
 std::string_view GroupAnswer(std::string_view text, std::size_t n, bool last) {
     for (; n > 0; --n) {
         const std::size_t cr = text.find('\r');
-        if (cr == std::string_view::npos)
+        if (cr == std::string_view::npos) {
             return {};
+        }
         text.remove_prefix(cr + 1);
     }
-    if (last)
+    if (last) {
         return text;
+    }
     const std::size_t cr = text.find('\r');
     return cr == std::string_view::npos ? text : text.substr(0, cr + 1);
 }
@@ -66,8 +69,9 @@ std::optional<std::string_view> OwnChannelLine(std::string_view text, int channe
         const std::string_view answer = text.substr(0, cr + 1);
         const std::optional<replies::ChannelLine> line =
             replies::ReadChannelLine(ReplyText(answer));
-        if (line && line->channel == channel)
+        if (line && line->channel == channel) {
             return answer;
+        }
     }
     return std::nullopt;
 }
@@ -82,8 +86,9 @@ bool NamesAChannel(std::string_view answer) {
 std::optional<std::string> OwnTag(std::string_view text, int channel) {
     for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;
          text.remove_prefix(cr + 1)) {
-        if (std::optional<std::string> tag = replies::ReadTag(channel, text.substr(0, cr)))
+        if (std::optional<std::string> tag = replies::ReadTag(channel, text.substr(0, cr))) {
             return tag;
+        }
     }
     return std::nullopt;
 }
@@ -140,15 +145,17 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             if (withTags) {
                 // Both answers name their channel: each is found by what it says, so that
                 // an answer lost in the middle of a group moves no other one.
-                if (std::optional<std::string_view> own = OwnChannelLine(ours, i))
+                if (std::optional<std::string_view> own = OwnChannelLine(ours, i)) {
                     answer = *own;
-                else if (NamesAChannel(answer))
+                } else if (NamesAChannel(answer)) {
                     answer = {}; // another channel's: this one's did not come
+                }
                 tag = OwnTag(ours, i);
             }
             const double read = replies::ReadBackFrequency(answer);
-            if (std::isfinite(read))
+            if (std::isfinite(read)) {
                 frequency = read;
+            }
             if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag})) {
                 context.console.SetConsole(ErrorText(*failure));
                 outcome.end = TransferOutcome::End::Failed;
@@ -173,15 +180,17 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
 
 TransferOutcome ReadBackChannels(TransferContext& context) {
     RunState& state = context.state;
-    if (!context.messages.confirm(kConfirmReadBack))
+    if (!context.messages.confirm(kConfirmReadBack)) {
         return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
+    }
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
         return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
     }
     FileDialogResult chosen = context.dialog.show(SaveRequest(state.WorkDir));
-    if (chosen.cancelled)
+    if (chosen.cancelled) {
         return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
+    }
     // A dialog that failed otherwise goes on with an empty name, which cannot be created.
     const std::string path = chosen.failure ? std::string() : chosen.path;
     state.WorkDir = GetDirectory(path);

@@ -24,8 +24,9 @@ std::string ErrorText(const Failure& failure) {
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, failure.number);
     (void)ec; // an int always fits
     std::string text = "ERR: ";
-    if (failure.number >= 0)
+    if (failure.number >= 0) {
         text += ' ';
+    }
     text.append(digits, end);
     text += kCrLf;
     text += failure.description;

@@ -11,18 +11,21 @@ LinePacing::Next LinePacing::pause(const AnswerLedger::Mark& mark, int answers) 
     wait.fixedPauseMs = scanner::kFixedPauseMs;
     wait.stop = [this] { return c_.view.closing(); };
     const AnswerWaitResult result = WaitForAnswers(c_.pacer, c_.channel, wait);
-    if (result.stopped)
+    if (result.stopped) {
         return Next::Closing;
-    if (c_.pacing == Pacing::FixedPauses)
+    }
+    if (c_.pacing == Pacing::FixedPauses) {
         return Next::Go;
+    }
     const AnswerLedger::Pause pause =
         c_.channel.answers().settle(mark, static_cast<std::uint64_t>(answers));
     return pause == AnswerLedger::Pause::NotAnswering ? Next::NotAnswering : Next::Go;
 }
 
 std::uint64_t LinePacing::earlierAnswers(const AnswerLedger::Mark& mark, int own) const {
-    if (c_.pacing == Pacing::FixedPauses)
+    if (c_.pacing == Pacing::FixedPauses) {
         return 0;
+    }
     return c_.channel.answers().earlierAnswers(mark, static_cast<std::uint64_t>(own));
 }
 

@@ -54,8 +54,9 @@ struct Extras {
 void DropAnswers(std::string& reply, std::uint64_t count) {
     for (; count > 0; --count) {
         const std::size_t cr = reply.find('\r');
-        if (cr == std::string::npos)
+        if (cr == std::string::npos) {
             return;
+        }
         reply.erase(0, cr + 1);
     }
 }
@@ -87,8 +88,9 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
     // The channels are fixed at the start: rows beyond a count changed meanwhile still go.
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const int i = channels[k];
-        if (context.view.stopRequested())
+        if (context.view.stopRequested()) {
             return Interrupted{};
+        }
         // Built before the pauses: a list reloaded meanwhile changes only later rows.
         const std::string program = commands::Program(i, state.Channels(i).FreqMHz);
         context.view.setProgressValue(static_cast<int>(k) + 1);
@@ -97,34 +99,43 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
         const bool tagged = tag != tags.end();
         const std::size_t shownBefore = context.console.ConsoleText().size();
         const AnswerLedger::Mark selecting = pacing.mark();
-        if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i)))
+        if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i))) {
             return Interrupted{f};
-        if (MaybeFailure f = WriteLine(context.channel, commands::Step(state.Channels(i).StepTag)))
+        }
+        if (MaybeFailure f =
+                WriteLine(context.channel, commands::Step(state.Channels(i).StepTag))) {
             return Interrupted{f};
+        }
         if (tagged) {
-            if (MaybeFailure f = WriteLine(context.channel, commands::ProgramTag(i, tag->second)))
+            if (MaybeFailure f = WriteLine(context.channel, commands::ProgramTag(i, tag->second))) {
                 return Interrupted{f};
+            }
         }
         // The answers to MA, ST and TA are shown, not captured.
         const int selectAnswers = tagged ? 3 : 2;
         const LinePacing::Next selected = pacing.pause(selecting, selectAnswers);
-        if (tagged)
+        if (tagged) {
             KeepTagAnswer(context, pacing, selecting, shownBefore, i, outcome);
-        if (auto stop = Stop(selected, i))
+        }
+        if (auto stop = Stop(selected, i)) {
             return stop;
+        }
         // The row holds only this upload's answer.
         state.Channels(i).Reply.clear();
         state.Capturing = true;
         state.CaptureIndex = static_cast<std::int16_t>(i);
         const AnswerLedger::Mark programming = pacing.mark();
-        if (MaybeFailure f = WriteLine(context.channel, program))
+        if (MaybeFailure f = WriteLine(context.channel, program)) {
             return Interrupted{f};
+        }
         outcome.channels.push_back(i);
         const LinePacing::Next programmed = pacing.pause(programming, 1);
-        if (extras.ownAnswersOnly)
+        if (extras.ownAnswersOnly) {
             DropAnswers(state.Channels(i).Reply, pacing.earlierAnswers(programming, 1));
-        if (auto stop = Stop(programmed, i))
+        }
+        if (auto stop = Stop(programmed, i)) {
             return stop;
+        }
         context.console.AppendConsole(kCrLf);
     }
     return std::nullopt;
@@ -134,19 +145,22 @@ std::optional<Interrupted> WriteReport(TransferContext& context, const std::vect
                                        std::unique_ptr<LineWriter>& report) {
     RunState& state = context.state;
     CreateResult created = context.files.create(state.OutputFile);
-    if (created.failure || !created.writer)
+    if (created.failure || !created.writer) {
         return Interrupted{created.failure.value_or(failures::fileNotCreated())};
+    }
     report = std::move(created.writer);
     for (int i : channels) {
         ChannelEntry& row = state.Channels(i);
         StripControlChars(row.Reply);
-        if (MaybeFailure f = report->writeLine(ChannelFileLine(i, row.FreqMHz, row.Reply)))
+        if (MaybeFailure f = report->writeLine(ChannelFileLine(i, row.FreqMHz, row.Reply))) {
             return Interrupted{f};
+        }
     }
     MaybeFailure closed = report->close();
     report.reset();
-    if (closed)
+    if (closed) {
         return Interrupted{closed};
+    }
     return std::nullopt;
 }
 
@@ -159,16 +173,19 @@ std::optional<Interrupted> ProgramAndReport(TransferContext& context,
                                             TransferOutcome& outcome,
                                             std::unique_ptr<LineWriter>& report) {
     try {
-        if (auto stop = ProgramChannels(context, channels, extras, outcome))
+        if (auto stop = ProgramChannels(context, channels, extras, outcome)) {
             return stop;
+        }
         // Whatever comes after the last channel's wait answers something else.
         context.state.Capturing = false;
         context.view.setProgressValue(1);
-        if (context.state.OutputFile.empty())
+        if (context.state.OutputFile.empty()) {
             return std::nullopt;
+        }
         std::optional<Interrupted> failed = WriteReport(context, reported(), report);
-        if (failed)
+        if (failed) {
             failed->inReport = true;
+        }
         return failed;
     } catch (const ChannelTable::OutOfRange&) {
         return Interrupted{failures::subscriptOutOfRange()};
@@ -195,17 +212,20 @@ TransferOutcome Upload(TransferContext& context, const std::vector<int>& channel
     if (!stop) {
         context.cursor.showNormal();
         context.view.setFileCommandEnabled(true);
-        if (!state.OutputFile.empty())
+        if (!state.OutputFile.empty()) {
             context.messages.informAboutFile(state.OutputFile, " generated",
                                              MessageIcon::Information);
+        }
         return outcome;
     }
 
-    if (report)
+    if (report) {
         (void)report->close();
+    }
     state.Capturing = false;
-    if (stop->failure)
+    if (stop->failure) {
         context.console.SetConsole(ErrorText(*stop->failure));
+    }
     context.cursor.showNormal();
     context.view.setFileCommandEnabled(true);
     outcome.end = stop->failure ? TransferOutcome::End::Failed : TransferOutcome::End::Stopped;
@@ -218,15 +238,17 @@ TransferOutcome Upload(TransferContext& context, const std::vector<int>& channel
 
 std::vector<int> ChannelSpan(int first, int last) {
     std::vector<int> channels;
-    for (int i = first; i <= last; ++i)
+    for (int i = first; i <= last; ++i) {
         channels.push_back(i);
+    }
     return channels;
 }
 
 TransferOutcome UploadChannels(TransferContext& context) {
     RunState& state = context.state;
-    if (!context.messages.confirm(kConfirmUpload))
+    if (!context.messages.confirm(kConfirmUpload)) {
         return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
+    }
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
         return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};

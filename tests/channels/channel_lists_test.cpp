@@ -19,8 +19,9 @@ std::string DataFile(const std::string& name) {
 std::string WithLf(std::string text) {
     std::string out;
     for (char c : text) {
-        if (c != '\r')
+        if (c != '\r') {
             out.push_back(c);
+        }
     }
     return out;
 }
@@ -92,8 +93,9 @@ TEST(ListFormatByName, TheThreeNames) {
     EXPECT_EQ(ListFormatByName("rigmem"), ListFormat::Rigmem);
     EXPECT_EQ(ListFormatByName("CSV"), std::nullopt);
     EXPECT_EQ(ListFormatByName("chirp"), std::nullopt);
-    for (ListFormat f : {ListFormat::Txt, ListFormat::Chirp, ListFormat::Rigmem})
+    for (ListFormat f : {ListFormat::Txt, ListFormat::Chirp, ListFormat::Rigmem}) {
         EXPECT_EQ(ListFormatByName(ListFormatName(f)), f);
+    }
 }
 
 TEST(ReadChannelList, HandWrittenChirpFileNamesItsChannels) {
@@ -274,8 +276,9 @@ TEST(ReadChannelList, RefusesEveryBadRowWithItsLine) {
         SCOPED_TRACE(row.name);
         const ChannelList list = ReadChannelList(row.bytes, row.format, NameRule::Refuse);
         std::vector<std::string> got;
-        for (const RowProblem& p : list.problems)
+        for (const RowProblem& p : list.problems) {
             got.push_back(RowProblemText(p));
+        }
         EXPECT_EQ(got, row.expected);
         EXPECT_TRUE(list.refused());
         EXPECT_TRUE(list.channels.empty()) << "a refused file gives no channel to program";
@@ -324,8 +327,9 @@ TEST(ReadChannelList, FittingNamesListsEachChange) {
     EXPECT_EQ(list.nameChanges[2].channel, 4);
     EXPECT_EQ(list.nameChanges[2].to, "ABCDEFGHIJKLMNOP");
     std::vector<std::string> names;
-    for (const ListedChannel& c : list.channels)
+    for (const ListedChannel& c : list.channels) {
         names.push_back(c.name.value_or("<none>"));
+    }
     EXPECT_EQ(names,
               (std::vector<std::string>{"TOWER", "FIRE; EMS", "OK NAME", "ABCDEFGHIJKLMNOP"}));
 

@@ -13,8 +13,9 @@ using Records = std::vector<std::pair<int, Fields>>; // line, fields
 
 Records Flatten(const CsvFile& file) {
     Records records;
-    for (const CsvRecord& r : file.records)
+    for (const CsvRecord& r : file.records) {
         records.emplace_back(r.line, r.fields);
+    }
     return records;
 }
 

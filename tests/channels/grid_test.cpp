@@ -71,8 +71,9 @@ ChannelTable Table(const std::vector<double>& mhz) {
 
 std::vector<std::string> Lines(const ChannelTable& table, int count) {
     std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
         lines.push_back(ListLine(i, table(i).FreqMHz) + " " + table(i).StepTag);
+    }
     return lines;
 }
 
@@ -84,8 +85,9 @@ TEST(StepRound, RoundsEveryRowAndLeavesRepliesAlone) {
                                         "CH003 146.5125 12.5K", "CH004 145.0000 5K"}));
     EXPECT_EQ(table(5).FreqMHz, 99.0) << "rows past the count are not touched";
     EXPECT_EQ(table(5).StepTag, "");
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(table(i).Reply, ReplyOf(i));
+    }
 }
 
 TEST(ShellSort, WorkedExamplePassByPass) {
@@ -109,8 +111,9 @@ TEST(ShellSort, WorkedExamplePassByPass) {
     EXPECT_EQ(Lines(table, 4),
               (std::vector<std::string>{"CH001 145.0000 5K", "CH002 146.5125 12.5K",
                                         "CH003 146.5250 5K", "CH004 155.0050 5K"}));
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(table(i).Reply, ReplyOf(i)) << "a reply stays with its row";
+    }
 }
 
 TEST(ShellSort, OrdersAndPasses) {
@@ -149,8 +152,9 @@ TEST(ShellSort, OrdersAndPasses) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         ChannelTable table = Table(row.mhz);
-        for (std::size_t i = 0; i < row.tags.size(); ++i)
+        for (std::size_t i = 0; i < row.tags.size(); ++i) {
             table(static_cast<int>(i) + 1).StepTag = row.tags[i];
+        }
         const int n = static_cast<int>(row.mhz.size());
         int passes = 0;
         ShellSort(table, n, [&](const SortPass&) { ++passes; });

@@ -50,12 +50,14 @@ std::vector<std::string> Stream(std::string_view bytes, std::size_t pieceSize) {
     for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
         std::string_view piece = bytes.substr(at, pieceSize);
         while (const std::optional<LineReading> reading = lines.next(piece)) {
-            if (hear(*reading))
+            if (hear(*reading)) {
                 return heard;
+            }
         }
     }
-    if (const std::optional<LineReading> last = lines.finish())
+    if (const std::optional<LineReading> last = lines.finish()) {
         hear(*last);
+    }
     return heard;
 }
 

@@ -41,18 +41,22 @@ public:
 class ScriptedFiles : public StdFiles {
 public:
     ExistsResult exists(const std::string& path) override {
-        if (existsFailure)
+        if (existsFailure) {
             return {false, existsFailure};
+        }
         ExistsResult result = StdFiles::exists(path);
-        if (afterExists)
+        if (afterExists) {
             afterExists(path);
+        }
         return result;
     }
     OpenResult openRead(const std::string& path) override {
-        if (outOfMemory)
+        if (outOfMemory) {
             throw std::bad_alloc();
-        if (readFailure)
+        }
+        if (readFailure) {
             return {std::make_unique<MemoryReader>(readBeforeFailure, readFailure), {}};
+        }
         return StdFiles::openRead(path);
     }
 
@@ -104,8 +108,9 @@ TEST(LoadFrequencyFile, Outcomes) {
         return [bytes](Rig& rig) { return rig.dir.write("list.txt", bytes); };
     };
     std::string everyByte;
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 256; ++b) {
         everyByte.push_back(static_cast<char>(b));
+    }
     const std::string longLines = "146.525" + std::string(100000, ' ') + "x\r\n" +
                                   std::string(200000, '9') + "\r\n" + "146." +
                                   std::string(100000, '0') + "1\r\n";
@@ -289,8 +294,9 @@ TEST(LoadFrequencyFile, SortedBoxDecidesTheOrder) {
         EXPECT_FALSE(LoadFrequencyFile(path, rig.context));
         EXPECT_EQ(rig.list.entries, row.list);
         ASSERT_EQ(rig.state.ChannelCount, 4);
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 4; ++i) {
             EXPECT_EQ(rig.state.Channels(i).StepTag, row.tags[static_cast<std::size_t>(i) - 1]);
+        }
         EXPECT_EQ(rig.state.Channels(1).Reply, "reply 1");
     }
 }
@@ -298,8 +304,9 @@ TEST(LoadFrequencyFile, SortedBoxDecidesTheOrder) {
 // `count` accepted lines: 100, 100.5, 101, ...
 std::string ManyLines(int count) {
     std::string bytes;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         bytes += FifteenDigits(100.0 + 0.5 * i) + "\r\n";
+    }
     return bytes;
 }
 
@@ -351,8 +358,9 @@ TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
     const std::vector<Row> rows = {
         {"no permission to read",
          [](const TempDir& dir) {
-             if (testing::PermissionsAreIgnored())
+             if (testing::PermissionsAreIgnored()) {
                  return std::string(); // root reads it all the same
+             }
              const std::string path = dir.write("list.txt", "146.525\r\n");
              std::filesystem::permissions(path, std::filesystem::perms::none);
              return path;
@@ -386,8 +394,9 @@ TEST(LoadFrequencyFile, UnreadableFileShowsTheSystemsReason) {
         SCOPED_TRACE(row.name);
         Rig rig;
         const std::string path = row.make(rig.dir);
-        if (path.empty())
+        if (path.empty()) {
             continue;
+        }
         EXPECT_TRUE(LoadFrequencyFile(path, rig.context));
         EXPECT_EQ(rig.console.ConsoleText(), std::to_string(row.number) + " " + row.description);
         EXPECT_EQ(rig.state.ChannelCount, row.atTheName ? 2 : 0);
@@ -430,8 +439,9 @@ TEST(LoadFrequencyFile, HugeListsLoadAsAnyOther) {
         EXPECT_EQ(rig.console.ConsoleText(), row.console);
         EXPECT_EQ(rig.state.ChannelCount, row.count);
         EXPECT_EQ(rig.list.entries.size(), row.entries);
-        for (std::size_t i = 0; i < row.list.size() && i < rig.list.entries.size(); ++i)
+        for (std::size_t i = 0; i < row.list.size() && i < rig.list.entries.size(); ++i) {
             EXPECT_EQ(rig.list.entries[i], row.list[i]);
+        }
     }
 }
 

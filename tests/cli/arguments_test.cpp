@@ -9,8 +9,9 @@ namespace {
 
 Invocation Parse(const std::vector<std::string>& args) {
     Parsed parsed = ParseArguments(args);
-    if (auto* error = std::get_if<UsageError>(&parsed))
+    if (auto* error = std::get_if<UsageError>(&parsed)) {
         ADD_FAILURE() << "usage error: " << error->message;
+    }
     return std::get_if<Invocation>(&parsed) ? std::get<Invocation>(parsed) : Invocation{};
 }
 

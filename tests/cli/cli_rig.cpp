@@ -27,20 +27,25 @@ CliRig::CliRig()
           err} {
     settings.values = {{"Port", "3"}, {"Bd", "0"}, {"Sort", "0"}};
     port.responder = [this](FakeSerialPort& p, const std::string& line) {
-        if (onLine)
+        if (onLine) {
             onLine(line);
-        if (scannerBaud && p.openedBaud != *scannerBaud)
+        }
+        if (scannerBaud && p.openedBaud != *scannerBaud) {
             return; // at another speed the scanner reads nothing it understands
-        if (lost.count(line) > 0)
+        }
+        if (lost.count(line) > 0) {
             return;
+        }
         std::optional<std::string> answer;
         if (line.rfind("PM", 0) == 0 && line.size() > 6 &&
-            stuck.count(std::stoi(line.substr(2, 3))) > 0)
+            stuck.count(std::stoi(line.substr(2, 3))) > 0) {
             answer = "OK\r";
-        else
+        } else {
             answer = scanner.execute(line);
-        if (answer)
+        }
+        if (answer) {
             p.arriveAfter(*answer, replyDelayMs);
+        }
     };
 }
 
@@ -58,9 +63,11 @@ void CliRig::preload(int channel, double mhz) {
 
 std::vector<std::string> CliRig::sent(const std::string& prefix) const {
     std::vector<std::string> lines;
-    for (const std::string& line : port.lines)
-        if (line.rfind(prefix, 0) == 0)
+    for (const std::string& line : port.lines) {
+        if (line.rfind(prefix, 0) == 0) {
             lines.push_back(line);
+        }
+    }
     return lines;
 }
 

@@ -23,8 +23,9 @@ namespace veldrix::testing {
 
 // `text` holds `part` somewhere; says what it held when not.
 inline ::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos)
+    if (text.find(part) != std::string::npos) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
 }
 
@@ -33,8 +34,9 @@ public:
     bool inputIsTerminal() const override { return input; }
     bool errorIsTerminal() const override { return error; }
     std::optional<std::string> readLine() override {
-        if (typed.empty())
+        if (typed.empty()) {
             return std::nullopt;
+        }
         std::string line = typed.front();
         typed.pop_front();
         return line;
@@ -49,8 +51,9 @@ public:
     int count() const override { return count_; }
     int signal() const override { return first_; }
     void raise(int signal) {
-        if (count_++ == 0)
+        if (count_++ == 0) {
             first_ = signal;
+        }
     }
 
 private:

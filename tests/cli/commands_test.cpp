@@ -114,8 +114,9 @@ TEST(CliSend, OneLineAndTheScannersAnswer) {
 TEST(CliSend, NoAnswerIsAFailure) {
     CliRig rig;
     rig.onLine = [&rig](const std::string& line) {
-        if (line == "KEY00")
+        if (line == "KEY00") {
             rig.replyDelayMs = 5000; // far past the deadline
+        }
     };
     EXPECT_EQ(rig.run({"send", "KEY00"}), 3);
     EXPECT_EQ(rig.err.str(), "veldrix-cli: RADIO NOT ANSWERING\n");

@@ -33,10 +33,12 @@ std::vector<std::string> Lines(const std::string& bytes, const std::string& end)
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t at; (at = bytes.find(end, start)) != std::string::npos;
-         start = at + end.size())
+         start = at + end.size()) {
         lines.push_back(bytes.substr(start, at - start));
-    if (start != bytes.size())
+    }
+    if (start != bytes.size()) {
         lines.push_back("<cut>" + bytes.substr(start));
+    }
     return lines;
 }
 
@@ -188,8 +190,9 @@ TEST_F(CliLists, ABadFileIsRefusedWithEveryBadRowAndNothingSent) {
         args.insert(args.end(), row.args.begin(), row.args.end());
         rig.port.lines.clear();
         EXPECT_EQ(rig.run(args), row.status);
-        for (const std::string& part : row.says)
+        for (const std::string& part : row.says) {
             EXPECT_TRUE(Holds(rig.err.str(), part));
+        }
         EXPECT_TRUE(rig.port.lines.empty()) << "nothing is sent, not even the backup's reads";
         EXPECT_EQ(rig.held(1), 1465250);
     }
@@ -250,10 +253,11 @@ TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
     rig.lost = {"TA C 002 B"};
     const FakeSerialPort::Responder scanner = rig.port.responder;
     rig.port.responder = [scanner](FakeSerialPort& p, const std::string& line) {
-        if (line == "TA C 003 C")
+        if (line == "TA C 003 C") {
             p.arriveAfter("NG\r", 20);
-        else
+        } else {
             scanner(p, line);
+        }
     };
     EXPECT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), 3);
     EXPECT_TRUE(Holds(rig.err.str(), "the scanner did not take the tags of CH003 (NG)"));
@@ -272,10 +276,11 @@ TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
 TEST_F(CliLists, AChannelThatAnswersSomethingElseIsShownEmptyAndSaid) {
     const FakeSerialPort::Responder scanner = rig.port.responder;
     rig.port.responder = [scanner](FakeSerialPort& p, const std::string& line) {
-        if (line == "MA002")
+        if (line == "MA002") {
             p.arriveAfter("ERR\r", 20);
-        else
+        } else {
             scanner(p, line);
+        }
     };
     EXPECT_EQ(rig.run({"read", "--format", "rigmem", "--channels", "1-3"}), 3);
     EXPECT_TRUE(Holds(rig.err.str(), "channels 2 did not answer with their own channel line"));

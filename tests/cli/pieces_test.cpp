@@ -95,12 +95,13 @@ TEST(BackupFile, ChannelsAtTheirOwnNumbers) {
     EXPECT_FALSE(file.whole());
 
     std::string all;
-    for (int i = 1; i <= 500; ++i)
+    for (int i = 1; i <= 500; ++i) {
         all += "CH" +
                std::string(i < 10    ? "00"
                            : i < 100 ? "0"
                                      : "") +
                std::to_string(i) + " 0.0000 >\r\n";
+    }
     EXPECT_TRUE(ReadBackupChannels(all).whole());
 }
 
@@ -116,8 +117,9 @@ TEST(BackupFile, AnyBadLineRefusesTheFileAndIsNamed) {
     EXPECT_TRUE(file.refused());
     EXPECT_TRUE(file.channels.empty()) << "nothing of a refused file is used";
     std::vector<int> lines;
-    for (const RowProblem& problem : file.problems)
+    for (const RowProblem& problem : file.problems) {
         lines.push_back(problem.line);
+    }
     EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(file.problems[1].reason, "Invalid decimal separator");
     EXPECT_NE(file.problems[4].reason.find("named twice"), std::string::npos);
@@ -163,8 +165,9 @@ public:
     bool errorIsTerminal() const override { return false; }
     std::optional<std::string> readLine() override {
         ++reads;
-        if (typed.empty())
+        if (typed.empty()) {
             return std::nullopt;
+        }
         std::string line = typed.front();
         typed.pop_front();
         return line;

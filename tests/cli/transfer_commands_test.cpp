@@ -12,10 +12,12 @@ namespace {
 std::vector<std::string> CrLfLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
         lines.push_back(bytes.substr(start, end - start));
-    if (start != bytes.size())
+    }
+    if (start != bytes.size()) {
         lines.push_back("<cut>" + bytes.substr(start));
+    }
     return lines;
 }
 
@@ -97,8 +99,9 @@ TEST(CliRead, EndedEarlyTheFileKeepsWholeLinesOfWhatWasRead) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         CliRig rig;
-        for (int i = 1; i <= 500; i += 7)
+        for (int i = 1; i <= 500; i += 7) {
             rig.preload(i, 140 + i * 0.0125);
+        }
         rig.pacer.atMs(1000, [&rig, &row] { row.atOneSecond(rig); });
         const std::string file = rig.dir.file("part.txt");
         EXPECT_EQ(rig.run({"read", "-o", file}), row.status);
@@ -139,8 +142,9 @@ TEST(CliRead, AChannelThatGotNoAnswerIsNotPassedOffAsEmpty) {
 class CliWrite : public ::testing::Test {
 protected:
     CliWrite() {
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= 6; ++i) {
             rig.preload(i, 400 + i); // what the scanner held before
+        }
         std::filesystem::create_directory(rig.dir.file("lists"));
         list = rig.dir.write("lists/vhf.txt", "146.52\r\n155.0063\r\n162.55\r\n118.35\r\n");
     }
@@ -232,16 +236,17 @@ TEST_F(CliWrite, NothingIsTouchedBeforeEveryCheckPasses) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> args;
         for (const std::string& a : row.args) {
-            if (a == "LIST")
+            if (a == "LIST") {
                 args.push_back(list);
-            else if (a == "COMMA")
+            } else if (a == "COMMA") {
                 args.push_back(comma);
-            else if (a == "MISSING")
+            } else if (a == "MISSING") {
                 args.push_back(rig.dir.file("missing.txt"));
-            else if (a == "NOFOLDER")
+            } else if (a == "NOFOLDER") {
                 args.push_back(rig.dir.file("gone/Output.txt"));
-            else
+            } else {
                 args.push_back(a);
+            }
         }
         rig.terminal.input = row.terminal;
         rig.terminal.typed = row.typed;
@@ -262,8 +267,9 @@ TEST_F(CliWrite, OnlyChangedProgramsJustTheChannelsThatDiffer) {
         SCOPED_TRACE(backup ? "the backup's read serves" : "channels 1..N read first");
         rig.port.lines.clear();
         std::vector<std::string> args = {"write", list, "--yes", "--only-changed"};
-        if (!backup)
+        if (!backup) {
             args.push_back("--no-backup");
+        }
         ASSERT_EQ(rig.run(args), 0) << rig.err.str();
         // With the backup all 500 are read; without it only the list's 4. (Programming
         // selects each changed channel too.)
@@ -306,8 +312,9 @@ TEST(CliWriteEnded, NoReportAndTheChannelsProgrammedAreSaid) {
         SCOPED_TRACE(row.name);
         CliRig rig;
         std::string text;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 40; ++i) {
             text += FourDecimal(150 + i * 0.0125) + "\r\n";
+        }
         const std::string list = rig.dir.write("big.txt", text);
         rig.pacer.atMs(1000, [&rig, &row] { row.atOneSecond(rig); });
         EXPECT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), row.status);
@@ -334,17 +341,20 @@ TEST_F(CliWrite, ABackupCutShortProgramsNothing) {
 TEST(CliRestore, AWholeBackupClearsThenProgramsEachChannelAtItsNumber) {
     CliRig rig;
     std::string text;
-    for (int i = 1; i <= 500; ++i)
+    for (int i = 1; i <= 500; ++i) {
         text += ReadBackLine(i, i == 7 ? 1465125 : i == 300 ? 4460050 : 0) + "\r\n";
+    }
     const std::string backup = rig.dir.write("backup.txt", text);
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= 20; ++i) {
         rig.preload(i, 200 + i);
+    }
     ASSERT_EQ(rig.run({"restore", backup, "--yes"}), 0) << rig.err.str();
     EXPECT_EQ(rig.sent("AC").size(), 1u);
     EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM007 01465125", "PM300 04460050"}));
     EXPECT_TRUE(Holds(rig.port.written, "MA007\r\nST 12.5K\r\nPM007 01465125\r\n"));
-    for (int i = 1; i <= 500; ++i)
+    for (int i = 1; i <= 500; ++i) {
         ASSERT_EQ(rig.held(i), i == 7 ? 1465125 : i == 300 ? 4460050 : 0) << "channel " << i;
+    }
     EXPECT_EQ(rig.err.str(), "veldrix-cli: restored 2 channels on a cleared scanner\n");
 }
 

@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 const QStringList kQuick = {"--delay-ms", "2"};
 
 ::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos)
+    if (text.find(part) != std::string::npos) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
 }
 
@@ -35,8 +36,9 @@ QStringList Connection(int port) {
 
 QStringList Args(std::initializer_list<std::string> words, int port) {
     QStringList args;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         args << QString::fromStdString(word);
+    }
     return args + Connection(port);
 }
 
@@ -55,8 +57,9 @@ std::map<int, long> HeldChannels(const std::string& memoryFile) {
     std::map<int, long> held;
     std::istringstream in(TempDir::read(memoryFile));
     for (std::string line; std::getline(in, line);) {
-        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0)
+        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0) {
             held[parsed->first] = parsed->second.frequency;
+        }
     }
     return held;
 }
@@ -64,10 +67,12 @@ std::map<int, long> HeldChannels(const std::string& memoryFile) {
 std::vector<std::string> CrLfLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
         lines.push_back(bytes.substr(start, end - start));
-    if (start != bytes.size())
+    }
+    if (start != bytes.size()) {
         lines.push_back("<cut>" + bytes.substr(start));
+    }
     return lines;
 }
 
@@ -76,10 +81,12 @@ std::vector<std::string> Programmed(const std::string& received) {
     std::vector<std::string> lines;
     std::istringstream in(received);
     for (std::string line; std::getline(in, line, '\n');) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (line.rfind("PM", 0) == 0 && line.size() > 5)
+        }
+        if (line.rfind("PM", 0) == 0 && line.size() > 5) {
             lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -209,8 +216,9 @@ TEST(CliE2e, PortsAndProbeFindTheScannerAtTheOtherSpeedWithoutChangingTheSetting
 
     EXPECT_EQ(TempDir::read(home.settingsFile()), settings);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(home.home() + "/config/VELDRIX"))
+    for (const auto& entry : fs::directory_iterator(home.home() + "/config/VELDRIX")) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"VELDRIX.conf", "ports"}));
 }
@@ -305,9 +313,10 @@ TEST(CliE2e, APortHeldElsewhereAndADeviceThatVanishes) {
         Holds(r.err, "veldrix-cli: RADIO DISCONNECTED: the device on Com Port 20 is gone\n"));
     const std::vector<std::string> lines = CrLfLines(TempDir::read(file));
     EXPECT_LT(lines.size(), 30u);
-    for (std::size_t k = 0; k < lines.size(); ++k)
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         EXPECT_EQ(lines[k].substr(0, 15), "CH" + std::string(k + 1 < 10 ? "00" : "0") +
                                               std::to_string(k + 1) + " 0.0000 >C");
+    }
     EXPECT_TRUE(Holds(r.err, "the file holds channels 1-" + std::to_string(lines.size())));
 }
 
@@ -323,9 +332,11 @@ public:
         }
     }
     ~TypingTerminal() {
-        for (int fd : {master_, slave_})
-            if (fd >= 0)
+        for (int fd : {master_, slave_}) {
+            if (fd >= 0) {
                 ::close(fd);
+            }
+        }
     }
     void attach(QProcess& process) const {
         process.setStandardInputFile(QString::fromStdString(name_));
@@ -336,8 +347,9 @@ public:
         return waitUntil(
                    [&] {
                        char buffer[4096];
-                       for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+                       for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) {
                            seen.append(buffer, static_cast<std::size_t>(n));
+                       }
                        return seen.find(text) != std::string::npos ||
                               process.state() == QProcess::NotRunning;
                    },

@@ -16,8 +16,9 @@ CliHome::CliHome(const SimProcess& sim) : home_(sim.dir().file("home")) {
 QProcessEnvironment CliHome::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Nothing of a display: the program must not need one.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(name);
+    }
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));

@@ -64,8 +64,9 @@ struct E2eHarness {
                            {"Bd", baud == 9600 ? "1" : "0"},
                            {"Sort", "0"},
                            {"Path", sim.dir().path().string()}};
-        for (const auto& [key, value] : stored)
+        for (const auto& [key, value] : stored) {
             settings.values[key] = value;
+        }
         window->StartUp();
         window->show();
     }

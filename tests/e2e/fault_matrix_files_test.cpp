@@ -61,8 +61,9 @@ TEST(FaultMatrix, APipeOrALinkWhereAFileShouldGo) {
             f.h.click("cmdProgram");
             EXPECT_NE(f.h.sim.received().find("PM010"), std::string::npos)
                 << "every channel is programmed all the same";
-            for (const auto& shown : f.h.messages.shown)
+            for (const auto& shown : f.h.messages.shown) {
                 EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+            }
         } else {
             at = f.h.sim.dir().file("saved.txt");
             row.plant(f, at);
@@ -80,8 +81,9 @@ TEST(FaultMatrix, APipeOrALinkWhereAFileShouldGo) {
 // A disk of 4 KiB (a real file system, mounted for this test alone).
 TEST(FaultMatrix, AFullDisk) {
     TinyFileSystem disk(4096);
-    if (!disk.mounted())
+    if (!disk.mounted()) {
         GTEST_SKIP() << "no tiny file system here: " << disk.whyNot();
+    }
     const std::string noSpace = "ERR:  28\r\nNo space left on device";
     {
         SCOPED_TRACE("a read-back onto it stops where the disk is full and says so");
@@ -111,8 +113,9 @@ TEST(FaultMatrix, AFullDisk) {
         f.h.click("cmdProgram");
         EXPECT_EQ(f.h.console(), noSpace);
         EXPECT_EQ(TempDir::read(disk.file("Output.txt")), "");
-        for (const auto& shown : f.h.messages.shown)
+        for (const auto& shown : f.h.messages.shown) {
             EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+        }
         f.expectListAndWindowIntact();
     }
 }

@@ -50,8 +50,9 @@ TEST(FaultMatrix, DeviceVanishesDuringAnUpload) {
     f.expectListAndWindowIntact();
     EXPECT_NE(f.h.console().find("gone"), std::string::npos) << f.h.console();
     EXPECT_FALSE(std::filesystem::exists(oldReport)); // deleted at the start, not rewritten
-    for (const auto& shown : f.h.messages.shown)
+    for (const auto& shown : f.h.messages.shown) {
         EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+    }
 }
 
 TEST(FaultMatrix, DeviceVanishesDuringAReadBack) {
@@ -87,11 +88,13 @@ TEST(FaultMatrix, GarbageAnswersDuringAnUploadLandInTheReportWithoutBreakingIt) 
     f.h.click("cmdProgram");
     const std::string text = TempDir::read(f.report());
     std::size_t lines = 0;
-    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
         ++lines;
+    }
     EXPECT_EQ(lines, 10u);
-    for (char c : text)
+    for (char c : text) {
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\r' || c == '\n');
+    }
     f.expectListAndWindowIntact();
     EXPECT_TRUE(f.h.connected());
 }
@@ -169,10 +172,11 @@ TEST(FaultMatrix, WindowClosedDuringATransfer) {
         const std::string sentAtClose = f.h.sim.received();
         waitUntil([] { return false; }, 200);
         EXPECT_EQ(f.h.sim.received(), sentAtClose);
-        if (row.upload)
+        if (row.upload) {
             EXPECT_FALSE(std::filesystem::exists(f.report()));
-        else
+        } else {
             EXPECT_LT(TempDir::read(saved).size(), 500u * 20u);
+        }
     }
 }
 
@@ -195,8 +199,9 @@ TEST(FaultMatrix, FilesThatGoOrCannotBeWritten) {
         EXPECT_EQ(f.h.console().rfind("ERR:  ", 0), 0u) << f.h.console();
         EXPECT_TRUE(std::filesystem::is_directory(f.report()));
         f.expectListAndWindowIntact();
-        for (const auto& shown : f.h.messages.shown)
+        for (const auto& shown : f.h.messages.shown) {
             EXPECT_EQ(shown.text.find("generated"), std::string::npos);
+        }
     }
     // The read-back target is a folder: said at once, nothing polled.
     {

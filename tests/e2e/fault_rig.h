@@ -25,8 +25,9 @@ struct Fault {
     std::vector<std::string> listLines() {
         std::vector<std::string> lines;
         auto* lst = h.find<QListWidget>("lst780");
-        for (int i = 0; i < lst->count(); ++i)
+        for (int i = 0; i < lst->count(); ++i) {
             lines.push_back(lst->item(i)->text().toStdString());
+        }
         return lines;
     }
     std::string report() { return h.sim.dir().file("Output.txt"); }

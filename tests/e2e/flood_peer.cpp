@@ -31,8 +31,9 @@ std::string NumberedLine(int n) {
 
 FloodPeer::FloodPeer(int port, int baud) : charMs_(10000.0 / baud) {
     char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
         return;
+    }
     termios raw{};
     ::tcgetattr(slave_, &raw);
     ::cfmakeraw(&raw);
@@ -40,20 +41,24 @@ FloodPeer::FloodPeer(int port, int baud) : charMs_(10000.0 / baud) {
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     std::filesystem::create_directories(portsDir());
     const std::string link = portsDir() + "/COM" + std::to_string(port);
-    if (::symlink(name, link.c_str()) != 0)
+    if (::symlink(name, link.c_str()) != 0) {
         return;
+    }
     ready_ = true;
     thread_ = std::thread([this] { serve(); });
 }
 
 FloodPeer::~FloodPeer() {
     stop_ = true;
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
-    if (slave_ >= 0)
+    }
+    if (slave_ >= 0) {
         ::close(slave_);
-    if (master_ >= 0)
+    }
+    if (master_ >= 0) {
         ::close(master_);
+    }
 }
 
 void FloodPeer::flood(int lines) {
@@ -78,8 +83,9 @@ void FloodPeer::serve() {
         const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now());
         // At most 20 ms at a time, so that a stop is heard.
         long long us = 20000;
-        if (pending.empty() && linesToSend_ > 0)
+        if (pending.empty() && linesToSend_ > 0) {
             us = std::clamp<long long>(wait.count(), 0, 20000);
+        }
         timespec timeout{0, static_cast<long>(us * 1000)};
         pollfd in{master_, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
         if (::ppoll(&in, 1, &timeout, nullptr) > 0 && (in.revents & POLLIN) != 0) {
@@ -98,8 +104,9 @@ void FloodPeer::serve() {
             pending = NumberedLine(linesSent_ + 1);
             due += std::chrono::microseconds(
                 static_cast<long long>(charMs_ * 1000.0 * static_cast<double>(pending.size())));
-            if (due < Clock::now() - std::chrono::milliseconds(50))
+            if (due < Clock::now() - std::chrono::milliseconds(50)) {
                 due = Clock::now(); // a late start does not become a burst
+            }
             ++linesSent_;
             --linesToSend_;
         }

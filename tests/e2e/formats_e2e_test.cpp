@@ -18,8 +18,9 @@ const QStringList kQuick = {"--delay-ms", "2"};
 
 QStringList Args(std::initializer_list<std::string> words, int port) {
     QStringList args;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         args << QString::fromStdString(word);
+    }
     return args + QStringList{"--port", QString::number(port), "--baud", "19200"};
 }
 
@@ -33,10 +34,12 @@ std::vector<std::string> Received(const SimProcess& sim, const std::string& pref
     std::vector<std::string> lines;
     std::istringstream in(sim.received());
     for (std::string line; std::getline(in, line, '\n');) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (line.rfind(prefix, 0) == 0)
+        }
+        if (line.rfind(prefix, 0) == 0) {
             lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -48,8 +51,9 @@ std::map<int, std::pair<long, std::string>> Held(const std::string& memoryFile) 
     std::map<int, std::pair<long, std::string>> held;
     for (int i = 1; i <= sim::kChannelCount; ++i) {
         const sim::Channel& c = core.channel(i);
-        if (c.frequency != 0 || !c.tag.empty())
+        if (c.frequency != 0 || !c.tag.empty()) {
             held[i] = {c.frequency, c.tag};
+        }
     }
     return held;
 }
@@ -67,8 +71,9 @@ std::vector<MemoryChannel> SixtyChannels() {
 // other tags on 5 and 7 (the locked-out channel 3 keeps its lockout).
 void Reprogram(CliHome& home, int port) {
     std::string list;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         list += std::to_string(150 + i) + "\r\n";
+    }
     TempDir::write_to(home.home() + "/other.txt", list);
     ASSERT_EQ(
         home.run(Args({"write", home.home() + "/other.txt", "--yes", "--no-backup"}, port)).status,

@@ -48,8 +48,9 @@ TEST(HamlibE2e, ReadBackAgreesWithRigmemSaveOnEveryChannel) {
     std::vector<std::string> lines;
     const std::string text = TempDir::read(readBack);
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
+         start = end + 2) {
         lines.push_back(text.substr(start, end - start));
+    }
     ASSERT_EQ(lines.size(), rows->size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);

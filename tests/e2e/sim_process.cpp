@@ -8,13 +8,15 @@
 namespace veldrix::testing {
 
 SimProcess::SimProcess(int port, int baud, QStringList extra, const std::string& memory) {
-    if (!memory.empty())
+    if (!memory.empty()) {
         TempDir::write_to(memoryFile(), memory);
+    }
     std::vector<std::string> args = {"--port",   std::to_string(port), "--ports-dir", portsDir(),
                                      "--baud",   std::to_string(baud), "--log",       logFile(),
                                      "--memory", memoryFile()};
-    for (const QString& arg : extra)
+    for (const QString& arg : extra) {
         args.push_back(arg.toStdString());
+    }
     serving_ = process_.start(VELDRIX_SIM_PATH, args) && process_.waitForOutput("serving");
 }
 

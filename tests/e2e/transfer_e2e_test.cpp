@@ -11,8 +11,9 @@ namespace {
 std::vector<std::string> crlfLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
         lines.push_back(text.substr(start, at - start));
+    }
     EXPECT_EQ(start, text.size()) << "text after the last CR LF";
     return lines;
 }
@@ -20,8 +21,9 @@ std::vector<std::string> crlfLines(const std::string& text) {
 std::vector<std::string> lfLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+    }
     return lines;
 }
 
@@ -31,8 +33,9 @@ std::vector<std::string> loadAsList(E2eHarness& h, const std::string& path) {
     h.click("cmdRead");
     std::vector<std::string> lines;
     auto* lst = h.find<QListWidget>("lst780");
-    for (int i = 0; i < lst->count(); ++i)
+    for (int i = 0; i < lst->count(); ++i) {
         lines.push_back(lst->item(i)->text().toStdString());
+    }
     return lines;
 }
 

@@ -26,8 +26,9 @@ int Lines(std::string_view bytes) {
     int lines = 1;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
             ++lines;
+        }
     }
     return lines;
 }
@@ -51,8 +52,9 @@ void CheckCsv(std::string_view bytes) {
 
 std::vector<ScannerChannel> AsScanner(const ChannelList& list) {
     std::vector<ScannerChannel> channels;
-    for (const ListedChannel& c : list.channels)
+    for (const ListedChannel& c : list.channels) {
         channels.push_back({c.channel, std::lround(c.mhz * 10000), false, c.name.value_or("")});
+    }
     return channels;
 }
 
@@ -109,14 +111,16 @@ void CheckList(std::string_view bytes, ListFormat format, NameRule rule) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const ListFormat format = (data[0] & 1) != 0 ? ListFormat::Rigmem : ListFormat::Chirp;
     const NameRule rule = (data[0] & 2) != 0 ? NameRule::Fit : NameRule::Refuse;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckCsv(bytes);
     CheckList(bytes, format, rule);
-    for (const char32_t c : {U'a', U',', U'"'})
+    for (const char32_t c : {U'a', U',', U'"'}) {
         FUZZ_CHECK(!ShowableInTag(c), "lower case and CSV signs are never shown");
+    }
     return 0;
 }

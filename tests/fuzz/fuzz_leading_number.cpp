@@ -31,12 +31,13 @@ bool IsPlainDecimal(std::string_view text) {
     int points = 0;
     bool digit = false;
     for (char c : text) {
-        if (c == '.')
+        if (c == '.') {
             ++points;
-        else if (IsDigit(c))
+        } else if (IsDigit(c)) {
             digit = true;
-        else
+        } else {
             return false;
+        }
     }
     return digit && points <= 1;
 }
@@ -46,8 +47,9 @@ bool SameValue(double a, double b) {
 }
 
 void CheckPlainDecimal(std::string_view text, double value) {
-    if (!IsPlainDecimal(text))
+    if (!IsPlainDecimal(text)) {
         return;
+    }
     double expected = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected,
                                            std::chars_format::general);
@@ -95,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Blanks, tabs and line feeds are invisible wherever they stand.
     std::string visible;
     for (char c : text) {
-        if (!IsInvisible(c))
+        if (!IsInvisible(c)) {
             visible.push_back(c);
+        }
     }
     FUZZ_CHECK(SameValue(LeadingNumber(visible), value), "blanks, tabs and LF change nothing");
 

@@ -140,19 +140,22 @@ void CheckSplit(std::string_view bytes) {
         FUZZ_CHECK(line.data() == bytes.data() + at, "each line starts where the last ended");
         FUZZ_CHECK(line.find('\r') == std::string_view::npos, "no line holds a CR");
         at += line.size();
-        if (at == bytes.size())
+        if (at == bytes.size()) {
             break;
+        }
         FUZZ_CHECK(bytes[at] == '\r', "a line ends at a CR");
         ++at;
-        if (at < bytes.size() && bytes[at] == '\n')
+        if (at < bytes.size() && bytes[at] == '\n') {
             ++at;
+        }
     }
     FUZZ_CHECK(at == bytes.size(), "the lines and their ends cover the whole file");
 }
 
 double StepOf(const std::string& tag) {
-    if (tag == scanner::kTag5k)
+    if (tag == scanner::kTag5k) {
         return scanner::kStep5k;
+    }
     FUZZ_CHECK(tag == scanner::kTag12k5, "a loaded row is tagged 5K or 12.5K");
     return scanner::kStep12k5;
 }
@@ -161,8 +164,9 @@ double StepOf(const std::string& tag) {
 long long Units(const std::string& fourDecimal) {
     std::string digits;
     for (char c : fourDecimal) {
-        if (c != '.')
+        if (c != '.') {
             digits.push_back(c);
+        }
     }
     long long units = -1;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), units);
@@ -189,12 +193,14 @@ void CheckRow(const Load& load, int i) {
 
 bool IsKnownFailure(const std::string& text) {
     if (text == "File not found" || text == "Invalid decimal separator" ||
-        text == "No frequencies or invalid values")
+        text == "No frequencies or invalid values") {
         return true;
+    }
     // "<number> <description>"
     const std::size_t blank = text.find(' ');
-    if (blank == std::string::npos || blank == 0 || blank + 1 == text.size())
+    if (blank == std::string::npos || blank == 0 || blank + 1 == text.size()) {
         return false;
+    }
     const std::string_view number(text.data(), blank);
     return std::all_of(number.begin(), number.end(),
                        [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
@@ -246,18 +252,21 @@ void CheckSorted(const Load& load, const Expected& expected) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const bool sorted = (data[0] & 1) != 0;
     const std::string_view piece(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t v = data[0] >> 1;
     std::size_t repeat = v < 120 ? 1 : (v - 119) * 256;
-    if (!piece.empty())
+    if (!piece.empty()) {
         repeat = std::max<std::size_t>(1, std::min(repeat, kMaxFileBytes / piece.size()));
+    }
     std::string bytes;
     bytes.reserve(piece.size() * repeat);
-    for (std::size_t i = 0; i < repeat; ++i)
+    for (std::size_t i = 0; i < repeat; ++i) {
         bytes.append(piece);
+    }
 
     CheckSplit(bytes);
     const Expected expected = ReadByRule(bytes);
@@ -287,7 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    expected.values.size() <= ChannelTable::kLastRow,
                "a load succeeds only when the file is sound");
     CheckSuccess(load, expected);
-    if (sorted)
+    if (sorted) {
         CheckSorted(load, expected);
+    }
     return 0;
 }

@@ -22,24 +22,27 @@ using namespace veldrix;
 std::string Printable(std::string_view text) {
     std::string kept;
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 32)
+        if (static_cast<unsigned char>(c) >= 32) {
             kept.push_back(c);
+        }
     }
     return kept;
 }
 
 bool HasControl(std::string_view text) {
     for (char c : text) {
-        if (static_cast<unsigned char>(c) < 32)
+        if (static_cast<unsigned char>(c) < 32) {
             return true;
+        }
     }
     return false;
 }
 
 bool AllDigits(std::string_view text) {
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
     }
     return !text.empty();
 }

@@ -30,15 +30,18 @@ bool DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
 
 // "C001 F01183500 TF DN LF AF RF N000", checked field by field.
 bool IsChannelLine(std::string_view line) {
-    if (line.size() != 34 || line[0] != 'C' || !DigitsAt(line, 1, 3))
+    if (line.size() != 34 || line[0] != 'C' || !DigitsAt(line, 1, 3)) {
         return false;
-    if (line.substr(4, 2) != " F" || !DigitsAt(line, 6, 8))
+    }
+    if (line.substr(4, 2) != " F" || !DigitsAt(line, 6, 8)) {
         return false;
+    }
     std::size_t at = 14;
     for (char letter : {'T', 'D', 'L', 'A', 'R'}) {
         if (line[at] != ' ' || line[at + 1] != letter ||
-            (line[at + 2] != 'N' && line[at + 2] != 'F'))
+            (line[at + 2] != 'N' && line[at + 2] != 'F')) {
             return false;
+        }
         at += 3;
     }
     return line.substr(at, 2) == " N" && DigitsAt(line, at + 2, 3);
@@ -62,15 +65,17 @@ void CheckAnswer(const std::string& answer) {
     FUZZ_CHECK(body.find_first_of("\r\n") == std::string_view::npos,
                "an answer holds no other CR or LF");
     if (body == "OK" || body == "NG" || body == "ERR" || body == "VR1.00" || body == "ATN" ||
-        body == "ATF" || body == "-" || IsStatusLine(body))
+        body == "ATF" || body == "-" || IsStatusLine(body)) {
         return;
+    }
     if (body.substr(0, 2) == "TA") {
         FUZZ_CHECK(IsTagLine(body), "a tag answer is a tag line");
         return;
     }
     for (std::string_view mode : {"AM", "NFM", "FM", "WFM", "AUTO"}) {
-        if (body.substr(0, 3) == "RM " && body.substr(3) == mode)
+        if (body.substr(0, 3) == "RM " && body.substr(3) == mode) {
             return;
+        }
     }
     FUZZ_CHECK(IsChannelLine(body), "any other answer is a channel line");
     const auto parsed = ParseChannelLine(body);
@@ -110,8 +115,9 @@ void CheckMemory(const ScannerCore& core) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const BandCheck bands = (data[0] & 1) != 0 ? BandCheck::Receiver : BandCheck::Wide;
     const std::size_t pieceSize = data[0] >> 1;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -37,20 +37,24 @@ public:
 
 private:
     void skip() {
-        while (pos_ < text_.size() && IsSkipped(text_[pos_]))
+        while (pos_ < text_.size() && IsSkipped(text_[pos_])) {
             ++pos_;
+        }
     }
     std::string_view text_;
     std::size_t pos_ = 0;
 };
 
 inline int HexValue(char c) {
-    if (IsDigit(c))
+    if (IsDigit(c)) {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -60,14 +64,16 @@ inline char Upper(char c) {
 
 // Hex digits (without leading zeros) to a double, correctly rounded.
 inline double FromHexDigits(const std::string& digits) {
-    if (digits.empty())
+    if (digits.empty()) {
         return 0.0;
+    }
     double value = 0.0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                      std::chars_format::hex);
     (void)end;
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range) {
         return std::numeric_limits<double>::infinity();
+    }
     return value;
 }
 
@@ -76,8 +82,9 @@ inline double RadixNumber(Cursor& in, bool hex) {
     std::string digits; // hexadecimal digits, leading zeros dropped
     if (hex) {
         for (int v; (v = HexValue(in.peek())) >= 0; in.advance()) {
-            if (!digits.empty() || v != 0)
+            if (!digits.empty() || v != 0) {
                 digits.push_back(in.peek());
+            }
         }
         return FromHexDigits(digits);
     }
@@ -87,8 +94,9 @@ inline double RadixNumber(Cursor& in, bool hex) {
         const int v = c - '0';
         for (int b = 2; b >= 0; --b) {
             const char bit = ((v >> b) & 1) != 0 ? '1' : '0';
-            if (!bits.empty() || bit == '1')
+            if (!bits.empty() || bit == '1') {
                 bits.push_back(bit);
+            }
         }
     }
     const std::size_t lead = (4 - bits.size() % 4) % 4;
@@ -96,8 +104,9 @@ inline double RadixNumber(Cursor& in, bool hex) {
     static constexpr char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < bits.size(); i += 4) {
         int v = 0;
-        for (std::size_t j = 0; j < 4; ++j)
+        for (std::size_t j = 0; j < 4; ++j) {
             v = v * 2 + (bits[i + j] - '0');
+        }
         digits.push_back(kHex[v]);
     }
     return FromHexDigits(digits);
@@ -108,8 +117,9 @@ inline double LeadingNumber(std::string_view text) {
     if (in.peek() == '&') {
         in.advance();
         const char radix = Upper(in.peek());
-        if (radix != 'H' && radix != 'O')
+        if (radix != 'H' && radix != 'O') {
             return 0.0;
+        }
         in.advance();
         return RadixNumber(in, radix == 'H');
     }
@@ -132,12 +142,14 @@ inline double LeadingNumber(std::string_view text) {
         if (IsDigit(c)) {
             anyDigit = true;
             number.push_back(c);
-            if (c != '0')
+            if (c != '0') {
                 seenSignificant = true;
-            if (!seenPoint && seenSignificant)
+            }
+            if (!seenPoint && seenSignificant) {
                 ++magnitude;
-            else if (seenPoint && !seenSignificant)
+            } else if (seenPoint && !seenSignificant) {
                 --magnitude;
+            }
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
             number.push_back('.');
@@ -145,8 +157,9 @@ inline double LeadingNumber(std::string_view text) {
             break;
         }
     }
-    if (!anyDigit || !seenSignificant)
+    if (!anyDigit || !seenSignificant) {
         return 0.0;
+    }
 
     std::int64_t exponent = 0;
     const char e = Upper(in.peek());
@@ -159,11 +172,13 @@ inline double LeadingNumber(std::string_view text) {
         }
         constexpr std::int64_t kCap = 1'000'000'000; // far beyond any double
         for (; IsDigit(in.peek()); in.advance()) {
-            if (exponent < kCap)
+            if (exponent < kCap) {
                 exponent = exponent * 10 + (in.peek() - '0');
+            }
         }
-        if (expNegative)
+        if (expNegative) {
             exponent = -exponent;
+        }
     }
     number.push_back('e');
     number += std::to_string(exponent);
@@ -172,15 +187,17 @@ inline double LeadingNumber(std::string_view text) {
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                      std::chars_format::general);
     (void)end;
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range) {
         value = (magnitude + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return negative ? -value : value;
 }
 
 inline std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return {};
+    }
     const std::size_t last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
 }
@@ -189,31 +206,37 @@ inline std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
+        if (bytes[i] != '\r') {
             continue;
+        }
         lines.push_back(bytes.substr(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
             ++i;
+        }
         start = i + 1;
     }
-    if (start < bytes.size())
+    if (start < bytes.size()) {
         lines.push_back(bytes.substr(start));
+    }
     return lines;
 }
 
 inline LineReading ReadListLine(std::string_view line) {
     const std::string trimmed = Trim(line);
-    if (trimmed.find(',') != std::string::npos)
+    if (trimmed.find(',') != std::string::npos) {
         return {LineReading::Kind::Comma, 0.0};
+    }
 
     // A channel-file line: the frequency field is characters 6..15.
     std::string field = trimmed;
-    if (trimmed.find('>') != std::string::npos)
+    if (trimmed.find('>') != std::string::npos) {
         field = trimmed.size() < 6 ? std::string() : Trim(std::string_view(trimmed).substr(5, 10));
+    }
 
     const double value = LeadingNumber(field);
-    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz)
+    if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz) {
         return {LineReading::Kind::Accepted, value};
+    }
     return {LineReading::Kind::Skipped, 0.0};
 }
 

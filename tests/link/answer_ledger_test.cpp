@@ -38,8 +38,9 @@ struct Step {
 
 std::string Lines(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         text += "MA001\r\n";
+    }
     return text;
 }
 
@@ -91,8 +92,9 @@ TEST(AnswerLedger, PausesAndTheSilenceThatStopsATransfer) {
             SCOPED_TRACE("step " + std::to_string(++n));
             const AnswerLedger::Mark mark = ledger.mark();
             ledger.sent(Lines(step.lines));
-            if (!step.comes.empty())
+            if (!step.comes.empty()) {
                 ledger.received(step.comes);
+            }
             const Pause pause = ledger.settle(mark, static_cast<std::uint64_t>(step.lines));
             EXPECT_STREQ(Name(pause), Name(step.pause));
             EXPECT_EQ(ledger.owed(), step.owed);

@@ -55,8 +55,9 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
         std::string due;
         for (const auto& [text, at] : row.arrivals) {
             rig->port.arriveAfter(text, at);
-            if (at <= row.endsAt)
+            if (at <= row.endsAt) {
                 due += text;
+            }
         }
 
         const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, {});

@@ -13,8 +13,9 @@ TEST(CommandChannel, PiecesAreAppendedInOrderWithEveryCharacterKept) {
     auto rig = std::make_unique<ChannelRig>();
     const std::vector<std::string> pieces = {"C007 F01", "455000 TF\r", "\n",
                                              std::string("OK\r\0x", 5)};
-    for (std::size_t i = 0; i < pieces.size(); ++i)
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
         rig->port.arrive(pieces[i], static_cast<std::int64_t>(10 * (i + 1)));
+    }
     std::string expected;
     for (const std::string& piece : pieces) {
         rig->pacer.sleepMs(9);
@@ -68,8 +69,9 @@ TEST(CommandChannel, SendCommandAppendsCrLfAndClearsTheConsole) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = std::make_unique<ChannelRig>();
-        if (!row.open)
+        if (!row.open) {
             (void)rig->port.close();
+        }
         rig->console.SetConsole("old");
         rig->channel.SendCommand(row.command);
         EXPECT_EQ(rig->port.written, row.bytes);

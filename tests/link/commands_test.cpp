@@ -130,10 +130,11 @@ TEST(PortNumber, ConversionRoundsHalfToEvenAndFailsOutside16Bits) {
         SCOPED_TRACE(row.name);
         const commands::PortNumber number = commands::ParsePortNumber(row.text);
         EXPECT_EQ(number.value, row.value);
-        if (row.overflow)
+        if (row.overflow) {
             EXPECT_EQ(number.failure, failures::overflow());
-        else
+        } else {
             EXPECT_EQ(number.failure, std::nullopt);
+        }
     }
 }
 

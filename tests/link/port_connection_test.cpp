@@ -262,8 +262,9 @@ TEST(PortConnection, ShutdownClosesOnlyAnOpenConnection) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto rig = std::make_unique<LinkRig>();
-        if (row.connected)
+        if (row.connected) {
             rig->connect();
+        }
         rig->connection.Shutdown();
         EXPECT_EQ(rig->port.closeCount, row.closes);
         EXPECT_FALSE(rig->port.isOpen());

@@ -22,12 +22,13 @@ using testing::TempDir;
 // Runs `answer` on the modal dialog once it shows; gives up after five seconds.
 void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 250) {
     QTimer::singleShot(20, [answer = std::move(answer), triesLeft]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget())
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             answer(modal);
-        else if (triesLeft > 0)
+        } else if (triesLeft > 0) {
             WhenModal(std::move(answer), triesLeft - 1);
-        else
+        } else {
             ADD_FAILURE() << "no modal dialog appeared";
+        }
     });
 }
 
@@ -104,10 +105,11 @@ TEST(QtFileDialog, ShowsTheRequestAndReturnsTheChoice) {
             }
             // QFileDialog's own accept() checks the chosen file as a click on its button does.
             QDialog* asDialog = box;
-            if (row.accept)
+            if (row.accept) {
                 asDialog->accept();
-            else
+            } else {
                 asDialog->reject();
+            }
         });
         const FileDialogResult result = dialog.show(row.request);
         EXPECT_TRUE(seen);
@@ -200,17 +202,19 @@ TEST(QtMessageBoxes, TitledVeldrixWithTheRightIconAndButtons) {
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             EXPECT_EQ(box->icon(), row.expectedIcon);
             EXPECT_EQ(box->standardButtons(), row.expectedButtons);
-            if (row.answer == Answer::Close)
+            if (row.answer == Answer::Close) {
                 box->reject();
-            else
+            } else {
                 box->button(row.answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)
                     ->click();
+            }
         });
         bool result = false;
-        if (row.confirm)
+        if (row.confirm) {
             result = boxes.confirm(text);
-        else
+        } else {
             boxes.inform(text, row.icon);
+        }
         EXPECT_TRUE(seen);
         EXPECT_EQ(result, row.expectedResult);
     }

@@ -37,8 +37,9 @@ TEST(QtPacer, WaitForEventsWakesForAnEventOrItsDeadline) {
         bool handled = false;
         QTimer::singleShot(30, qApp, [&] { handled = true; });
         const std::int64_t deadline = pacer.nowMs() + 60000;
-        while (!handled && pacer.nowMs() < deadline)
+        while (!handled && pacer.nowMs() < deadline) {
             pacer.waitForEvents(deadline);
+        }
         EXPECT_TRUE(handled);
         EXPECT_LT(pacer.nowMs(), deadline) << "it woke for the event, not the deadline";
     }

@@ -33,8 +33,9 @@ public:
     Pty() {
         int slave = -1;
         char name[256] = {};
-        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
             throw std::runtime_error("openpty failed");
+        }
         ::close(slave);
         slave_ = name;
     }
@@ -45,8 +46,9 @@ public:
     const std::string& slave() const { return slave_; }
     int master() const { return master_; }
     void closeMaster() {
-        if (master_ >= 0)
+        if (master_ >= 0) {
             ::close(master_);
+        }
         master_ = -1;
     }
     void send(std::string_view bytes) const {
@@ -57,12 +59,14 @@ public:
         std::string got;
         while (got.size() < count) {
             pollfd fd{master_, POLLIN, 0};
-            if (::poll(&fd, 1, 5000) <= 0)
+            if (::poll(&fd, 1, 5000) <= 0) {
                 break;
+            }
             char buffer[256];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
@@ -169,8 +173,9 @@ TEST_F(SerialPortTest, OpensAt8N1AndWritesReachTheDeviceBeforeWriteReturns) {
 
 TEST_F(SerialPortTest, ReceivedBytesReachTheListenerExactly) {
     std::string everyByte;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 10000; ++i) {
         everyByte += static_cast<char>(i % 256);
+    }
     struct Row {
         const char* name;
         std::string bytes;
@@ -283,8 +288,9 @@ TEST_F(SerialPortTest, VanishedDeviceClosesThePortAndTellsTheListenerOnce) {
     ASSERT_NE(device, nullptr);
     int errors = 0;
     QObject::connect(device, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError)
+        if (e != QSerialPort::NoError) {
             ++errors;
+        }
     });
 
     pty.closeMaster();
@@ -294,8 +300,9 @@ TEST_F(SerialPortTest, VanishedDeviceClosesThePortAndTellsTheListenerOnce) {
     EXPECT_GE(errorsAtLoss, 1);
 
     // Left open, the port would fail thousands of times here.
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     EXPECT_EQ(recorder.lost, 1);
     EXPECT_EQ(errors, errorsAtLoss);
     // Later writes say the device is gone, not merely that the port is closed.

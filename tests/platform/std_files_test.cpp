@@ -57,8 +57,9 @@ TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
     const std::vector<Row> rows = {
         {"no permission to search it",
          [](const TempDir& dir) {
-             if (testing::PermissionsAreIgnored())
+             if (testing::PermissionsAreIgnored()) {
                  return std::string(); // root searches it all the same
+             }
              std::filesystem::create_directory(dir.file("locked"));
              dir.write("locked/a.txt", "x");
              std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::none);
@@ -85,8 +86,9 @@ TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         const std::string path = row.make(dir);
-        if (path.empty())
+        if (path.empty()) {
             continue;
+        }
         const ExistsResult result = files.exists(path);
         EXPECT_FALSE(result.exists);
         ASSERT_TRUE(result.failure.has_value());
@@ -98,8 +100,9 @@ TEST(StdFiles, FolderThatCannotBeSearchedIsAFailure) {
 // The whole file, read in pieces of `piece` bytes.
 FileContents ReadWhole(Files& files, const std::string& path, std::size_t piece = 4096) {
     OpenResult opened = files.openRead(path);
-    if (opened.failure)
+    if (opened.failure) {
         return {{}, opened.failure};
+    }
     FileContents contents;
     std::vector<char> buffer(piece);
     for (;;) {
@@ -116,8 +119,9 @@ TEST(StdFiles, ReadsEveryByteInPieces) {
     TempDir dir;
     StdFiles files;
     std::string bytes;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000; ++i) {
         bytes.push_back(static_cast<char>(i % 256));
+    }
     const std::string path = dir.write("bin.dat", bytes);
     for (std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
         const FileContents contents = ReadWhole(files, path, piece);
@@ -226,8 +230,9 @@ TEST(StdFiles, NamesThatAreNotRegularFilesAreRefusedAtOnce) {
 
 TEST(StdFiles, FullDiskFailsTheLineItCutsAndKeepsWhatFitted) {
     TinyFileSystem disk(4096);
-    if (!disk.mounted())
+    if (!disk.mounted()) {
         GTEST_SKIP() << "no tiny file system here: " << disk.whyNot();
+    }
     StdFiles files;
     CreateResult created = files.create(disk.file("out.txt"));
     ASSERT_TRUE(created.writer);

@@ -89,8 +89,9 @@ TEST(ConsoleBox, AFloodKeepsTheWholeTextAndShowsItsLastLines) {
         console.AppendConsole(line.substr(0, 2));
         console.AppendConsole(line.substr(2));
         sent += line;
-        if (i % 1000 == 0)
+        if (i % 1000 == 0) {
             console.flush();
+        }
     }
     console.flush();
 
@@ -112,8 +113,9 @@ TEST(ConsoleBox, ALineWithoutEndIsShownInPieces) {
         const std::string piece(7, static_cast<char>('a' + i % 26));
         console.AppendConsole(piece);
         sent += piece;
-        if (i % 100 == 0)
+        if (i % 100 == 0) {
             console.flush();
+        }
     }
     console.flush();
 

@@ -32,8 +32,9 @@ std::vector<std::string> buttonNames() {
     WindowHarness h;
     h.create();
     std::vector<std::string> names;
-    for (const QAbstractButton* b : h.window->findChildren<QAbstractButton*>())
+    for (const QAbstractButton* b : h.window->findChildren<QAbstractButton*>()) {
         names.push_back(b->objectName().toStdString());
+    }
     return names;
 }
 

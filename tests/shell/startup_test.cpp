@@ -39,8 +39,9 @@ TEST(StartUp, HelpTextHasSeventeenCrLfLines) {
     EXPECT_EQ(help.rfind("BASIC PROGRAM FOR UNIDEN/BEARCAT UBC780XLT ", 0), 0u);
     std::size_t lines = 0;
     for (std::size_t at = help.find("\r\n"); at != std::string::npos;
-         at = help.find("\r\n", at + 2))
+         at = help.find("\r\n", at + 2)) {
         ++lines;
+    }
     EXPECT_EQ(lines, 17u);
     EXPECT_EQ(help.substr(help.size() - 2), "\r\n");
     EXPECT_NE(help.find("(25-1300 MHz) for the 10 banks (dot required as decimal seperator"),

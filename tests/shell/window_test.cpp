@@ -77,14 +77,15 @@ TEST(Window, CaptionSizeAndLayout) {
         EXPECT_EQ(c->geometry(), row.geometry);
         EXPECT_EQ(c->toolTip(), row.toolTip);
         QString caption;
-        if (auto* b = qobject_cast<QAbstractButton*>(c))
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
             caption = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(c))
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
             caption = l->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(c))
+        } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
             caption = e->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c))
+        } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
             caption = g->title();
+        }
         if (std::string(row.name) != "lblFile") {
             EXPECT_EQ(caption, row.caption);
         }
@@ -118,8 +119,9 @@ TEST(Window, ClosedStateAndStartStates) {
     EXPECT_EQ(h.find<QPlainTextEdit>("txtInput")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(h.find<QListWidget>("lst780")->count(), 0);
     EXPECT_EQ(h.find<QLabel>("lblFile")->text(), "");
-    for (const char* name : {"cmdRead", "chkSorted", "cmdExit", "cmdHelp", "lst780", "txtInput"})
+    for (const char* name : {"cmdRead", "chkSorted", "cmdExit", "cmdHelp", "lst780", "txtInput"}) {
         EXPECT_TRUE(h.find(name)->isEnabled()) << name;
+    }
 }
 
 TEST(Window, TabOrderFollowsTheLayout) {
@@ -132,9 +134,9 @@ TEST(Window, TabOrderFollowsTheLayout) {
         "cmdMode3",   "cmdExit", "cmdHelp",  "chkATT",    "cmdSave"};
     // The next control in the chain that the Tab key can reach.
     auto nextTabStop = [](QWidget* w) {
-        do
+        do {
             w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus));
+        } while (!(w->focusPolicy() & Qt::TabFocus));
         return w;
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
@@ -151,8 +153,9 @@ void connectWithThreeChannels(WindowHarness& h) {
     h.dialog.choose(list);
     h.click("cmdRead");
     h.port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (line == "VR")
+        if (line == "VR") {
             p.arriveAfter("VR1.00\r", 10);
+        }
     };
     h.find<QPushButton>("chkOpen")->setChecked(true);
     ASSERT_TRUE(h.find("fraCommand")->isEnabled());
@@ -247,8 +250,9 @@ TEST(Window, ExitClosesThePortThenWritesTheSettings) {
     WindowHarness h;
     h.start();
     h.port.responder = [](FakeSerialPort& p, const std::string& line) {
-        if (line == "VR")
+        if (line == "VR") {
             p.arriveAfter("VR1.00\r", 10);
+        }
     };
     h.find<QPushButton>("chkOpen")->setChecked(true);
     ASSERT_TRUE(h.port.isOpen());

@@ -27,30 +27,35 @@ int MsLeft(Clock::time_point until) {
 
 ChildProcess::~ChildProcess() {
     kill();
-    if (stdout_ >= 0)
+    if (stdout_ >= 0) {
         ::close(stdout_);
+    }
 }
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& args) {
-    if (pid_ > 0)
+    if (pid_ > 0) {
         return false;
+    }
     // Everything the child needs is made before fork: after it, only exec.
     std::vector<std::string> words = args;
     words.insert(words.begin(), program);
     std::vector<char*> argv;
-    for (std::string& word : words)
+    for (std::string& word : words) {
         argv.push_back(word.data());
+    }
     argv.push_back(nullptr);
     int out[2];
-    if (::pipe(out) != 0)
+    if (::pipe(out) != 0) {
         return false;
+    }
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
 #ifdef __linux__
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) // the parent is gone already
+        if (::getppid() != parent) { // the parent is gone already
             ::_exit(127);
+        }
 #else
         (void)parent;
 #endif
@@ -75,26 +80,30 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 }
 
 bool ChildProcess::running() {
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
         return false;
+    }
     int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_)
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
         return true;
+    }
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return false;
 }
 
 bool ChildProcess::readSome(int ms) {
-    if (stdout_ < 0 || outputEnded_)
+    if (stdout_ < 0 || outputEnded_) {
         return false;
+    }
     pollfd fd{stdout_, POLLIN, 0};
     int ready;
     do {
         ready = ::poll(&fd, 1, ms);
     } while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
+    if (ready <= 0) {
         return false;
+    }
     char buffer[4096];
     const ssize_t got = ::read(stdout_, buffer, sizeof buffer);
     if (got <= 0) {
@@ -108,15 +117,17 @@ bool ChildProcess::readSome(int ms) {
 bool ChildProcess::waitForOutput(std::string_view text, int ms) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
     while (output_.find(text) == std::string::npos) {
-        if (!readSome(MsLeft(until)))
+        if (!readSome(MsLeft(until))) {
             return false;
+        }
     }
     return true;
 }
 
 std::string ChildProcess::firstLine(int ms) {
-    if (!waitForOutput("\n", ms))
+    if (!waitForOutput("\n", ms)) {
         return {};
+    }
     const std::size_t end = output_.find('\n');
     std::string line = output_.substr(0, end);
     output_.erase(0, end + 1);
@@ -133,34 +144,39 @@ std::string ChildProcess::restOfOutput(int ms) {
 }
 
 void ChildProcess::terminate() const {
-    if (pid_ > 0)
+    if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
+    }
 }
 
 int ChildProcess::waitExit(int ms) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
     while (running()) {
-        if (MsLeft(until) == 0)
+        if (MsLeft(until) == 0) {
             return -1;
+        }
         ::usleep(10000);
     }
     return status_;
 }
 
 int ChildProcess::stop(int ms) {
-    if (!running())
+    if (!running()) {
         return status_;
+    }
     terminate();
     const int status = waitExit(ms);
-    if (status >= 0)
+    if (status >= 0) {
         return status;
+    }
     kill();
     return status_;
 }
 
 void ChildProcess::kill() {
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
         return;
+    }
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);

@@ -16,11 +16,13 @@ public:
     // when the value really changes.
     void setOpenValue(int value) override {
         openWrites.push_back(value);
-        if (value == open)
+        if (value == open) {
             return;
+        }
         open = value;
-        if (onOpenChanged)
+        if (onOpenChanged) {
             onOpenChanged();
+        }
     }
     std::string comPortText() const override { return comPort; }
     bool baud9600Selected() const override { return baud9600; }

@@ -5,10 +5,12 @@
 namespace veldrix::testing {
 
 MaybeFailure FakeSerialPort::open(int port, int baud) {
-    if (openFailure)
+    if (openFailure) {
         return openFailure;
-    if (open_)
+    }
+    if (open_) {
         return Failure{3, "The device is already open"};
+    }
     open_ = true;
     vanishPending_ = false;
     gone_ = false;
@@ -20,39 +22,45 @@ MaybeFailure FakeSerialPort::open(int port, int baud) {
 }
 
 MaybeFailure FakeSerialPort::close() {
-    if (closeFailure && open_)
+    if (closeFailure && open_) {
         return closeFailure;
+    }
     shut();
     return std::nullopt;
 }
 
 void FakeSerialPort::shut() {
-    if (open_)
+    if (open_) {
         ++closeCount;
+    }
     open_ = false;
     buffer_.clear();
     scheduled_.clear();
 }
 
 Failure FakeSerialPort::notOpen() const {
-    if (gone_)
+    if (gone_) {
         return {6, "The device is gone (unplugged or switched off)"};
+    }
     return {10, "Device is not open"};
 }
 
 MaybeFailure FakeSerialPort::write(std::string_view bytes) {
-    if (!open_)
+    if (!open_) {
         return notOpen();
-    if (writeFailure)
+    }
+    if (writeFailure) {
         return writeFailure;
+    }
     written.append(bytes);
     for (char c : bytes) {
         if (c == '\r') {
             lines.push_back(partialLine_);
             std::string line = partialLine_;
             partialLine_.clear();
-            if (responder)
+            if (responder) {
                 responder(*this, line);
+            }
         } else if (c != '\n') {
             partialLine_ += c;
         }
@@ -61,8 +69,9 @@ MaybeFailure FakeSerialPort::write(std::string_view bytes) {
 }
 
 ReadResult FakeSerialPort::readAll() {
-    if (!open_)
+    if (!open_) {
         return {{}, notOpen()};
+    }
     deliverDue(now);
     std::string out;
     out.swap(buffer_);
@@ -74,8 +83,9 @@ void FakeSerialPort::arrive(std::string text, std::int64_t atMs) {
 }
 
 bool FakeSerialPort::deliverDue(std::int64_t nowMs) {
-    if (!open_)
+    if (!open_) {
         return false;
+    }
     while (!scheduled_.empty() && scheduled_.begin()->first <= nowMs) {
         buffer_ += scheduled_.begin()->second;
         scheduled_.erase(scheduled_.begin());
@@ -84,12 +94,15 @@ bool FakeSerialPort::deliverDue(std::int64_t nowMs) {
 }
 
 std::optional<std::int64_t> FakeSerialPort::nextEventMs() const {
-    if (!open_)
+    if (!open_) {
         return std::nullopt;
-    if (vanishPending_ || !buffer_.empty())
+    }
+    if (vanishPending_ || !buffer_.empty()) {
         return now;
-    if (scheduled_.empty())
+    }
+    if (scheduled_.empty()) {
         return std::nullopt;
+    }
     return scheduled_.begin()->first;
 }
 
@@ -99,20 +112,23 @@ void FakeSerialPort::notify(std::int64_t nowMs) {
         vanishPending_ = false;
         shut(); // a device that is gone closes whatever close() would say
         gone_ = true;
-        if (listener_)
+        if (listener_) {
             listener_->OnDeviceLost();
+        }
         return;
     }
-    if (deliverDue(nowMs) && listener_)
+    if (deliverDue(nowMs) && listener_) {
         listener_->OnComm();
+    }
 }
 
 void VirtualPacer::sleepMs(int ms) {
     ++sleeps;
     sleptMs += ms;
     now_ += ms;
-    if (port_)
+    if (port_) {
         port_->now = now_;
+    }
 }
 
 void VirtualPacer::yieldOnce() {
@@ -129,47 +145,55 @@ void VirtualPacer::waitForEvents(std::int64_t deadlineMs) {
     }
     std::int64_t wake = deadlineMs;
     if (port_) {
-        if (std::optional<std::int64_t> next = port_->nextEventMs())
+        if (std::optional<std::int64_t> next = port_->nextEventMs()) {
             wake = std::min(wake, std::max(now_, *next));
+        }
     }
-    if (!timed_.empty())
+    if (!timed_.empty()) {
         wake = std::min(wake, std::max(now_, timed_.begin()->first));
+    }
     now_ = wake;
     handlePending();
 }
 
 void VirtualPacer::handlePending() {
     ++yields;
-    if (port_)
+    if (port_) {
         port_->notify(now_);
+    }
     auto it = hooks_.find(yields);
     if (it != hooks_.end()) {
         auto hooks = std::move(it->second);
         hooks_.erase(it);
-        for (auto& hook : hooks)
+        for (auto& hook : hooks) {
             hook();
+        }
     }
     while (!timed_.empty() && timed_.begin()->first <= now_) {
         auto hook = std::move(timed_.begin()->second);
         timed_.erase(timed_.begin());
         hook();
     }
-    if (everyYield)
+    if (everyYield) {
         everyYield();
+    }
 }
 
 void FakeMessageBoxes::inform(const std::string& text, MessageIcon icon) {
     shown.push_back({text, icon == MessageIcon::Information ? "information" : "exclamation"});
-    if (onShow)
+    if (onShow) {
         onShow();
+    }
 }
 
 bool FakeMessageBoxes::confirm(const std::string& text) {
     shown.push_back({text, "question"});
-    if (onShow)
+    if (onShow) {
         onShow();
-    if (answers.empty())
+    }
+    if (answers.empty()) {
         return true;
+    }
     bool a = answers.front();
     answers.pop_front();
     return a;

@@ -132,8 +132,9 @@ class FakeFileDialog : public FileDialog {
 public:
     FileDialogResult show(const FileDialogRequest& request) override {
         requests.push_back(request);
-        if (results.empty())
+        if (results.empty()) {
             return {true, {}, {}};
+        }
         FileDialogResult r = results.front();
         results.pop_front();
         return r;

@@ -13,8 +13,9 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (clock.elapsed() > ms) {
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // Leaves the CPU to the simulator meanwhile, instead of spinning.
         QThread::msleep(1);

@@ -9,8 +9,9 @@ namespace {
 // "MA" of "MA001", "TA" of "TA C 001": the command's letters.
 std::string Word(const std::string& line) {
     std::size_t end = 0;
-    while (end < line.size() && line[end] >= 'A' && line[end] <= 'Z')
+    while (end < line.size() && line[end] >= 'A' && line[end] <= 'Z') {
         ++end;
+    }
     return line.substr(0, end);
 }
 
@@ -29,8 +30,9 @@ void SimulatedScanner::hold(int channel, long units, std::string tag) {
 
 void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     ++heard;
-    if (onLine)
+    if (onLine) {
         onLine(line);
+    }
     const std::optional<std::string> own = core.execute(line);
     std::optional<Delivery> chosen = fault ? fault(heard, line) : std::nullopt;
     if (!chosen) {
@@ -40,13 +42,15 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     const std::string text = chosen->text.value_or(own.value_or(""));
     std::size_t at = 0;
     for (const Delivery::Piece& piece : chosen->pieces) {
-        if (at >= text.size())
+        if (at >= text.size()) {
             break;
+        }
         const std::size_t left = text.size() - at;
         const std::size_t length =
             piece.chars == Delivery::kAllButOne ? left - 1 : std::min(piece.chars, left);
-        if (length == 0)
+        if (length == 0) {
             break;
+        }
         port.arriveAfter(text.substr(at, length), piece.afterMs);
         at += length;
     }
@@ -54,16 +58,18 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
 
 SimulatedScanner::Fault AfterLines(std::size_t answered, Delivery delivery) {
     return [answered, delivery](std::size_t n, const std::string&) -> std::optional<Delivery> {
-        if (n <= answered)
+        if (n <= answered) {
             return std::nullopt;
+        }
         return delivery;
     };
 }
 
 SimulatedScanner::Fault ForLine(std::string line, Delivery delivery) {
     return [line, delivery](std::size_t, const std::string& heard) -> std::optional<Delivery> {
-        if (heard != line)
+        if (heard != line) {
             return std::nullopt;
+        }
         return delivery;
     };
 }

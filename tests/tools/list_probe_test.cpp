@@ -22,14 +22,16 @@ struct ProbeRun {
 // Runs the probe with its address space limited to `limit` bytes.
 ProbeRun Probe(const std::vector<std::string>& args, rlim_t limit) {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    if (pipe(pipeFds) != 0) {
         return {};
+    }
     std::vector<char*> argv;
     std::string program = VELDRIX_LIST_PROBE;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (std::string& a : copies)
+    for (std::string& a : copies) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -44,16 +46,18 @@ ProbeRun Probe(const std::vector<std::string>& args, rlim_t limit) {
     close(pipeFds[1]);
     ProbeRun run;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
         run.out.append(buffer, static_cast<std::size_t>(n));
+    }
     close(pipeFds[0]);
     waitpid(pid, &run.status, 0);
     return run;
 }
 
 TEST(ListProbe, HugeListsLoadInsideAGigabyteOfAddressSpace) {
-    if (UnderSanitizer())
+    if (UnderSanitizer()) {
         GTEST_SKIP() << "the sanitizer needs far more address space than the limit";
+    }
     TempDir dir;
     const std::string sparse = dir.file("sparse.txt");
     ASSERT_TRUE(

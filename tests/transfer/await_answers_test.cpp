@@ -68,9 +68,10 @@ TEST(ReadBackAwaitingAnswers, EveryLineCarriesItsOwnChannelsAnswer) {
 
         const Lines lines = rig->fileLines(kChosen);
         ASSERT_EQ(lines.size(), 500u);
-        for (int i = 1; i <= 500; ++i)
+        for (int i = 1; i <= 500; ++i) {
             ASSERT_EQ(lines[static_cast<std::size_t>(i - 1)], i == 2 ? row.lineTwo : OwnLine(i))
                 << "channel " << i;
+        }
     }
 }
 

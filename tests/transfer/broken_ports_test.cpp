@@ -43,11 +43,13 @@ struct SessionRig {
         state.WorkDir = "/work";
         state.OutputFile = kReport;
         int row = 0;
-        for (double mhz : {146.52, 155.005, 446.0})
+        for (double mhz : {146.52, 155.005, 446.0}) {
             state.Channels(++row) = {mhz, "5K", ""};
+        }
         state.ChannelCount = 3;
-        for (int n = 1; n <= 4; ++n) // what the read-back finds
+        for (int n = 1; n <= 4; ++n) { // what the read-back finds
             scanner.hold(n, 1180000 + 10000L * n);
+        }
         dialog.choose(kSaved);
     }
 
@@ -94,17 +96,20 @@ const std::vector<BrokenPort> kBroken = {
     {"writes fail",
      [](SessionRig& r, std::size_t from) {
          r.scanner.onLine = [&r, from](const std::string&) {
-             if (r.scanner.heard == from - 1)
+             if (r.scanner.heard == from - 1) {
                  r.port.writeFailure = Failure{5, "Input/output error"};
+             }
          };
-         if (from == 1)
+         if (from == 1) {
              r.port.writeFailure = Failure{5, "Input/output error"};
+         }
      }},
     {"the device vanishes",
      [](SessionRig& r, std::size_t from) {
          r.scanner.onLine = [&r, from](const std::string&) {
-             if (r.scanner.heard == from)
+             if (r.scanner.heard == from) {
                  r.port.vanish();
+             }
          };
      }},
 };
@@ -113,8 +118,9 @@ const char* const kNotFound = "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200B
 
 const BrokenPort& Broken(const std::string& name) {
     for (const BrokenPort& broken : kBroken) {
-        if (broken.name == name)
+        if (broken.name == name) {
             return broken;
+        }
     }
     throw std::invalid_argument("no broken port " + name);
 }
@@ -130,8 +136,9 @@ void ExpectCleanEnd(const SessionRig& r) {
     EXPECT_EQ(r.linkView.open, connected ? 1 : 0);
     EXPECT_EQ(r.linkView.scannerEnabled, connected);
     EXPECT_EQ(r.linkView.portEnabled, !connected);
-    for (const auto& [path, file] : r.files.files)
+    for (const auto& [path, file] : r.files.files) {
         EXPECT_FALSE(file.open) << path << " is closed";
+    }
 }
 
 // Connected over a sound line, which then breaks from the n-th line written.

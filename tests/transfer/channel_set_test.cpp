@@ -42,12 +42,14 @@ TEST(ChannelSet, WithoutAReportFileNothingIsWrittenOrSaid) {
 
 TEST(ChannelSet, AStopRequestEndsBeforeTheNextChannel) {
     TransferRig rig;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         rig.state.Channels(i) = {150.0 + i, "5K", ""};
+    }
     // Asked during the second channel's wait: the second still goes in full.
     rig.answerLikeScanner().onLine = [&rig](const std::string& line) {
-        if (line == "PM002 01520000")
+        if (line == "PM002 01520000") {
             rig.view.stopAsked = true;
+        }
     };
     const TransferOutcome upload = ProgramChannelSet(rig.context, ChannelSpan(1, 5));
     EXPECT_EQ(upload.end, TransferOutcome::End::Stopped);

@@ -148,8 +148,9 @@ TEST(TransfersOnDisk, SomethingPlantedAtTheReportDuringAnUploadIsNotWrittenThrou
 // leaves the lines that fitted.
 TEST(TransfersOnDisk, AFullDiskStopsTheTransferAndSaysSo) {
     TinyFileSystem disk(4096);
-    if (!disk.mounted())
+    if (!disk.mounted()) {
         GTEST_SKIP() << "no tiny file system here: " << disk.whyNot();
+    }
     const std::string noSpace = "ERR:  28\r\nNo space left on device";
     {
         SCOPED_TRACE("read-back");

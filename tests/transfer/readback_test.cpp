@@ -193,8 +193,9 @@ TEST(ReadBack, ClosingTheWindowKeepsTheLinesReadSoFar) {
         rig.answerWithARamp();
         rig.pacer.atYield(3, [&] {
             rig.view.isClosing = true;
-            if (portClosesToo)
+            if (portClosesToo) {
                 (void)rig.port.close();
+            }
         });
 
         ReadBackChannels(rig.context);

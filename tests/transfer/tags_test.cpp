@@ -75,10 +75,12 @@ TEST(ReadWithTags, EachChannelGetsItsOwnLineAndTag) {
         SimulatedScanner& scanner = rig.answerWithARamp();
         scanner.delayOf = {{"MA", 40}, {"TA", 50}};
         scanner.fault = [&row](std::size_t, const std::string& line) -> std::optional<Delivery> {
-            if (line == "MA002")
+            if (line == "MA002") {
                 return row.line;
-            if (line == "TA C 002")
+            }
+            if (line == "TA C 002") {
                 return row.tag;
+            }
             return std::nullopt;
         };
         std::vector<Read> read;
@@ -191,8 +193,9 @@ TEST(ProgramWithTags, TheTagGoesWithSelectAndStepAndItsAnswerIsKept) {
                   (Lines{"CH001 25.0000 >P", "CH002 146.5125 >P", "CH003 1300.0000 >P"}))
             << "the report keeps the programming line's answer alone";
         std::map<int, std::string> expected = {{1, "T1"}, {3, "T3"}};
-        if (row.tagTwo)
+        if (row.tagTwo) {
             expected[2] = *row.tagTwo;
+        }
         EXPECT_EQ(outcome.tagAnswers, expected);
     }
 }
@@ -218,10 +221,11 @@ TEST(ProgramWithTags, ALateAnswerStaysOutOfTheNextChannelsReport) {
         // programming line's wait.
         rig.answerLikeScanner().fault =
             AnswersByLetter([](std::size_t n) -> std::int64_t { return n == 5 ? 1020 : 30; });
-        if (window)
+        if (window) {
             (void)UploadChannels(rig.context);
-        else
+        } else {
             (void)ProgramChannelSet(rig.context, ChannelSpan(1, 2));
+        }
         EXPECT_EQ(rig.fileLines("/work/Output.txt"),
                   (Lines{"CH001 25.0000 >P", window ? "CH002 146.5125 >SP" : "CH002 146.5125 >P"}));
     }

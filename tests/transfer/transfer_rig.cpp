@@ -13,20 +13,24 @@ public:
     MaybeFailure writeLine(std::string_view text) override { return put(text, "\r\n"); }
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
     MaybeFailure close() override {
-        if (!file_.open)
+        if (!file_.open) {
             return Failure{52, "Bad file name or number"};
+        }
         file_.open = false;
         return std::nullopt;
     }
 
 private:
     MaybeFailure put(std::string_view text, std::string_view end) {
-        if (!file_.open)
+        if (!file_.open) {
             return Failure{52, "Bad file name or number"};
-        if (left_ == 0)
+        }
+        if (left_ == 0) {
             return Failure{28, "No space left on device"};
-        if (left_ > 0)
+        }
+        if (left_ > 0) {
             --left_;
+        }
         file_.bytes.append(text);
         file_.bytes.append(end);
         return std::nullopt;
@@ -41,8 +45,9 @@ private:
 CreateResult MemoryFiles::create(const std::string& path) {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    if (folders.count(folder) == 0)
+    if (folders.count(folder) == 0) {
         return {nullptr, Failure{2, "No such file or directory"}};
+    }
     File& file = files[path];
     file = File{{}, true};
     return {std::make_unique<MemoryWriter>(file, linesBeforeFailure), std::nullopt};
@@ -77,8 +82,9 @@ SimulatedScanner& TransferRig::answerLikeScanner(std::int64_t delayMs) {
 
 SimulatedScanner& TransferRig::answerWithARamp(std::int64_t delayMs) {
     SimulatedScanner& s = answerLikeScanner(delayMs);
-    for (int n = 1; n <= sim::kChannelCount; ++n)
+    for (int n = 1; n <= sim::kChannelCount; ++n) {
         s.hold(n, 250000 + 125L * n, "CH" + std::to_string(n));
+    }
     return s;
 }
 
@@ -92,25 +98,31 @@ std::string RampLine(int channel) {
 std::vector<std::string> MemoryFiles::lines(const std::string& path) const {
     std::vector<std::string> lines;
     auto it = files.find(path);
-    if (it == files.end())
+    if (it == files.end()) {
         return lines;
+    }
     const std::string& bytes = it->second.bytes;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
         lines.push_back(bytes.substr(start, end - start));
-    if (start != bytes.size())
+    }
+    if (start != bytes.size()) {
         lines.push_back("<unterminated>" + bytes.substr(start));
+    }
     return lines;
 }
 
 void TransferRig::answerByLetter(int maDelay, int stDelay, int pmDelay) {
     answerLikeScanner().fault = [=](std::size_t, const std::string& line) {
-        if (line.rfind("MA", 0) == 0)
+        if (line.rfind("MA", 0) == 0) {
             return Delivery::Instead("M\r", maDelay);
-        if (line.rfind("ST", 0) == 0)
+        }
+        if (line.rfind("ST", 0) == 0) {
             return Delivery::Instead("S\r", stDelay);
-        if (line.rfind("PM", 0) == 0)
+        }
+        if (line.rfind("PM", 0) == 0) {
             return Delivery::Instead("P\r", pmDelay);
+        }
         return Delivery::Never();
     };
 }

@@ -31,15 +31,17 @@ public:
     ExistsResult exists(const std::string& path) override { return {files.count(path) > 0, {}}; }
     OpenResult openRead(const std::string& path) override {
         auto it = files.find(path);
-        if (it == files.end())
+        if (it == files.end()) {
             return {nullptr, Failure{2, "No such file or directory"}};
+        }
         return {std::make_unique<MemoryReader>(it->second.bytes), {}};
     }
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override {
         ++removes;
-        if (files.erase(path) == 0)
+        if (files.erase(path) == 0) {
             return Failure{2, "No such file or directory"};
+        }
         return std::nullopt;
     }
 

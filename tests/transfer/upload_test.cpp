@@ -15,8 +15,9 @@ const char* const kReport = "/work/Output.txt";
 
 int generatedBoxes(const TransferRig& rig) {
     int n = 0;
-    for (const auto& box : rig.messages.shown)
+    for (const auto& box : rig.messages.shown) {
         n += box.text == std::string(kReport) + " generated" ? 1 : 0;
+    }
     return n;
 }
 
@@ -259,8 +260,9 @@ TEST(Upload, ClosingTheWindowStopsAtOnce) {
         rig.answerLikeScanner();
         rig.pacer.atYield(row.yield, [&] {
             rig.view.isClosing = true;
-            if (row.portClosesToo)
+            if (row.portClosesToo) {
                 (void)rig.port.close();
+            }
         });
 
         UploadChannels(rig.context);

@@ -25,8 +25,9 @@ const std::vector<ListShape>& Shapes() {
 
 const ListShape* FindShape(std::string_view name) {
     for (const ListShape& shape : Shapes()) {
-        if (name == shape.name)
+        if (name == shape.name) {
             return &shape;
+        }
     }
     return nullptr;
 }
@@ -35,8 +36,9 @@ GeneratedReader::GeneratedReader(const ListShape& shape, std::uint64_t size)
     : shape_(shape), size_(std::max<std::uint64_t>(size, shape.head.size() + shape.tail.size())),
       bodyEnd_(size_ - shape.tail.size()) {
     // The body repeated into one block, so that a read copies large pieces.
-    while (block_.size() < (1U << 16))
+    while (block_.size() < (1U << 16)) {
         block_ += shape_.body;
+    }
 }
 
 ReadChunk GeneratedReader::read(char* buffer, std::size_t capacity) {
@@ -68,8 +70,9 @@ ReadChunk GeneratedReader::read(char* buffer, std::size_t capacity) {
 }
 
 OpenResult GeneratedFiles::openRead(const std::string& path) {
-    if (path != path_)
+    if (path != path_) {
         return {nullptr, Failure{2, "No such file or directory"}};
+    }
     return {std::make_unique<GeneratedReader>(shape_, size_), std::nullopt};
 }
 
@@ -86,14 +89,16 @@ bool WriteSparseList(const std::string& path, std::string_view head, std::uint64
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
-        if (!out)
+        if (!out) {
             return false;
+        }
     }
     // Growing a file leaves a hole.
     std::error_code ec;
     std::filesystem::resize_file(path, head.size() + holeBytes, ec);
-    if (ec)
+    if (ec) {
         return false;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
     out.close();

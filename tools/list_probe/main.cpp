@@ -53,12 +53,13 @@ private:
 std::string Visible(const std::string& text) {
     std::string out;
     for (char c : text.substr(0, 200)) {
-        if (c == '\r')
+        if (c == '\r') {
             out += "\\r";
-        else if (c == '\n')
+        } else if (c == '\n') {
             out += "\\n";
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }
@@ -82,8 +83,9 @@ Outcome LoadAlone(Files& files, const std::string& path, bool sorted) {
 }
 
 Outcome LoadAtStartUp(int argc, char** argv, Files& files, const std::string& path, bool sorted) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
@@ -98,8 +100,9 @@ Outcome LoadAtStartUp(int argc, char** argv, Files& files, const std::string& pa
     Outcome outcome;
     outcome.count = window.state().ChannelCount;
     auto* list = window.findChild<QListWidget*>("lst780");
-    for (int i = 0; list != nullptr && i < list->count(); ++i)
+    for (int i = 0; list != nullptr && i < list->count(); ++i) {
         outcome.entries.push_back(list->item(i)->text().toStdString());
+    }
     outcome.console = window.console().ConsoleText();
     return outcome;
 }
@@ -112,16 +115,16 @@ int main(int argc, char** argv) {
     std::string source;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--window")
+        if (arg == "--window") {
             window = true;
-        else if (arg == "--sorted")
+        } else if (arg == "--sorted") {
             sorted = true;
-        else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
-        } else if (source.empty() && arg.rfind("--", 0) != 0)
+        } else if (source.empty() && arg.rfind("--", 0) != 0) {
             source = arg;
-        else {
+        } else {
             std::cerr << "veldrix-list-probe: unknown argument \"" << arg << "\"\n" << kUsage;
             return 2;
         }
@@ -143,8 +146,9 @@ int main(int argc, char** argv) {
         if (shape == nullptr || colon == std::string::npos ||
             std::from_chars(source.data() + colon + 1, end, bytes).ptr != end) {
             std::cerr << "veldrix-list-probe: no such generated list \"" << source << "\"; shapes:";
-            for (const lists::ListShape& s : lists::Shapes())
+            for (const lists::ListShape& s : lists::Shapes()) {
                 std::cerr << " " << s.name;
+            }
             std::cerr << "\n";
             return 2;
         }

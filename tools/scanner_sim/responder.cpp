@@ -9,8 +9,9 @@ namespace {
 
 // "PMnnn dddddddd" for the channel that does not take its frequency.
 bool Keeps(const Faults& faults, const std::string& line) {
-    if (faults.keepChannel == 0 || line.size() <= 6 || line.compare(0, 2, "PM") != 0)
+    if (faults.keepChannel == 0 || line.size() <= 6 || line.compare(0, 2, "PM") != 0) {
         return false;
+    }
     const std::string channel = line.substr(2, 3);
     return channel.find_first_not_of("0123456789") == std::string::npos &&
            std::stoi(channel) == faults.keepChannel;

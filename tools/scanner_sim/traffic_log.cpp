@@ -38,12 +38,15 @@ std::string EscapeBytes(std::string_view bytes) {
 
 std::string UnescapeBytes(std::string_view text) {
     auto hex = [](char c) {
-        if (c >= '0' && c <= '9')
+        if (c >= '0' && c <= '9') {
             return c - '0';
-        if (c >= 'A' && c <= 'F')
+        }
+        if (c >= 'A' && c <= 'F') {
             return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
+        }
+        if (c >= 'a' && c <= 'f') {
             return c - 'a' + 10;
+        }
         return -1;
     };
     std::string bytes;
@@ -80,12 +83,14 @@ std::string BytesOfDirection(std::string_view log, std::string_view direction) {
         // "<blanks><ms> <direction> <escaped bytes>"
         const std::size_t stamp = record.find_first_not_of(' ');
         const std::size_t gap = record.find(' ', stamp == std::string_view::npos ? 0 : stamp);
-        if (gap == std::string_view::npos)
+        if (gap == std::string_view::npos) {
             continue;
+        }
         record.remove_prefix(gap + 1);
         if (record.substr(0, direction.size()) != direction || record.size() <= direction.size() ||
-            record[direction.size()] != ' ')
+            record[direction.size()] != ' ') {
             continue;
+        }
         bytes += UnescapeBytes(record.substr(direction.size() + 1));
     }
     return bytes;

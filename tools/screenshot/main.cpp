@@ -19,16 +19,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: veldrix-screenshot OUT.png\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     QApplication app(argc, argv);
 
     const QString list = home.filePath("repeaters.txt");
     QFile file(list);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
         return 1;
+    }
     file.write("145.6000\r\n145.6250\r\n145.7125\r\n433.0752\r\n438.6500\r\n446.00625\r\n"
                "118.3500\r\n121.5000\r\n156.8000\r\n");
     file.close();

@@ -6,8 +6,9 @@
 namespace veldrix {
 
 QtBusyCursor::~QtBusyCursor() {
-    while (depth_ > 0)
+    while (depth_ > 0) {
         showNormal();
+    }
 }
 
 void QtBusyCursor::showBusy() {
@@ -16,8 +17,9 @@ void QtBusyCursor::showBusy() {
 }
 
 void QtBusyCursor::showNormal() {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         return;
+    }
     --depth_;
     QGuiApplication::restoreOverrideCursor();
 }

@@ -25,8 +25,9 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         const auto end = text.find(separator, start);
         parts.push_back(
             text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             return parts;
+        }
         start = end + 1;
     }
 }
@@ -35,13 +36,15 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 // folder that is gone, Qt opens in the process's working folder instead and fills in
 // the gone folder's last part as the file's name.
 QString NearestFolder(const QString& folder) {
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         return folder;
+    }
     QString path = QDir::cleanPath(folder);
     while (!QFileInfo(path).isDir()) {
         const QString up = QFileInfo(path).path();
-        if (up == path)
+        if (up == path) {
             break;
+        }
         path = up;
     }
     return path;
@@ -51,8 +54,9 @@ QString NearestFolder(const QString& folder) {
 
 std::vector<std::string> NameFilters(const std::string& filter) {
     std::vector<std::string> result;
-    if (filter.empty())
+    if (filter.empty()) {
         return result;
+    }
     const std::vector<std::string> parts = Split(filter, '|');
     for (std::size_t i = 0; i < parts.size(); i += 2) {
         if (i + 1 >= parts.size()) {
@@ -61,10 +65,12 @@ std::vector<std::string> NameFilters(const std::string& filter) {
         }
         std::string patterns;
         for (const std::string& pattern : Split(parts[i + 1], ';')) {
-            if (pattern.empty())
+            if (pattern.empty()) {
                 continue;
-            if (!patterns.empty())
+            }
+            if (!patterns.empty()) {
                 patterns += ' ';
+            }
             patterns += pattern;
         }
         result.push_back(parts[i] + " (" + patterns + ")");
@@ -84,17 +90,20 @@ FileDialogResult QtFileDialog::show(const FileDialogRequest& request) {
                          (request.flags & FileDialogRequest::kOverwritePrompt) == 0);
     }
     QStringList filters;
-    for (const std::string& entry : NameFilters(request.filter))
+    for (const std::string& entry : NameFilters(request.filter)) {
         filters << Text(entry);
+    }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         // The index counts from 1; 0 means the first entry too.
         const int index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
-        if (index < filters.size())
+        if (index < filters.size()) {
             dialog.selectNameFilter(filters.at(index));
+        }
     }
-    if (!request.fileName.empty())
+    if (!request.fileName.empty()) {
         dialog.selectFile(Path(request.fileName));
+    }
 
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

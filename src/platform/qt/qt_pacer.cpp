@@ -13,8 +13,9 @@ QtPacer::QtPacer() {
 }
 
 void QtPacer::sleepMs(int ms) {
-    if (ms > 0)
+    if (ms > 0) {
         QThread::msleep(static_cast<unsigned long>(ms));
+    }
 }
 
 void QtPacer::yieldOnce() {

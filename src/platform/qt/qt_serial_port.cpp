@@ -61,8 +61,9 @@ std::string ResolvePortName(int port, const std::string& portsFolder) {
         // The device itself rather than the link, so that the lock taken on opening
         // is the device's: two links to one adapter cannot both open it.
         QString target = link.canonicalFilePath();
-        if (target.isEmpty()) // a dangling link: opening reports the missing device
+        if (target.isEmpty()) { // a dangling link: opening reports the missing device
             target = link.symLinkTarget();
+        }
         return QFile::encodeName(target).toStdString();
     }
     return "/dev/ttyS" + std::to_string(port - 1);
@@ -82,32 +83,37 @@ QtSerialPort::~QtSerialPort() {
 
 Failure QtSerialPort::lastFailure() const {
     QString text = port_.errorString();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         text = QStringLiteral("Unknown error");
+    }
     return {static_cast<int>(port_.error()), text.toStdString()};
 }
 
 MaybeFailure QtSerialPort::open(int port, int baud) {
-    if (port_.isOpen())
+    if (port_.isOpen()) {
         return Failure{static_cast<int>(QSerialPort::OpenError), "Device is already open"};
+    }
     const std::string name = device_.empty() ? ResolvePortName(port, portsFolder_) : device_;
     port_.setPortName(QFile::decodeName(QByteArray::fromStdString(name)));
     // DTR and RTS are left as the driver has them: a pseudo-terminal refuses to set them.
     if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) ||
         !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
-        !port_.setFlowControl(QSerialPort::NoFlowControl))
+        !port_.setFlowControl(QSerialPort::NoFlowControl)) {
         return lastFailure();
+    }
     lostPending_ = false;
     gone_ = false;
-    if (!port_.open(QIODevice::ReadWrite))
+    if (!port_.open(QIODevice::ReadWrite)) {
         return lastFailure();
+    }
     qCDebug(lcLink) << "opened" << port_.portName() << "at" << baud;
     return std::nullopt;
 }
 
 MaybeFailure QtSerialPort::close() {
-    if (!port_.isOpen())
+    if (!port_.isOpen()) {
         return std::nullopt;
+    }
     closing_ = true;
     port_.close();
     closing_ = false;
@@ -116,38 +122,45 @@ MaybeFailure QtSerialPort::close() {
 }
 
 MaybeFailure QtSerialPort::write(std::string_view bytes) {
-    if (!port_.isOpen())
+    if (!port_.isOpen()) {
         return gone_ ? Gone() : NotOpen();
+    }
     qCDebug(lcLink).noquote() << "write"
                               << Visible(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const auto size = static_cast<qint64>(bytes.size());
     port_.clearError(); // error() keeps the last failure; only this write's may count
     if (port_.write(bytes.data(), size) != size) {
-        if (port_.error() == QSerialPort::NoError)
+        if (port_.error() == QSerialPort::NoError) {
             return Failure{static_cast<int>(QSerialPort::WriteError), "Error writing to device"};
+        }
         return lastFailure();
     }
     // write() only fills Qt's buffer, which drains on a later pass of the event loop;
     // the callers pace the scanner from the moment the bytes leave.
-    if (!port_.flush() && port_.error() != QSerialPort::NoError)
+    if (!port_.flush() && port_.error() != QSerialPort::NoError) {
         return lastFailure();
-    if (!port_.isOpen()) // the device vanished while writing
+    }
+    if (!port_.isOpen()) { // the device vanished while writing
         return gone_ ? Gone() : NotOpen();
+    }
     return std::nullopt;
 }
 
 ReadResult QtSerialPort::readAll() {
-    if (!port_.isOpen())
+    if (!port_.isOpen()) {
         return {{}, gone_ ? Gone() : NotOpen()};
+    }
     const QByteArray bytes = port_.readAll();
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty()) {
         qCDebug(lcLink).noquote() << "read" << Visible(bytes.constData(), bytes.size());
+    }
     return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), std::nullopt};
 }
 
 void QtSerialPort::onReadyRead() {
-    if (listener_ == nullptr)
+    if (listener_ == nullptr) {
         return;
+    }
     // Qt cannot carry an exception through its event loop: the program would end.
     try {
         listener_->OnComm();
@@ -157,10 +170,12 @@ void QtSerialPort::onReadyRead() {
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) {
         return;
-    if (closing_ || lostPending_ || !port_.isOpen())
+    }
+    if (closing_ || lostPending_ || !port_.isOpen()) {
         return;
+    }
     // A vanished device keeps failing thousands of times a second while the port stays
     // open, so close it at the first failure. Qt raises this from inside its read and
     // write paths, which touch nothing after signalling; the listener hears of it later,
@@ -172,11 +187,13 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!lostPending_ || port_.isOpen())
+            if (!lostPending_ || port_.isOpen()) {
                 return;
+            }
             lostPending_ = false;
-            if (listener_ != nullptr)
+            if (listener_ != nullptr) {
                 listener_->OnDeviceLost();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -31,14 +31,16 @@ std::string Bytes(const QByteArray& bytes) {
 // ASCII. Read so, it names the same file as before.
 QByteArray PathFromText(const QString& text) {
     bool oneCharacterPerByte = true;
-    for (const QChar c : text)
+    for (const QChar c : text) {
         oneCharacterPerByte = oneCharacterPerByte && c.unicode() <= 0xFF;
+    }
     if (oneCharacterPerByte) {
         const QByteArray bytes = text.toLatin1();
         const bool beyondAscii =
             std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
-        if (beyondAscii && bytes.isValidUtf8())
+        if (beyondAscii && bytes.isValidUtf8()) {
             return bytes;
+        }
     }
     return QFile::encodeName(text);
 }
@@ -55,8 +57,9 @@ std::string PortsFolder() {
 
 std::string QtSettingsStore::read(const std::string& key, const std::string& fallback) {
     const QVariant value = Store().value(Key(key));
-    if (!value.isValid())
+    if (!value.isValid()) {
         return fallback;
+    }
     return Bytes(value.toString().toLatin1());
 }
 
@@ -66,20 +69,23 @@ void QtSettingsStore::write(const std::string& key, const std::string& value) {
 
 std::string QtSettingsStore::readPath(const std::string& key, const std::string& fallback) {
     const QVariant value = Store().value(Key(key));
-    if (!value.isValid())
+    if (!value.isValid()) {
         return fallback;
-    if (value.typeId() == QMetaType::QByteArray)
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
         return Bytes(value.toByteArray());
+    }
     return Bytes(PathFromText(value.toString()));
 }
 
 void QtSettingsStore::writePath(const std::string& key, const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
     const QString text = QFile::decodeName(bytes);
-    if (PathFromText(text) == bytes)
+    if (PathFromText(text) == bytes) {
         store(key, text);
-    else
+    } else {
         store(key, bytes);
+    }
 }
 
 void QtSettingsStore::store(const std::string& key, const QVariant& value) {
@@ -91,9 +97,10 @@ void QtSettingsStore::store(const std::string& key, const QVariant& value) {
     store.sync();
     const bool failed = !store.isWritable() ||
                         (before == QSettings::NoError && store.status() == QSettings::AccessError);
-    if (failed)
+    if (failed) {
         lastWriteFailure_ = Failure{75, "Path/File access error: " +
                                             QFile::encodeName(store.fileName()).toStdString()};
+    }
 }
 
 } // namespace veldrix

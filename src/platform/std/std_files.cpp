@@ -26,8 +26,9 @@ constexpr const char* kUnknown = "Unknown file error";
 
 // The failure for an errno value; `fallback` when the call left errno unset.
 Failure FromErrno(int number, int fallback = EIO) {
-    if (number == 0)
+    if (number == 0) {
         number = fallback;
+    }
     const char* text = std::strerror(number);
     return {number, (text != nullptr && *text != '\0') ? std::string(text) : kUnknown};
 }
@@ -41,10 +42,12 @@ Failure FromCode(const std::error_code& ec) {
 
 // What may stand at a name that is about to be read or written.
 MaybeFailure CheckKind(mode_t mode) {
-    if (S_ISREG(mode))
+    if (S_ISREG(mode)) {
         return std::nullopt;
-    if (S_ISDIR(mode))
+    }
+    if (S_ISDIR(mode)) {
         return FromErrno(EISDIR);
+    }
     return failures::notARegularFile();
 }
 
@@ -58,10 +61,12 @@ public:
     ReadChunk read(char* buffer, std::size_t capacity) override {
         for (;;) {
             const ssize_t n = ::read(fd_, buffer, capacity);
-            if (n >= 0)
+            if (n >= 0) {
                 return {static_cast<std::size_t>(n), std::nullopt};
-            if (errno != EINTR)
+            }
+            if (errno != EINTR) {
                 return {0, FromErrno(errno)};
+            }
         }
     }
 
@@ -73,8 +78,9 @@ class FdLineWriter : public LineWriter {
 public:
     explicit FdLineWriter(int fd) : fd_(fd) {}
     ~FdLineWriter() override {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     FdLineWriter(const FdLineWriter&) = delete;
     FdLineWriter& operator=(const FdLineWriter&) = delete;
@@ -84,29 +90,34 @@ public:
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {
-        if (fd_ < 0)
+        if (fd_ < 0) {
             return FromErrno(EBADF);
+        }
         const int fd = fd_;
         fd_ = -1;
         // Not retried on EINTR: the descriptor is gone either way.
-        if (::close(fd) != 0 && errno != EINTR)
+        if (::close(fd) != 0 && errno != EINTR) {
             return FromErrno(errno);
+        }
         return std::nullopt;
     }
 
 private:
     MaybeFailure put(std::string_view text, std::string_view end) {
-        if (fd_ < 0)
+        if (fd_ < 0) {
             return FromErrno(EBADF);
+        }
         line_.assign(text);
         line_ += end;
         std::size_t done = 0;
         while (done < line_.size()) {
             const ssize_t n = ::write(fd_, line_.data() + done, line_.size() - done);
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR) {
                 continue;
-            if (n <= 0)
+            }
+            if (n <= 0) {
                 return FromErrno(n < 0 ? errno : ENOSPC);
+            }
             done += static_cast<std::size_t>(n);
         }
         return std::nullopt;
@@ -125,8 +136,9 @@ public:
         errno = 0;
         in_.read(buffer, static_cast<std::streamsize>(capacity));
         const auto n = static_cast<std::size_t>(in_.gcount());
-        if (in_.bad())
+        if (in_.bad()) {
             return {n, FromErrno(errno)};
+        }
         return {n, std::nullopt};
     }
 
@@ -142,25 +154,29 @@ public:
     MaybeFailure write(std::string_view text) override { return put(text, {}); }
 
     MaybeFailure close() override {
-        if (!out_.is_open())
+        if (!out_.is_open()) {
             return FromErrno(EBADF);
+        }
         errno = 0;
         out_.close();
-        if (!out_)
+        if (!out_) {
             return FromErrno(errno);
+        }
         return std::nullopt;
     }
 
 private:
     MaybeFailure put(std::string_view text, std::string_view end) {
-        if (!out_.is_open())
+        if (!out_.is_open()) {
             return FromErrno(EBADF);
+        }
         errno = 0;
         out_.write(text.data(), static_cast<std::streamsize>(text.size()));
         out_.write(end.data(), static_cast<std::streamsize>(end.size()));
         out_.flush(); // a full disk shows at the line it cuts
-        if (!out_)
+        if (!out_) {
             return FromErrno(errno);
+        }
         return std::nullopt;
     }
 
@@ -172,12 +188,15 @@ MaybeFailure CheckName(const std::string& path, bool forWriting) {
     std::error_code ec;
     const fs::file_status status =
         forWriting ? fs::symlink_status(fs::path(path), ec) : fs::status(fs::path(path), ec);
-    if (ec)
+    if (ec) {
         return std::nullopt; // not there: opening says why
-    if (fs::is_directory(status))
+    }
+    if (fs::is_directory(status)) {
         return FromErrno(EISDIR);
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
         return failures::notARegularFile();
+    }
     return std::nullopt;
 }
 
@@ -191,8 +210,9 @@ ExistsResult StdFiles::exists(const std::string& path) {
     // not there; only a path that cannot be examined is a failure.
     const fs::file_status status = fs::status(fs::path(path), ec);
     if (ec) {
-        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
             return {false, std::nullopt};
+        }
         return {false, FromCode(ec)};
     }
     return {fs::is_regular_file(status), std::nullopt};
@@ -203,8 +223,9 @@ ExistsResult StdFiles::exists(const std::string& path) {
 OpenResult StdFiles::openRead(const std::string& path) {
     // Non-blocking, so that a pipe put at the name opens at once, to be refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return {nullptr, FromErrno(errno, ENOENT)};
+    }
     struct stat st {};
     MaybeFailure refused =
         ::fstat(fd, &st) != 0 ? MaybeFailure(FromErrno(errno)) : CheckKind(st.st_mode);
@@ -221,8 +242,9 @@ CreateResult StdFiles::create(const std::string& path) {
     // what was opened, in case the name changed in between.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        if (MaybeFailure refused = CheckKind(st.st_mode))
+        if (MaybeFailure refused = CheckKind(st.st_mode)) {
             return {nullptr, refused};
+        }
     } else if (errno != ENOENT) {
         return {nullptr, FromErrno(errno)};
     }
@@ -230,15 +252,17 @@ CreateResult StdFiles::create(const std::string& path) {
         path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A link (ELOOP) or a pipe without a reader (ENXIO) appeared at the name.
-        if (errno == ELOOP || errno == ENXIO)
+        if (errno == ELOOP || errno == ENXIO) {
             return {nullptr, failures::notARegularFile()};
+        }
         return {nullptr, FromErrno(errno, EACCES)};
     }
     MaybeFailure refused =
         ::fstat(fd, &st) != 0 ? MaybeFailure(FromErrno(errno)) : CheckKind(st.st_mode);
     // Emptied only now that it is known to be a regular file.
-    if (!refused && ::ftruncate(fd, 0) != 0)
+    if (!refused && ::ftruncate(fd, 0) != 0) {
         refused = FromErrno(errno);
+    }
     if (refused) {
         ::close(fd);
         return {nullptr, refused};
@@ -249,22 +273,26 @@ CreateResult StdFiles::create(const std::string& path) {
 #else
 
 OpenResult StdFiles::openRead(const std::string& path) {
-    if (MaybeFailure refused = CheckName(path, false))
+    if (MaybeFailure refused = CheckName(path, false)) {
         return {nullptr, refused};
+    }
     errno = 0;
     std::ifstream in(fs::path(path), std::ios::binary);
-    if (!in.is_open())
+    if (!in.is_open()) {
         return {nullptr, FromErrno(errno, ENOENT)};
+    }
     return {std::make_unique<StreamReader>(std::move(in)), std::nullopt};
 }
 
 CreateResult StdFiles::create(const std::string& path) {
-    if (MaybeFailure refused = CheckName(path, true))
+    if (MaybeFailure refused = CheckName(path, true)) {
         return {nullptr, refused};
+    }
     errno = 0;
     std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
+    if (!out.is_open()) {
         return {nullptr, FromErrno(errno, EACCES)};
+    }
     return {std::make_unique<StreamLineWriter>(std::move(out)), std::nullopt};
 }
 
@@ -273,11 +301,13 @@ CreateResult StdFiles::create(const std::string& path) {
 MaybeFailure StdFiles::remove(const std::string& path) {
     std::error_code ec;
     // Only files: never a folder, even an empty one.
-    if (fs::is_directory(fs::path(path), ec))
+    if (fs::is_directory(fs::path(path), ec)) {
         return FromErrno(EISDIR);
+    }
     errno = 0;
-    if (std::remove(path.c_str()) != 0)
+    if (std::remove(path.c_str()) != 0) {
         return FromErrno(errno);
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // read, write, restore and diff against the scripted scanner.
 #include "channels/text_forms.h"
 #include "cli_rig.h"
+#include "crlf_lines.h"
 
 #include <csignal>
 #include <filesystem>
@@ -8,18 +9,6 @@
 
 namespace veldrix::testing {
 namespace {
-
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
-    }
-    if (start != bytes.size()) {
-        lines.push_back("<cut>" + bytes.substr(start));
-    }
-    return lines;
-}
 
 // The line a read-back writes for a channel holding `units` (100 Hz).
 std::string ReadBackLine(int channel, long units) {

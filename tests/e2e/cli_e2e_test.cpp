@@ -1,5 +1,6 @@
 // veldrix-cli, the real program, against the simulated scanner on a pseudo-terminal.
 #include "cli_process.h"
+#include "crlf_lines.h"
 #include "e2e_harness.h"
 #include "scanner_core.h"
 
@@ -62,18 +63,6 @@ std::map<int, long> HeldChannels(const std::string& memoryFile) {
         }
     }
     return held;
-}
-
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
-    }
-    if (start != bytes.size()) {
-        lines.push_back("<cut>" + bytes.substr(start));
-    }
-    return lines;
 }
 
 // The programming lines among what the scanner received.

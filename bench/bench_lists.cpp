@@ -1,5 +1,6 @@
 #include "bench_lists.h"
 
+#include "bench_tables.h"
 #include "generated_list.h"
 
 #include <charconv>
@@ -17,13 +18,6 @@ namespace {
 constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
 constexpr double kSecondsTarget = 5;
 constexpr double kMegabytesTarget = 100;
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
-}
 
 struct ProbeRun {
     bool exited = false; // and with 0

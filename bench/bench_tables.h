@@ -1,0 +1,48 @@
+#pragma once
+// What the benchmark prints: a line for each case as it ends, then the tables that
+// the README's performance section shows.
+
+#include "bench_case.h"
+#include "bench_flood.h"
+#include "cli_cases.h"
+
+#include <string>
+#include <vector>
+
+namespace veldrix::bench {
+
+inline constexpr Waiting kWaitings[] = {Waiting::FixedPauses, Waiting::Polling, Waiting::Events};
+
+struct Row {
+    BenchCase bench;
+    CaseResult result;
+};
+
+struct FloodRow {
+    FloodCase flood;
+    FloodResult result;
+};
+
+struct CliRow {
+    CliCase bench;
+    CliResults results;
+};
+
+// `value` with `decimals` decimals; "?" when it does not fit.
+std::string Fixed(double value, int decimals);
+// a / b to three decimals; "-" without a b.
+std::string Ratio(double a, double b);
+
+void PrintCase(const Row& row);
+// `platform`: the window's Qt platform, named under the table.
+void PrintTable(const std::vector<Row>& rows, int channels, const std::string& platform);
+// Each Hamlib save beside the headless read-backs of the same speed and delay.
+void PrintHamlibComparison(const std::vector<Row>& rows);
+
+void PrintFlood(const FloodRow& row);
+void PrintFloodTable(const std::vector<FloodRow>& rows);
+
+void PrintCliResult(const char* what, const CliCase& bench, const CaseResult& r);
+void PrintCliTable(const std::vector<CliRow>& rows);
+
+} // namespace veldrix::bench

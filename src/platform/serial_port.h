@@ -35,6 +35,9 @@ public:
     // Closes the port when open; closing a closed port does nothing.
     virtual MaybeFailure close() = 0;
     virtual bool isOpen() const = 0;
+    // The device went away since the port was last opened, and the port closed
+    // itself: true at once, before the listener hears of it from the event loop.
+    virtual bool deviceGone() const = 0;
 
     // Hands the bytes to the operating system before returning. Fails when the
     // port is closed.

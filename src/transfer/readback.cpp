@@ -96,8 +96,8 @@ std::optional<std::string> OwnTag(std::string_view text, int channel) {
 } // namespace
 
 // Every step is on its own: a failed write to the port costs that channel, not the
-// run. A scanner that has stopped answering ends the run, with the channels read
-// so far kept.
+// run. A scanner that has stopped answering, or a device that has gone away, ends
+// the run, with the channels read so far kept.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
                                const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
     const bool withTags = tags == TagReading::Read;
@@ -129,6 +129,13 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         const LinePacing::Next next = pacing.pause(mark, own);
         if (next == LinePacing::Next::Closing) {
             outcome.end = TransferOutcome::End::Stopped; // keep what was read so far
+            return outcome;
+        }
+        if (context.channel.port().deviceGone()) {
+            // Every later poll would read as an empty channel, and this group's answers
+            // may be cut: keep what was read, and the console's word of the loss.
+            outcome.end = TransferOutcome::End::Stopped;
+            context.view.setProgressValue(1);
             return outcome;
         }
         (void)context.channel.Receive(); // what still waits in the port

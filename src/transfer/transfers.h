@@ -45,7 +45,8 @@ struct TransferOutcome {
         Done,     // every channel went through (and the report was written)
         Declined, // cancelled at the question or in the dialog
         NotReady, // "Port Closed" or "NO FREQUENCIES": nothing was sent
-        Stopped,  // the window closing or a stop request ended it early: nothing reported
+        Stopped,  // the window closing, a stop request or (read-back) the device going
+                  // away ended it early: nothing reported
         Failed,   // `failure` ended it; the console shows it
     };
     End end = End::Done;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,10 @@ TEST(FaultMatrix, DeviceVanishesDuringAReadBack) {
     const std::string text = TempDir::read(saved);
     EXPECT_EQ(text.rfind("CH001 0.0000 >C001 F00000000", 0), 0u) << text;
     EXPECT_NE(f.h.console().find("gone"), std::string::npos) << f.h.console();
+    // Nothing after the loss: the channels not read are not passed off as empty, and no
+    // line holds the program's own word of the loss as if the scanner had said it.
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 6) << text;
+    EXPECT_EQ(text.find("RADIO"), std::string::npos) << text;
 }
 
 TEST(FaultMatrix, GarbageInsteadOfTheProbesAnswer) {

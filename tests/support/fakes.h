@@ -32,6 +32,7 @@ public:
     MaybeFailure open(int port, int baud) override;
     MaybeFailure close() override;
     bool isOpen() const override { return open_; }
+    bool deviceGone() const override { return gone_ && !open_; }
     MaybeFailure write(std::string_view bytes) override;
     ReadResult readAll() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }

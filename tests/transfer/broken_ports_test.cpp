@@ -282,10 +282,15 @@ TEST(BrokenPort, ReadBack) {
           "CH004 122.0000 >C004 F01220000 TF DF LF AF RF N000"}},
         // A poll that cannot be written is lost; the run goes on to channel 500.
         {"writes fail", LinkState::Connected, "", 2, 100, 500, {one, "CH002 0.0000 >"}},
-        // The run goes on to channel 500 on the closed port as well. (What the
-        // channel being read when the device went keeps, and the console at the
-        // end, are not pinned here.)
-        {"the device vanishes", LinkState::Closed, std::nullopt, 3, 100, 500, {one}},
+        // The device going away ends the run: the channels after it would read as
+        // empty, and the one being read would keep the program's word of the loss.
+        {"the device vanishes",
+         LinkState::Closed,
+         "RADIO DISCONNECTED: the device on Com Port 3 is gone",
+         3,
+         100,
+         1,
+         {one}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);

@@ -30,6 +30,7 @@ public:
     MaybeFailure open(int port, int baud) override;
     MaybeFailure close() override;
     bool isOpen() const override { return port_.isOpen(); }
+    bool deviceGone() const override { return gone_ && !port_.isOpen(); }
     MaybeFailure write(std::string_view bytes) override;
     ReadResult readAll() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }

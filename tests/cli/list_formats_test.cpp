@@ -1,6 +1,7 @@
 // write, diff and read with the CSV lists of other radio tools, and the channels' tags.
 #include "channels/text_forms.h"
 #include "cli_rig.h"
+#include "crlf_lines.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,19 +30,6 @@ void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool loc
     rig.scanner.setChannel(channel, c);
 }
 
-std::vector<std::string> Lines(const std::string& bytes, const std::string& end) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = bytes.find(end, start)) != std::string::npos;
-         start = at + end.size()) {
-        lines.push_back(bytes.substr(start, at - start));
-    }
-    if (start != bytes.size()) {
-        lines.push_back("<cut>" + bytes.substr(start));
-    }
-    return lines;
-}
-
 struct CliLists : ::testing::Test {
     CliLists() {
         Hold(rig, 1, 1465250, "TOWER");
@@ -55,7 +43,7 @@ struct CliLists : ::testing::Test {
 TEST_F(CliLists, ReadAsChirpsCsvAndRigmemsFile) {
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--names"}), 0) << rig.err.str();
     EXPECT_EQ(
-        Lines(rig.out.str(), "\r\n"),
+        CrLfLines(rig.out.str()),
         (std::vector<std::string>{
             kChirpHeader,
             "1,TOWER,146.525000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,,,,,,,",
@@ -114,7 +102,7 @@ TEST_F(CliLists, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
     EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH");
     EXPECT_EQ(rig.held(250), 1456125);
     EXPECT_EQ(rig.scanner.channel(250).tag, "REPEATER IN");
-    EXPECT_EQ(Lines(TempDir::read(rig.dir.file("Output.txt")), "\r\n"),
+    EXPECT_EQ(CrLfLines(TempDir::read(rig.dir.file("Output.txt"))),
               (std::vector<std::string>{"CH003 118.7000 >OK", "CH007 156.8000 >OK",
                                         "CH012 446.0050 >OK", "CH040 154.4300 >OK",
                                         "CH041 162.5500 >OK", "CH250 145.6125 >OK"}));
@@ -240,7 +228,7 @@ TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
     const std::string names =
         (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000-names.csv").string();
     EXPECT_TRUE(Holds(rig.err.str(), "their tags are saved in " + names));
-    const std::vector<std::string> kept = Lines(TempDir::read(names), "\r\n");
+    const std::vector<std::string> kept = CrLfLines(TempDir::read(names));
     ASSERT_EQ(kept.size(), 5u) << "the header and the four channels that held a frequency";
     EXPECT_EQ(kept[2].substr(0, 31), "2,FIRE/DISPATCH,155.005000,,0.0");
     ASSERT_EQ(rig.run({"write", names, "--yes", "--no-backup"}), 0) << rig.err.str();

@@ -1,3 +1,4 @@
+#include "crlf_lines.h"
 #include "e2e_harness.h"
 
 #include <QListWidget>
@@ -7,16 +8,6 @@
 
 namespace veldrix::testing {
 namespace {
-
-std::vector<std::string> crlfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
-        lines.push_back(text.substr(start, at - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-    return lines;
-}
 
 std::vector<std::string> lfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -55,7 +46,7 @@ TEST(TransferE2e, UploadProgramsTheScannerAndWritesTheReport) {
     EXPECT_EQ(h.messages.shown[0].text,
               "This action replaces the radio's channels with those of the list?");
     EXPECT_EQ(h.messages.shown[1].text, report + " generated");
-    EXPECT_EQ(crlfLines(TempDir::read(report)),
+    EXPECT_EQ(CrLfLines(TempDir::read(report)),
               (std::vector<std::string>{"CH001 25.0000 >OK", "CH002 146.5125 >OK",
                                         "CH003 155.0050 >OK", "CH004 1300.0000 >OK"}));
     EXPECT_TRUE(h.find("cmdRead")->isEnabled());
@@ -98,7 +89,7 @@ TEST(TransferE2e, ReadBackWritesAllFiveHundredChannels) {
     ASSERT_GE(h.messages.shown.size(), 1u);
     EXPECT_EQ(h.messages.shown[0].text, "This action save the radio's channels to BC780_SAV.TXT?");
     EXPECT_EQ(h.window->state().WorkDir, h.sim.dir().file("saved"));
-    const std::vector<std::string> lines = crlfLines(TempDir::read(saved));
+    const std::vector<std::string> lines = CrLfLines(TempDir::read(saved));
     ASSERT_EQ(lines.size(), 500u);
     EXPECT_EQ(lines[0], "CH001 118.3500 >C001 F01183500 TF DF LF AF RF N000");
     EXPECT_EQ(lines[1], "CH002 446.0050 >C002 F04460050 TF DF LF AF RF N000");

@@ -1,5 +1,7 @@
 #include "transfer_rig.h"
 
+#include "crlf_lines.h"
+
 #include <cstdio>
 
 namespace veldrix::testing {
@@ -96,20 +98,8 @@ std::string RampLine(int channel) {
 }
 
 std::vector<std::string> MemoryFiles::lines(const std::string& path) const {
-    std::vector<std::string> lines;
     auto it = files.find(path);
-    if (it == files.end()) {
-        return lines;
-    }
-    const std::string& bytes = it->second.bytes;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
-    }
-    if (start != bytes.size()) {
-        lines.push_back("<unterminated>" + bytes.substr(start));
-    }
-    return lines;
+    return it == files.end() ? std::vector<std::string>() : CrLfLines(it->second.bytes);
 }
 
 void TransferRig::answerByLetter(int maDelay, int stDelay, int pmDelay) {

@@ -1,6 +1,7 @@
 #include "bench_lists.h"
 
 #include "bench_tables.h"
+#include "child_process.h"
 #include "generated_list.h"
 
 #include <charconv>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <iostream>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace veldrix::bench {
 
@@ -18,6 +17,7 @@ namespace {
 constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
 constexpr double kSecondsTarget = 5;
 constexpr double kMegabytesTarget = 100;
+constexpr int kProbePatienceMs = 600000; // a list far over its targets still finishes
 
 struct ProbeRun {
     bool exited = false; // and with 0
@@ -28,45 +28,22 @@ struct ProbeRun {
 
 // Runs the probe, its address space limited when `limit` is not 0.
 ProbeRun Probe(const std::string& probe, const ListCase& bench, rlim_t limit) {
-    std::vector<std::string> args = {probe};
+    std::vector<std::string> args;
     if (bench.window) {
         args.push_back("--window");
     }
     args.push_back(bench.source);
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) {
+    const auto start = std::chrono::steady_clock::now();
+    testing::ChildProcess child;
+    if (!child.start(probe, args, limit)) {
         return {};
     }
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (limit != 0) {
-            const rlimit space{limit, limit};
-            setrlimit(RLIMIT_AS, &space);
-        }
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
     ProbeRun run;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        run.out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    // Its output ends as it exits: the time is taken there, not after a wait's next look.
+    run.out = child.restOfOutput(kProbePatienceMs);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    run.exited = child.waitExit(kProbePatienceMs) == 0;
+    run.peakMb = child.peakMb();
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::start(const std::string& program, const std::vector<std::string>& args) {
+bool ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
+                         std::uint64_t addressSpace) {
     if (pid_ > 0) {
         return false;
     }
@@ -59,6 +61,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 #else
         (void)parent;
 #endif
+        if (addressSpace != 0) {
+            const rlimit space{static_cast<rlim_t>(addressSpace),
+                               static_cast<rlim_t>(addressSpace)};
+            ::setrlimit(RLIMIT_AS, &space);
+        }
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
@@ -72,6 +79,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     }
     pid_ = pid;
     status_ = -1;
+    peakMb_ = 0;
     stdout_ = out[0];
     ::fcntl(stdout_, F_SETFD, FD_CLOEXEC);
     output_.clear();
@@ -80,16 +88,19 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 }
 
 bool ChildProcess::running() {
-    if (pid_ <= 0) {
-        return false;
-    }
+    return pid_ > 0 && !reap(WNOHANG);
+}
+
+bool ChildProcess::reap(int options) {
     int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
-        return true;
+    rusage usage{};
+    if (::wait4(pid_, &status, options, &usage) != pid_) {
+        return false;
     }
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
+    peakMb_ = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return true;
 }
 
 bool ChildProcess::readSome(int ms) {
@@ -178,10 +189,9 @@ void ChildProcess::kill() {
         return;
     }
     ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!reap(0)) {
+        pid_ = -1;
+    }
 }
 
 } // namespace veldrix::testing

@@ -3,6 +3,7 @@
 // the simulator, the end-to-end tests and the benchmark, or any program that serves a
 // port. Its standard output is read through a pipe; its standard error is the caller's.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,7 +28,9 @@ public:
 
     // On Linux the child gets SIGTERM when its parent dies, so that a test or a
     // benchmark stopped half-way leaves no scanner behind.
-    bool start(const std::string& program, const std::vector<std::string>& args);
+    // `addressSpace`, when not 0, limits the child's address space to that many bytes.
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               std::uint64_t addressSpace = 0);
     bool started() const { return pid_ > 0 || status_ >= 0; }
     bool running();
 
@@ -46,12 +49,18 @@ public:
     // SIGKILL at once: for the scanner, the device vanishing.
     void kill();
 
+    // Its peak resident memory in MB, as the kernel counted it; 0 until it has ended.
+    double peakMb() const { return peakMb_; }
+
 private:
     // Reads what is there within `ms`; false at the end of the output or on timeout.
     bool readSome(int ms);
+    // Collects its end (waiting for it unless WNOHANG): true when it has ended.
+    bool reap(int options);
 
     pid_t pid_ = -1;
     int status_ = -1; // once it has ended
+    double peakMb_ = 0;
     int stdout_ = -1;
     std::string output_;       // read but not yet handed out
     bool outputEnded_ = false; // the pipe reported its end

@@ -1,57 +1,31 @@
 // A huge list loaded inside a one-gigabyte address space, alone and as the stored
 // list at start-up: the load never holds the file, so it fits.
+#include "child_process.h"
 #include "generated_list.h"
 #include "huge.h"
 #include "temp_dir.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace veldrix::testing {
 namespace {
 
-struct ProbeRun {
-    int status = -1;
-    std::string out;
-};
+// A gigabyte read through takes seconds, more on a busy machine.
+constexpr int kHugePatienceMs = 120000;
 
-// Runs the probe with its address space limited to `limit` bytes.
-ProbeRun Probe(const std::vector<std::string>& args, rlim_t limit) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return {};
+// Runs the probe to its end with its address space limited to `limit` bytes: its exit
+// status and what it printed.
+std::pair<int, std::string> Probe(const std::vector<std::string>& args, std::uint64_t limit) {
+    ChildProcess probe;
+    if (!probe.start(VELDRIX_LIST_PROBE, args, limit)) {
+        return {-1, {}};
     }
-    std::vector<char*> argv;
-    std::string program = VELDRIX_LIST_PROBE;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only calls that are safe between fork and exec.
-        const rlimit space{limit, limit};
-        setrlimit(RLIMIT_AS, &space);
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    ProbeRun run;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        run.out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    waitpid(pid, &run.status, 0);
-    return run;
+    std::string out = probe.restOfOutput(kHugePatienceMs);
+    return {probe.waitExit(kHugePatienceMs), std::move(out)};
 }
 
 TEST(ListProbe, HugeListsLoadInsideAGigabyteOfAddressSpace) {
@@ -81,9 +55,9 @@ TEST(ListProbe, HugeListsLoadInsideAGigabyteOfAddressSpace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ProbeRun run = Probe(row.args, kGigabyte);
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
-        EXPECT_EQ(run.out.substr(0, row.expected.size()), row.expected) << run.out;
+        const auto [status, out] = Probe(row.args, kGigabyte);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.substr(0, row.expected.size()), row.expected) << out;
     }
 }
 

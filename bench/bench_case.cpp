@@ -211,13 +211,7 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     const std::string log = ReadFile(paths.log);
     const std::string_view transfer =
         std::string_view(log).substr(std::min(run.logStart, log.size()));
-    const Traffic ofTransfer = ParseTrafficLog(transfer);
-    result.wireSeconds =
-        10.0 * static_cast<double>(ofTransfer.bytesToScanner + ofTransfer.bytesFromScanner) /
-        bench.baud;
-    const LineTiming timing = TimeTheLine(transfer, bench.baud);
-    result.delaySeconds = timing.drawnDelaySeconds;
-    result.floorSeconds = timing.floorSeconds;
+    const LineTiming timing = AddLineFigures(result, transfer, bench.baud).timing;
     result.turnaroundMs = Median(timing.turnaroundsMs);
     for (double ms : timing.turnaroundsMs) {
         result.turnaroundSeconds += ms / 1000.0;

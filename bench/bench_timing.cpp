@@ -122,6 +122,16 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
     return timing;
 }
 
+LineFigures AddLineFigures(CaseResult& result, std::string_view log, int baud) {
+    LineFigures figures{ParseTrafficLog(log), TimeTheLine(log, baud)};
+    const Traffic& traffic = figures.traffic;
+    result.wireSeconds =
+        10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner) / baud;
+    result.delaySeconds = figures.timing.drawnDelaySeconds;
+    result.floorSeconds = figures.timing.floorSeconds;
+    return figures;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) {
         return 0;

@@ -3,6 +3,9 @@
 // send its next line once an answer was in, and the reply delays the simulator
 // drew. Pure: no Qt, no clock.
 
+#include "bench_case.h"
+#include "bench_checks.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,15 @@ struct LineTiming {
 };
 
 LineTiming TimeTheLine(std::string_view log, int baud);
+
+struct LineFigures {
+    Traffic traffic;
+    LineTiming timing;
+};
+
+// A transfer's line read off its traffic log: its wire time, the reply delays and
+// the floor go into `result`; the traffic and the timing for what else a case needs.
+LineFigures AddLineFigures(CaseResult& result, std::string_view log, int baud);
 
 // The middle value (the mean of the middle two for an even count); 0 when empty.
 double Median(std::vector<double> values);

@@ -108,14 +108,8 @@ public:
     // Stops the simulator (it saves its memory) and adds the line's figures.
     Traffic finish(CaseResult& result) {
         simulator_.stop();
-        const std::string log = ReadFile(file("traffic.log"));
-        const Traffic traffic = ParseTrafficLog(log);
-        result.wireSeconds =
-            10.0 * static_cast<double>(traffic.bytesToScanner + traffic.bytesFromScanner) /
-            bench_.baud;
-        const LineTiming timing = TimeTheLine(log, bench_.baud);
-        result.delaySeconds = timing.drawnDelaySeconds;
-        result.floorSeconds = timing.floorSeconds;
+        const Traffic traffic =
+            AddLineFigures(result, ReadFile(file("traffic.log")), bench_.baud).traffic;
         result.ran = true;
         return traffic;
     }

@@ -27,16 +27,6 @@ using testing::HugeBytes;
 using testing::LargeBytes;
 using testing::TempDir;
 
-class FakeList : public ListView {
-public:
-    void clearList() override { entries.clear(); }
-    void addListEntry(const std::string& line) override { entries.push_back(line); }
-    bool sortedChecked() const override { return sorted; }
-
-    std::vector<std::string> entries;
-    bool sorted = false;
-};
-
 // Real files, with failures and a hook the test can arm.
 class ScriptedFiles : public StdFiles {
 public:
@@ -72,7 +62,7 @@ const std::vector<std::string> kEarlierList = {"CH001 146.5250", "CH002 155.0050
 struct Rig {
     RunState state;
     BufferConsole console;
-    FakeList list;
+    MemoryListView list;
     ScriptedFiles files;
     TempDir dir;
     LoaderContext context{state, console, list, files};

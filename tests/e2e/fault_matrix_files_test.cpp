@@ -4,7 +4,6 @@
 #include "fault_rig.h"
 #include "generated_list.h"
 #include "huge.h"
-#include "platform/qt/qt_settings_store.h"
 #include "tiny_fs.h"
 
 #include <QLabel>
@@ -153,15 +152,9 @@ TEST(FaultMatrix, SettingsOfAnEarlierVersionNamingAFolderBeyondAscii) {
         old.setValue("Setup/Path", QString::fromLatin1(folder.c_str()));
         old.setValue("Setup/Sort", "0");
     }
-    QtSettingsStore store;
-    FakeSerialPort port;
-    FakeFileDialog dialog;
-    FakeMessageBoxes messages;
-    StdFiles files;
-    VirtualPacer pacer(&port);
-    FakeCursor cursor;
+    StoreRig rig;
     {
-        frmUBC780XLT window({port, store, dialog, messages, files, pacer, cursor});
+        frmUBC780XLT window(rig.platform());
         window.StartUp();
         EXPECT_EQ(window.state().ChannelCount, 10);
         EXPECT_EQ(window.state().WorkDir, folder);

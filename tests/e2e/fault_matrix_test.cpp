@@ -4,7 +4,6 @@
 #include "e2e_harness.h"
 #include "fault_rig.h"
 #include "flood_peer.h"
-#include "platform/qt/qt_settings_store.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -301,23 +300,17 @@ TEST(FaultMatrix, SettingsThatCannotBeReadOrWritten) {
         row.spoil(folder.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(folder.path().string()));
-        QtSettingsStore store;
-        FakeSerialPort port;
-        FakeFileDialog dialog;
-        FakeMessageBoxes messages;
-        StdFiles files;
-        VirtualPacer pacer(&port);
-        FakeCursor cursor;
         {
-            frmUBC780XLT window({port, store, dialog, messages, files, pacer, cursor});
+            StoreRig rig;
+            frmUBC780XLT window(rig.platform());
             window.StartUp();
             EXPECT_EQ(window.comPortText(), "1");
             EXPECT_TRUE(window.sortedChecked());
             window.close(); // writes what it can and says so on the terminal
         }
         // A second run starts all the same.
-        QtSettingsStore again;
-        frmUBC780XLT window({port, again, dialog, messages, files, pacer, cursor});
+        StoreRig again;
+        frmUBC780XLT window(again.platform());
         window.StartUp();
         EXPECT_FALSE(window.comPortText().empty());
     }

@@ -3,6 +3,7 @@
 // over the simulated scanner, and what every row checks afterwards.
 
 #include "e2e_harness.h"
+#include "platform/qt/qt_settings_store.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -13,6 +14,20 @@ namespace veldrix::testing {
 
 inline const char* const kList = "146.52\r\n155.005\r\n162.55\r\n118.35\r\n121.5\r\n"
                                  "433.075\r\n446.00625\r\n145.6\r\n145.625\r\n145.7125\r\n";
+
+// The window's platform for the rows about its settings: the real store, in the
+// folder that QSettings::setPath names, and the real files; the rest scripted.
+struct StoreRig {
+    QtSettingsStore store;
+    FakeSerialPort port;
+    FakeFileDialog dialog;
+    FakeMessageBoxes messages;
+    StdFiles files;
+    VirtualPacer pacer{&port};
+    FakeCursor cursor;
+
+    PlatformServices platform() { return {port, store, dialog, messages, files, pacer, cursor}; }
+};
 
 struct Fault {
     explicit Fault(int port, int baud = 19200, QStringList simArgs = {})

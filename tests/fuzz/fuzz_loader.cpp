@@ -74,23 +74,10 @@ private:
     std::size_t piece_;
 };
 
-class MemoryList : public ListView {
-public:
-    explicit MemoryList(bool sorted) : sorted_(sorted) {}
-    void clearList() override { entries.clear(); }
-    void addListEntry(const std::string& line) override { entries.push_back(line); }
-    bool sortedChecked() const override { return sorted_; }
-
-    std::vector<std::string> entries;
-
-private:
-    bool sorted_;
-};
-
 struct Load {
     std::unique_ptr<RunState> state = std::make_unique<RunState>();
     BufferConsole console;
-    MemoryList list;
+    MemoryListView list;
     bool failed = false;
 
     Load(const std::string& bytes, bool sorted, std::size_t piece) : list(sorted) {

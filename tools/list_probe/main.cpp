@@ -37,18 +37,6 @@ struct Outcome {
     std::string console;
 };
 
-class ProbeList : public ListView {
-public:
-    explicit ProbeList(bool sorted) : sorted_(sorted) {}
-    void clearList() override { entries.clear(); }
-    void addListEntry(const std::string& line) override { entries.push_back(line); }
-    bool sortedChecked() const override { return sorted_; }
-    std::vector<std::string> entries;
-
-private:
-    bool sorted_;
-};
-
 // CR and LF shown as \r and \n, cut after 200 bytes.
 std::string Visible(const std::string& text) {
     std::string out;
@@ -76,7 +64,7 @@ Outcome LoadAlone(Files& files, const std::string& path, bool sorted) {
     auto state = std::make_unique<RunState>();
     state->WorkDir = "/probe";
     BufferConsole console;
-    ProbeList list(sorted);
+    MemoryListView list(sorted);
     LoaderContext context{*state, console, list, files};
     (void)LoadFrequencyFile(path, context);
     return {state->ChannelCount, list.entries, console.ConsoleText()};

@@ -67,18 +67,12 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     TransferContext c = context();
     view_.begin(doing);
     view_.setProgressRange(1, static_cast<int>(channels.size()));
-    bool gone = false;
     MaybeFailure astray;
     unanswered_.clear();
     untagged_.clear();
     TransferOutcome outcome = ReadChannelSet(
         c, channels,
         [&](const ReadChannel& channel) {
-            // A device gone may have cut this channel's answer short: keep nothing of it.
-            if (!session_.env().serial.isOpen()) {
-                gone = true;
-                return MaybeFailure{Failure{0, "the device is gone"}};
-            }
             if (channel.reply.empty()) {
                 unanswered_.push_back(channel.channel);
             } else if (tags == TagReading::Read && !channel.tag) {
@@ -94,9 +88,9 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
         },
         tags, pace);
     view_.end();
-    if (gone) {
-        outcome = {TransferOutcome::End::Stopped, std::nullopt, false, outcome.channels, {}};
-    } else if (astray) {
+    // A device gone stops the read before its channel is taken: nothing of a cut
+    // answer is kept.
+    if (astray) {
         outcome.fileFailed = false; // the line's fault, not a file's
     }
     return outcome;

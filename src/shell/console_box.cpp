@@ -8,19 +8,22 @@ namespace veldrix {
 QString ConsoleBox::displayText(std::string_view text, bool afterCr) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    bool prevCr = afterCr;
+    bool pendingCr = afterCr;
     for (char ch : text) {
-        if (ch == '\n') {
-            if (!prevCr) { // the LF of a CR LF was already shown by its CR
-                out += QChar('\n');
+        if (pendingCr) {
+            // Only CR LF ends a line; a CR without its LF is a blank.
+            out += QChar(ch == '\n' ? '\n' : ' ');
+            pendingCr = false;
+            if (ch == '\n') {
+                continue;
             }
-            prevCr = false;
-        } else if (ch == '\r') {
-            out += QChar('\n');
-            prevCr = true;
+        }
+        if (ch == '\r') {
+            pendingCr = true; // shown once the next character tells which it is
+        } else if (ch == '\n') {
+            out += QChar(' '); // a LF without its CR ends nothing either
         } else {
             out += QChar(static_cast<uchar>(ch)); // one byte, one Latin-1 character
-            prevCr = false;
         }
     }
     return out;
@@ -30,16 +33,15 @@ std::size_t ConsoleBox::lastBreaksStart(std::string_view text, std::size_t break
     std::size_t found = 0;
     std::size_t run = 0; // characters since the last break, counted from the end
     for (std::size_t i = text.size(); i > 0; --i) {
-        const char c = text[i - 1];
-        const bool lineEnd = c == '\r' || (c == '\n' && (i < 2 || text[i - 2] != '\r'));
-        if (c == '\n' && !lineEnd) {
-            continue; // the LF of a CR LF: one break with its CR
-        }
+        const bool lineEnd = text[i - 1] == '\n' && i >= 2 && text[i - 2] == '\r';
         if (lineEnd || ++run > kLongestShownLine) {
             if (++found > breaks) {
                 return i;
             }
             run = lineEnd ? 0 : 1;
+        }
+        if (lineEnd) {
+            --i; // the CR of the pair
         }
     }
     return 0;

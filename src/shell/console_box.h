@@ -1,7 +1,9 @@
 #pragma once
 // The console: the program's own text buffer, shown in a read-only text box.
-// The box only displays it (CR, LF and CR LF each as a line break); what
-// ConsoleText() returns is never touched by the widget.
+// The box only displays it: a line ends at CR LF, and a CR or LF alone shows as
+// a blank, so that the answers of one channel (each ended by a lone CR) share the
+// line that the upload ends with CR LF. What ConsoleText() returns is never
+// touched by the widget.
 //
 // Showing is throttled: a change made while the box is quiet shows at once;
 // changes that follow within kRefreshMs are shown together when it ends, so a
@@ -42,12 +44,13 @@ public:
     // did before it was throttled (the benchmark's comparison).
     void setRefreshMs(int ms) { refreshMs_ = ms; }
 
-    // What the box shows for a buffer text: every line end becomes one '\n'.
-    // `afterCr`: the text shown before it ended with CR (whose LF this may be).
+    // What the box shows for a buffer text: each CR LF becomes one '\n', a CR or LF
+    // alone a blank. A CR at the end is not shown: the next text tells which it is.
+    // `afterCr`: the text before it ended with such a CR (whose LF this may be).
     static QString displayText(std::string_view text, bool afterCr);
     // Where the part of `text` that holds its last `breaks` line breaks begins (0
-    // when it holds no more), breaking as the box does: at CR, LF and CR LF, and
-    // every kLongestShownLine characters of a line without an end.
+    // when it holds no more), breaking as the box does: at CR LF, and every
+    // kLongestShownLine characters of a line without an end.
     static std::size_t lastBreaksStart(std::string_view text, std::size_t breaks);
 
 private:
@@ -59,10 +62,10 @@ private:
     QPlainTextEdit* box_ = nullptr;
     QTimer refresh_;
     int refreshMs_ = kRefreshMs;
-    bool pending_ = false;       // changes not shown yet
-    bool replaced_ = false;      // the whole text changed: the box starts anew
-    std::size_t shownBytes_ = 0; // how much of the text the box shows
-    bool shownEndsWithCr_ = false;
+    bool pending_ = false;            // changes not shown yet
+    bool replaced_ = false;           // the whole text changed: the box starts anew
+    std::size_t shownBytes_ = 0;      // how much of the text the box shows
+    bool shownEndsWithCr_ = false;    // that CR is not shown yet
     std::size_t shownLineLength_ = 0; // characters in the box's last line
 };
 

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -248,9 +250,19 @@ TEST(FaultMatrix, AScannerThatNeverStopsTalking) {
     })) << console.size()
         << " of " << peer.sent().size() << " bytes";
     EXPECT_EQ(console, peer.sent());
+    // Answers ended by a lone CR share one line in the box, a blank apart, shown
+    // in pieces; the last CR waits for what follows it.
     window.console().flush();
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>("txtInput")->toPlainText(),
-              ConsoleBox::displayText(peer.sent(), false));
+    QString expected =
+        QString::fromLatin1(peer.sent().data(), static_cast<qsizetype>(peer.sent().size() - 1));
+    expected.replace(QChar('\r'), QChar(' '));
+    QString whole;
+    const QTextDocument* shown = window.findChild<QPlainTextEdit*>("txtInput")->document();
+    for (QTextBlock b = shown->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(static_cast<std::size_t>(b.length() - 1), ConsoleBox::kLongestShownLine);
+        whole += b.text();
+    }
+    EXPECT_EQ(whole, expected);
 
     // A click in the middle of the flood is answered; the console, cleared by it,
     // then holds exactly the rest of what came.

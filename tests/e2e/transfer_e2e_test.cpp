@@ -2,6 +2,7 @@
 #include "e2e_harness.h"
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <vector>
@@ -69,6 +70,30 @@ TEST(TransferE2e, UploadProgramsTheScannerAndWritesTheReport) {
     EXPECT_EQ(loadAsList(again, report),
               (std::vector<std::string>{"CH001 25.0000", "CH002 146.5125", "CH003 155.0050",
                                         "CH004 1300.0000"}));
+}
+
+// The scanner ends each answer with a lone CR and the upload ends each channel with
+// CR LF: the box shows one line per channel, its answers a blank apart.
+TEST(TransferE2e, TheConsoleShowsOneLineOfAnswersPerChannelOfAnUpload) {
+    E2eHarness h(29, 19200);
+    const std::string list = h.sim.dir().write("list.txt", "146.525\r\n155.0063\r\n446.00625\r\n");
+    ASSERT_EQ(loadAsList(h, list).size(), 3u);
+    h.pressOpen();
+    ASSERT_TRUE(h.connected());
+
+    h.click("cmdProgram");
+    ASSERT_EQ(h.messages.shown.back().kind, "information");
+    h.window->console().flush();
+
+    // Each channel's MA answers with what it held before its PM.
+    EXPECT_EQ(h.console(), "C001 F00000000 TF DF LF AF RF N000\rOK\rOK\r\r\n"
+                           "C002 F00000000 TF DF LF AF RF N000\rOK\rOK\r\r\n"
+                           "C003 F00000000 TF DF LF AF RF N000\rOK\rOK\r\r\n")
+        << "the text the program searches keeps every CR";
+    EXPECT_EQ(h.find<QPlainTextEdit>("txtInput")->toPlainText().toStdString(),
+              "C001 F00000000 TF DF LF AF RF N000 OK OK \n"
+              "C002 F00000000 TF DF LF AF RF N000 OK OK \n"
+              "C003 F00000000 TF DF LF AF RF N000 OK OK \n");
 }
 
 TEST(TransferE2e, ReadBackWritesAllFiveHundredChannels) {

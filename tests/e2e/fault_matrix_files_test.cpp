@@ -1,5 +1,6 @@
 // The fault matrix, for hostile files: a pipe or a link where a file should go, a
-// full disk, a huge list stored in the settings, settings of an earlier version.
+// full disk, a huge list stored in the settings, settings of an earlier version
+// and paths that look like them.
 // Nothing hangs, nothing is written through a link, nothing is lost in silence.
 #include "fault_rig.h"
 #include "generated_list.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -134,35 +136,77 @@ TEST(FaultMatrix, AHugeListStoredInTheSettings) {
     EXPECT_TRUE(h.connected());
 }
 
-// Settings written by an earlier version, which stored a path one character per
-// byte, for a folder named "ünï": the list is still found, and the path is then
-// stored as the file system's text.
-TEST(FaultMatrix, SettingsOfAnEarlierVersionNamingAFolderBeyondAscii) {
-    TempDir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(config.path().string()));
-    TempDir dir;
-    const std::string folder = dir.file("\xC3\xBCn\xC3\xAF"); // "ünï" in UTF-8
-    fs::create_directory(folder);
-    const std::string list = folder + "/list.txt";
-    TempDir::write_to(list, kList);
-    {
-        QSettings old(QSettings::NativeFormat, QSettings::UserScope, "VELDRIX", "VELDRIX");
-        old.setValue("Setup/File", QString::fromLatin1(list.c_str()));
-        old.setValue("Setup/Path", QString::fromLatin1(folder.c_str()));
-        old.setValue("Setup/Sort", "0");
+// The "File" and "Path" lines of the settings file.
+std::vector<std::string> PathLines(const std::string& conf) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < conf.size()) {
+        const std::size_t end = std::min(conf.find('\n', at), conf.size());
+        const std::string line = conf.substr(at, end - at);
+        if (line.rfind("File=", 0) == 0 || line.rfind("Path=", 0) == 0) {
+            lines.push_back(line);
+        }
+        at = end + 1;
     }
-    StoreRig rig;
-    {
-        frmUBC780XLT window(rig.platform());
-        window.StartUp();
-        EXPECT_EQ(window.state().ChannelCount, 10);
-        EXPECT_EQ(window.state().WorkDir, folder);
-        EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), QString::fromUtf8(list.c_str()));
-        window.close();
+    return lines;
+}
+
+// Paths stored as one text that an earlier version (one character per byte, "Ã¼"
+// for "ü") and the file system's own text ("Ã¼" for a folder of that name, as an
+// archive unpacked with the wrong encoding leaves it) both could have written: the
+// text as it stands names the list when that exists, else the earlier reading. On
+// Exit, both lines stay as they were, byte for byte, the user having changed nothing.
+TEST(FaultMatrix, StoredPathsThatLookTwiceEncoded) {
+    const std::string unicode = "\xC3\xBCn\xC3\xAF";               // "ünï" in UTF-8
+    const std::string twice = "\xC3\x83\xC2\xBCn\xC3\x83\xC2\xAF"; // "Ã¼nÃ¯" in UTF-8
+    struct Row {
+        const char* name;
+        std::vector<std::string> folders;
+        std::string named; // the folder the stored text names, holding the list
+    };
+    const std::vector<Row> rows = {
+        {"settings of an earlier version naming a folder beyond ASCII", {unicode}, unicode},
+        {"a real folder whose name looks twice encoded", {twice}, twice},
+        {"both folders there", {unicode, twice}, twice},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir config;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(config.path().string()));
+        TempDir dir;
+        for (const std::string& folder : row.folders) {
+            fs::create_directory(dir.file(folder));
+        }
+        const std::string folder = dir.file(row.named);
+        const std::string list = folder + "/list.txt";
+        TempDir::write_to(list, kList);
+        // The text both ways of writing it give.
+        const std::string storedFolder = dir.file(unicode);
+        {
+            QSettings old(QSettings::NativeFormat, QSettings::UserScope, "VELDRIX", "VELDRIX");
+            old.setValue("Setup/File", QString::fromLatin1((storedFolder + "/list.txt").c_str()));
+            old.setValue("Setup/Path", QString::fromLatin1(storedFolder.c_str()));
+            old.setValue("Setup/Sort", "0");
+        }
+        const std::string confFile = config.file("VELDRIX/VELDRIX.conf");
+        const std::vector<std::string> before = PathLines(TempDir::read(confFile));
+        ASSERT_EQ(before.size(), 2u);
+
+        StoreRig rig;
+        {
+            frmUBC780XLT window(rig.platform());
+            window.StartUp();
+            EXPECT_EQ(window.state().ChannelCount, 10);
+            EXPECT_EQ(window.state().ListFile, list);
+            EXPECT_EQ(window.state().WorkDir, folder);
+            EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(),
+                      QString::fromUtf8(list.c_str()));
+            window.close();
+        }
+        EXPECT_EQ(rig.store.lastWriteFailure(), std::nullopt);
+        EXPECT_EQ(PathLines(TempDir::read(confFile)), before);
     }
-    const std::string conf = TempDir::read(config.file("VELDRIX/VELDRIX.conf"));
-    EXPECT_NE(conf.find("File=" + list + "\n"), std::string::npos) << conf;
 }
 
 } // namespace

@@ -90,28 +90,102 @@ TEST_F(SettingsStoreTest, PathsAreStoredAsTheFileSystemsTextAndComeBackExactly) 
     }
 }
 
+// A stored text names what it says. Only when that is nothing, and the same text
+// read as earlier versions wrote it (one character per byte: "Ã¼" for "ü") names
+// something, is it read the earlier way.
 TEST_F(SettingsStoreTest, PathsTypedIntoTheFileOrStoredByEarlierVersionsAreFound) {
-    const std::string unicode = "/home/u/\xC3\xBCn\xC3\xAF"; // "ünï" in UTF-8
+    const std::string unicode = "\xC3\xBCn\xC3\xAF";               // "ünï" in UTF-8
+    const std::string twice = "\xC3\x83\xC2\xBCn\xC3\x83\xC2\xAF"; // "Ã¼nÃ¯" in UTF-8
     struct Row {
         const char* name;
-        QString stored;
-        std::string path;
+        QString stored; // the folder's name as the store holds it
+        std::vector<std::string> folders;
+        std::string named;
     };
     const std::vector<Row> rows = {
-        {"typed in UTF-8 by an editor", QString::fromUtf8(unicode.c_str()), unicode},
-        {"stored one character per byte, twice encoded", QString::fromLatin1(unicode.c_str()),
+        {"typed in UTF-8 by an editor", QString::fromUtf8(unicode.c_str()), {unicode}, unicode},
+        {"stored by an earlier version, twice encoded",
+         QString::fromLatin1(unicode.c_str()),
+         {unicode},
          unicode},
-        {"plain", "/home/u/lists", "/home/u/lists"},
+        {"a real folder whose name looks twice encoded",
+         QString::fromUtf8(twice.c_str()),
+         {twice},
+         twice},
+        {"both folders there: the text as it stands",
+         QString::fromUtf8(twice.c_str()),
+         {unicode, twice},
+         twice},
+        {"neither folder there: the text as it stands",
+         QString::fromUtf8(twice.c_str()),
+         {},
+         twice},
+        {"plain", "lists", {"lists"}, "lists"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string base = dir.file("row" + std::to_string(++n));
+        fs::create_directories(base);
+        for (const std::string& folder : row.folders) {
+            fs::create_directory(base + "/" + folder);
+        }
+        {
+            QSettings raw(QString::fromStdString(file()), QSettings::IniFormat);
+            raw.setValue("Setup/Path", QString::fromStdString(base + "/") + row.stored);
+        }
+        EXPECT_EQ(QtSettingsStore().readPath("Path", "fallback"), base + "/" + row.named);
+    }
+    EXPECT_EQ(QtSettingsStore().readPath("File", "fallback"), "fallback");
+}
+
+// Whatever form a value was found in, writing back what its read gave leaves it as it
+// was; a value that changed is stored in today's form.
+TEST_F(SettingsStoreTest, AValueWrittenBackUnchangedKeepsTheFormItWasFoundIn) {
+    fs::create_directories(dir.file("VELDRIX"));
+    const std::string unicode = dir.file("\xC3\xBCn\xC3\xAF"); // "ünï" in UTF-8
+    fs::create_directory(unicode);
+    const std::string twice = dir.file("\xC3\x83\xC2\xBC"); // a real folder "Ã¼"
+    fs::create_directory(twice);
+    // The line in the file, as an earlier version or a person left it.
+    const std::string earlierLine = "Path=" + dir.file("\xC3\x83\xC2\xBCn\xC3\x83\xC2\xAF");
+    struct Row {
+        const char* name;
+        std::string key;
+        std::string line;
+        std::string read; // what the read gives
+        bool path;
+    };
+    const std::vector<Row> rows = {
+        {"a path stored by an earlier version", "Path", earlierLine, unicode, true},
+        {"a real folder whose name looks twice encoded, typed in as text", "Path", "Path=" + twice,
+         twice, true},
+        {"a path stored as bytes", "File", "File=@ByteArray(/tmp/list.txt)", "/tmp/list.txt", true},
+        {"a character beyond one byte", "Freq", "Freq=146.5\xCE\xA9", "146.5?", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        {
-            QSettings raw(QString::fromStdString(file()), QSettings::IniFormat);
-            raw.setValue("Setup/Path", row.stored);
+        dir.write("VELDRIX/VELDRIX.conf", "[Setup]\n" + row.line + "\n");
+        QtSettingsStore store;
+        const std::string value = row.path ? store.readPath(row.key, "") : store.read(row.key, "");
+        EXPECT_EQ(value, row.read);
+        if (row.path) {
+            store.writePath(row.key, value);
+        } else {
+            store.write(row.key, value);
         }
-        EXPECT_EQ(QtSettingsStore().readPath("Path", "fallback"), row.path);
+        EXPECT_EQ(TempDir::read(file()), "[Setup]\n" + row.line + "\n");
     }
-    EXPECT_EQ(QtSettingsStore().readPath("File", "fallback"), "fallback");
+
+    // Once another value was written, the first one is stored as the file system names it.
+    dir.write("VELDRIX/VELDRIX.conf", "[Setup]\n" + earlierLine + "\n");
+    QtSettingsStore store;
+    ASSERT_EQ(store.readPath("Path", ""), unicode);
+    store.writePath("Path", unicode);
+    EXPECT_EQ(TempDir::read(file()), "[Setup]\n" + earlierLine + "\n");
+    store.writePath("Path", dir.file("other"));
+    store.writePath("Path", unicode);
+    EXPECT_EQ(TempDir::read(file()), "[Setup]\nPath=" + unicode + "\n");
 }
 
 TEST_F(SettingsStoreTest, CorruptFileGivesFallbacksAndIsReplacedOnWrite) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <optional>
 
 namespace veldrix {
 
@@ -25,24 +26,39 @@ std::string Bytes(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// The path a stored text names. Earlier versions stored a path one character per
-// byte, so that a UTF-8 name shows twice encoded ("Ã¼" for "ü"): such a text holds
-// no character past U+00FF, and its bytes are UTF-8 with at least one that is not
-// ASCII. Read so, it names the same file as before.
-QByteArray PathFromText(const QString& text) {
-    bool oneCharacterPerByte = true;
+// Earlier versions stored a path one character per byte, so that a UTF-8 name
+// shows twice encoded ("Ã¼" for "ü"): such a text holds no character past U+00FF,
+// and its bytes are UTF-8 with at least one that is not ASCII. The bytes it would
+// name read so, if it can be such a text.
+std::optional<QByteArray> EarlierForm(const QString& text) {
     for (const QChar c : text) {
-        oneCharacterPerByte = oneCharacterPerByte && c.unicode() <= 0xFF;
-    }
-    if (oneCharacterPerByte) {
-        const QByteArray bytes = text.toLatin1();
-        const bool beyondAscii =
-            std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
-        if (beyondAscii && bytes.isValidUtf8()) {
-            return bytes;
+        if (c.unicode() > 0xFF) {
+            return std::nullopt;
         }
     }
-    return QFile::encodeName(text);
+    const QByteArray bytes = text.toLatin1();
+    const bool beyondAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
+    if (beyondAscii && bytes.isValidUtf8()) {
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+bool Exists(const QByteArray& path) {
+    return QFileInfo::exists(QFile::decodeName(path));
+}
+
+// The path a stored text names: the text as the file system's, unless that names
+// nothing and the same text read the earlier way names something.
+QByteArray PathFromText(const QString& text) {
+    const QByteArray literal = QFile::encodeName(text);
+    if (const std::optional<QByteArray> earlier = EarlierForm(text)) {
+        if (!Exists(literal) && Exists(*earlier)) {
+            return *earlier;
+        }
+    }
+    return literal;
 }
 
 } // namespace
@@ -60,11 +76,13 @@ std::string QtSettingsStore::read(const std::string& key, const std::string& fal
     if (!value.isValid()) {
         return fallback;
     }
-    return Bytes(value.toString().toLatin1());
+    return remember(key, Bytes(value.toString().toLatin1()), value);
 }
 
 void QtSettingsStore::write(const std::string& key, const std::string& value) {
-    store(key, QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())));
+    if (!writeBackFound(key, value)) {
+        store(key, QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())));
+    }
 }
 
 std::string QtSettingsStore::readPath(const std::string& key, const std::string& fallback) {
@@ -73,19 +91,39 @@ std::string QtSettingsStore::readPath(const std::string& key, const std::string&
         return fallback;
     }
     if (value.typeId() == QMetaType::QByteArray) {
-        return Bytes(value.toByteArray());
+        return remember(key, Bytes(value.toByteArray()), value);
     }
-    return Bytes(PathFromText(value.toString()));
+    return remember(key, Bytes(PathFromText(value.toString())), value);
 }
 
 void QtSettingsStore::writePath(const std::string& key, const std::string& path) {
+    if (writeBackFound(key, path)) {
+        return;
+    }
     const QByteArray bytes = QByteArray::fromStdString(path);
     const QString text = QFile::decodeName(bytes);
-    if (PathFromText(text) == bytes) {
+    // As text only when it reads back as this path whatever the disk holds.
+    if (QFile::encodeName(text) == bytes && !EarlierForm(text)) {
         store(key, text);
     } else {
         store(key, bytes);
     }
+}
+
+std::string QtSettingsStore::remember(const std::string& key, std::string given,
+                                      const QVariant& stored) {
+    found_[key] = Found{given, stored};
+    return given;
+}
+
+bool QtSettingsStore::writeBackFound(const std::string& key, const std::string& value) {
+    const auto it = found_.find(key);
+    if (it == found_.end() || it->second.given != value) {
+        found_.erase(key);
+        return false;
+    }
+    store(key, it->second.stored);
+    return true;
 }
 
 void QtSettingsStore::store(const std::string& key, const QVariant& value) {

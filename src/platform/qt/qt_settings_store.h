@@ -5,6 +5,7 @@
 #include "platform/settings_store.h"
 
 #include <QVariant>
+#include <map>
 #include <string>
 
 namespace veldrix {
@@ -20,12 +21,15 @@ public:
     // Values are stored as text, one character per byte, so that any byte string
     // comes back exactly. A store that cannot be read gives the fallbacks.
     std::string read(const std::string& key, const std::string& fallback) override;
-    // Writes through to the store at once.
+    // Writes through to the store at once. A value that is what the last read of
+    // its key gave is stored back exactly as it was found, in whatever form: a
+    // value nobody changed is never rewritten.
     void write(const std::string& key, const std::string& value) override;
     // Paths are stored as the file system's text. One that is not such text, or that
-    // would read back otherwise, is stored as its bytes (@ByteArray in the INI file).
-    // A path stored one character per byte, as earlier versions did, still reads as
-    // the same path.
+    // could read back otherwise, is stored as its bytes (@ByteArray in the INI file).
+    // A stored text is taken as it stands; only when it names nothing that exists
+    // and its characters taken as bytes do (how earlier versions stored a name
+    // beyond ASCII, "Ã¼" for "ü"), it names that. Written back as `write` does.
     std::string readPath(const std::string& key, const std::string& fallback) override;
     void writePath(const std::string& key, const std::string& path) override;
 
@@ -35,8 +39,17 @@ public:
     MaybeFailure lastWriteFailure() const override { return lastWriteFailure_; }
 
 private:
+    // What a read gave for a key, and the value the store held for it then.
+    struct Found {
+        std::string given;
+        QVariant stored;
+    };
+    std::string remember(const std::string& key, std::string given, const QVariant& stored);
+    // Stores the value found for `key` when `value` is what its read gave.
+    bool writeBackFound(const std::string& key, const std::string& value);
     void store(const std::string& key, const QVariant& value);
 
+    std::map<std::string, Found> found_;
     MaybeFailure lastWriteFailure_;
 };
 

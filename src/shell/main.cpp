@@ -2,11 +2,30 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_settings_store.h"
 #include "shell/main_window.h"
+#include "shell/own_options.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifndef VELDRIX_VERSION
+#define VELDRIX_VERSION "0"
+#endif
 
 int main(int argc, char** argv) {
+    // Before QApplication, which ends the program when there is no display.
+    if (const auto answer = veldrix::OwnOptionAnswer(
+            std::vector<std::string>(argv + 1, argv + argc), VELDRIX_VERSION)) {
+        std::cout << *answer << std::flush;
+        if (!std::cout) {
+            std::cerr << "veldrix: could not write to standard output\n";
+            return 1;
+        }
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("VELDRIX");
     QApplication::setOrganizationName("VELDRIX");

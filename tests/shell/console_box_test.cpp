@@ -10,6 +10,20 @@
 namespace veldrix {
 namespace {
 
+// The box shows `line` as one line in as few pieces as it may be cut into.
+void ExpectOneLineInPieces(const QPlainTextEdit& box, const QString& line) {
+    QString whole;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(static_cast<std::size_t>(b.length() - 1), ConsoleBox::kLongestShownLine);
+        whole += b.text();
+    }
+    EXPECT_EQ(whole, line);
+    EXPECT_EQ(box.document()->blockCount(),
+              static_cast<int>(
+                  (static_cast<std::size_t>(line.size()) + ConsoleBox::kLongestShownLine - 1) /
+                  ConsoleBox::kLongestShownLine));
+}
+
 TEST(ConsoleBox, KeepsEveryCharacterAndEndsALineOnlyAtCrLf) {
     QPlainTextEdit box;
     ConsoleBox console(&box);
@@ -159,15 +173,8 @@ TEST(ConsoleBox, ALineWithoutEndIsShownInPieces) {
     console.flush();
 
     EXPECT_EQ(console.ConsoleText(), sent);
-    QString whole;
-    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_LE(static_cast<std::size_t>(b.length() - 1), ConsoleBox::kLongestShownLine);
-        whole += b.text();
-    }
-    EXPECT_EQ(whole, QString::fromLatin1(sent.data(), static_cast<qsizetype>(sent.size())));
-    EXPECT_EQ(box.document()->blockCount(),
-              static_cast<int>((sent.size() + ConsoleBox::kLongestShownLine - 1) /
-                               ConsoleBox::kLongestShownLine));
+    ExpectOneLineInPieces(box,
+                          QString::fromLatin1(sent.data(), static_cast<qsizetype>(sent.size())));
 }
 
 // The scanner ends each answer with a lone CR: answers that no CR LF follows stay on
@@ -190,16 +197,8 @@ TEST(ConsoleBox, AnswersWithoutCrLfShareOneLineShownInPieces) {
     console.flush();
 
     EXPECT_EQ(console.ConsoleText(), sent);
-    QString whole;
-    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_LE(static_cast<std::size_t>(b.length() - 1), ConsoleBox::kLongestShownLine);
-        whole += b.text();
-    }
-    EXPECT_EQ(whole, expected) << "the last CR waits for what follows it";
-    EXPECT_EQ(box.document()->blockCount(),
-              static_cast<int>(
-                  (static_cast<std::size_t>(expected.size()) + ConsoleBox::kLongestShownLine - 1) /
-                  ConsoleBox::kLongestShownLine));
+    SCOPED_TRACE("the last CR waits for what follows it");
+    ExpectOneLineInPieces(box, expected);
 }
 
 TEST(ConsoleBox, WhereTheLastBreaksBegin) {

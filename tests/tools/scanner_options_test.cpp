@@ -21,8 +21,10 @@ TEST(ScannerOptions, DefaultsWithoutArguments) {
     EXPECT_EQ(o.delayMs, 20.0);
     EXPECT_EQ(o.jitterMs, 0.0);
     EXPECT_EQ(o.bands, BandCheck::Receiver);
-    EXPECT_FALSE(o.faults.silent);
-    EXPECT_FALSE(o.faults.garbage);
+    EXPECT_FALSE(o.overlapReplies);
+    EXPECT_EQ(o.faults.answer, std::nullopt);
+    EXPECT_EQ(o.faults.target, FaultTarget::Any);
+    EXPECT_EQ(o.faults.channel, 0);
     EXPECT_EQ(o.faults.every, 1);
     EXPECT_EQ(o.faults.vanishAfter, 0);
     EXPECT_FALSE(o.force);
@@ -42,12 +44,20 @@ TEST(ScannerOptions, EachOptionSetsItsOwnField) {
         {{"--delay-ms", "2.5"}, [](Options& o) { o.delayMs = 2.5; }},
         {{"--jitter-ms", "1"}, [](Options& o) { o.jitterMs = 1; }},
         {{"--seed", "42"}, [](Options& o) { o.seed = 42; }},
-        {{"--silent"}, [](Options& o) { o.faults.silent = true; }},
-        {{"--garbage"}, [](Options& o) { o.faults.garbage = true; }},
+        {{"--overlap-replies"}, [](Options& o) { o.overlapReplies = true; }},
+        {{"--silent"}, [](Options& o) { o.faults.answer = AnswerFault::Silent; }},
+        {{"--garbage"}, [](Options& o) { o.faults.answer = AnswerFault::Garbage; }},
+        {{"--fault", "other-channel"},
+         [](Options& o) { o.faults.answer = AnswerFault::OtherChannel; }},
+        {{"--fault=huge"}, [](Options& o) { o.faults.answer = AnswerFault::Huge; }},
+        {{"--fault-on", "tags"}, [](Options& o) { o.faults.target = FaultTarget::Tags; }},
+        {{"--fault-channel", "7"}, [](Options& o) { o.faults.channel = 7; }},
         {{"--late-ms", "300"}, [](Options& o) { o.faults.lateMs = 300; }},
         {{"--fault-every", "3"}, [](Options& o) { o.faults.every = 3; }},
         {{"--faults-after", "4"}, [](Options& o) { o.faults.after = 4; }},
         {{"--vanish-after", "10"}, [](Options& o) { o.faults.vanishAfter = 10; }},
+        {{"--vanish-before-channel", "30"}, [](Options& o) { o.faults.vanishBeforeChannel = 30; }},
+        {{"--vanish-after-channel=500"}, [](Options& o) { o.faults.vanishAfterChannel = 500; }},
         {{"--keep-channel", "500"}, [](Options& o) { o.faults.keepChannel = 500; }},
         {{"--bands", "wide"}, [](Options& o) { o.bands = BandCheck::Wide; }},
         {{"--bands=receiver"}, [](Options& o) { o.bands = BandCheck::Receiver; }},
@@ -85,6 +95,12 @@ TEST(ScannerOptions, RefusesBadArguments) {
         {"delay with a comma", {"--delay-ms", "2,5"}},
         {"fault every 0", {"--fault-every", "0"}},
         {"kept channel 501", {"--keep-channel", "501"}},
+        {"unknown fault", {"--fault", "late"}},
+        {"fault named in capitals", {"--fault", "OK"}},
+        {"unknown fault target", {"--fault-on", "all"}},
+        {"fault channel 0", {"--fault-channel", "0"}},
+        {"vanish before channel 501", {"--vanish-before-channel", "501"}},
+        {"value given to the overlap switch", {"--overlap-replies=1"}},
         {"unknown bands", {"--bands", "all"}},
         {"missing value", {"--port"}},
         {"value given to a switch", {"--silent=1"}},

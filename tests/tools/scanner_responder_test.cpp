@@ -42,15 +42,55 @@ TEST(ScannerResponder, SendsEachByteAtLineSpeedAfterTheDelay) {
 
 TEST(ScannerResponder, QueuesACommandThatArrivesWhileAnAnswerGoesOut) {
     const double c = CharMs(9600);
-    ScannerCore core;
-    Responder responder(core, Line(9600, 20));
-    responder.receive(0, "MA001\r\n");
-    responder.receive(10, "VR\r\n");
     const double lineEnd = 6 * c + 20 + 35 * c;
-    EXPECT_EQ(responder.takeDue(lineEnd), kLine1);
-    // The second answer's delay has long passed: it follows without a gap.
-    EXPECT_NEAR(responder.nextDueMs(), lineEnd + c, 1e-9);
-    EXPECT_EQ(responder.takeDue(kForever), "VR1.00\r");
+    struct Row {
+        const char* name;
+        bool overlap;
+        double secondStartsMs; // the first byte of the answer to VR
+    };
+    const std::vector<Row> rows = {
+        // The scanner starts on VR once the channel line has gone: a delay of its own.
+        {"one after another", false, lineEnd + 20 + c},
+        // VR's delay has long passed by then: its answer follows without a gap.
+        {"overlapping", true, lineEnd + c},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options = Line(9600, 20);
+        options.overlapReplies = row.overlap;
+        ScannerCore core;
+        Responder responder(core, options);
+        responder.receive(0, "MA001\r\n");
+        responder.receive(10, "VR\r\n");
+        EXPECT_EQ(responder.takeDue(lineEnd), kLine1);
+        EXPECT_NEAR(responder.nextDueMs(), row.secondStartsMs, 1e-9);
+        EXPECT_EQ(responder.takeDue(kForever), "VR1.00\r");
+    }
+}
+
+TEST(ScannerResponder, DelaysOfCommandsSentTogetherAddUpUnlessTheyOverlap) {
+    const double c = CharMs(19200);
+    // "MA001\r" ends at byte 6 and "MA002\r" at byte 12; each answer is 35 bytes.
+    const double first = 6 * c + 30 + 35 * c;
+    struct Row {
+        const char* name;
+        bool overlap;
+        double lastCrMs;
+    };
+    const std::vector<Row> rows = {
+        {"one after another", false, first + 30 + 35 * c},
+        {"overlapping", true, first + 35 * c},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options = Line(19200, 30);
+        options.overlapReplies = row.overlap;
+        ScannerCore core;
+        Responder responder(core, options);
+        responder.receive(0, "MA001\rMA002\r");
+        EXPECT_EQ(responder.takeDue(row.lastCrMs - 0.01).size(), 69u);
+        EXPECT_EQ(responder.takeDue(row.lastCrMs + 0.01), "\r");
+    }
 }
 
 TEST(ScannerResponder, CommandsWrittenTogetherArriveOneAfterAnother) {
@@ -99,13 +139,21 @@ struct FaultRow {
 TEST(ScannerResponder, AppliesFaults) {
     const std::vector<FaultRow> rows = {
         {"no fault", {}, {"VR1.00\r", "VR1.00\r", "VR1.00\r"}},
-        {"silent", {.silent = true}, {"", "", ""}},
-        {"garbage", {.garbage = true}, {"?", "?", "?"}},
-        {"silent every second command", {.silent = true, .every = 2}, {"VR1.00\r", "", "VR1.00\r"}},
+        {"silent", {.answer = AnswerFault::Silent}, {"", "", ""}},
+        {"garbage", {.answer = AnswerFault::Garbage}, {"?", "?", "?"}},
+        {"NG", {.answer = AnswerFault::Ng}, {"NG\r", "NG\r", "NG\r"}},
+        {"silent every second command",
+         {.answer = AnswerFault::Silent, .every = 2},
+         {"VR1.00\r", "", "VR1.00\r"}},
         {"garbage every third command",
-         {.garbage = true, .every = 3},
+         {.answer = AnswerFault::Garbage, .every = 3},
          {"VR1.00\r", "VR1.00\r", "?"}},
-        {"silent after two commands", {.silent = true, .after = 2}, {"VR1.00\r", "VR1.00\r", ""}},
+        {"silent after two commands",
+         {.answer = AnswerFault::Silent, .after = 2},
+         {"VR1.00\r", "VR1.00\r", ""}},
+        {"OK to channel reads: VR is none",
+         {.answer = AnswerFault::Ok, .target = FaultTarget::Reads},
+         {"VR1.00\r", "VR1.00\r", "VR1.00\r"}},
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,6 +179,56 @@ TEST(ScannerResponder, AppliesFaults) {
     }
 }
 
+// A backup's reads of channels 6 to 9, each line then tag, against faults aimed at them.
+TEST(ScannerResponder, FaultsHitOnlyTheCommandsTheyAimAt) {
+    const std::string line6 = "C006 F00000000 TF DF LF AF RF N000\r";
+    const std::string line7 = "C007 F00000000 TF DF LF AF RF N000\r";
+    const std::string line8 = "C008 F00000000 TF DF LF AF RF N000\r";
+    const std::string line9 = "C009 F00000000 TF DF LF AF RF N000\r";
+    const std::vector<std::string> reads = {"PM006", "TA C 006", "PM007", "TA C 007",
+                                            "PM008", "TA C 008", "PM009", "TA C 009"};
+    struct Row {
+        const char* name;
+        Faults faults;
+        std::vector<std::string> answers; // per read above
+    };
+    const std::vector<Row> rows = {
+        {"channel 7's line read answered OK",
+         {.answer = AnswerFault::Ok, .target = FaultTarget::Lines, .channel = 7},
+         {line6, "TA C 006 \r", "OK\r", "TA C 007 \r", line8, "TA C 008 \r", line9,
+          "TA C 009 \r"}},
+        {"both reads of channel 7 answered ERR",
+         {.answer = AnswerFault::Err, .channel = 7},
+         {line6, "TA C 006 \r", "ERR\r", "ERR\r", line8, "TA C 008 \r", line9, "TA C 009 \r"}},
+        {"channel 7's tag read answered for channel 8",
+         {.answer = AnswerFault::OtherChannel, .target = FaultTarget::Tags, .channel = 7},
+         {line6, "TA C 006 \r", line7, "TA C 008 \r", line8, "TA C 008 \r", line9,
+          "TA C 009 \r"}},
+        {"every second line read answered with the next channel's",
+         {.answer = AnswerFault::OtherChannel, .target = FaultTarget::Lines, .every = 2},
+         {line6, "TA C 006 \r", line8, "TA C 007 \r", line8, "TA C 008 \r",
+          "C010 F00000000 TF DF LF AF RF N000\r", "TA C 009 \r"}},
+        {"line reads cut short after the first",
+         {.answer = AnswerFault::Cut, .target = FaultTarget::Lines, .after = 1},
+         {line6, "TA C 006 \r", "C007 F00000000 TF\r", "TA C 007 \r", "C008 F00000000 TF\r",
+          "TA C 008 \r", "C009 F00000000 TF\r", "TA C 009 \r"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options = Line(9600, 0);
+        options.faults = row.faults;
+        ScannerCore core;
+        Responder responder(core, options);
+        ASSERT_EQ(reads.size(), row.answers.size());
+        double now = 0;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            responder.receive(now, reads[i] + "\r");
+            now += 1000;
+            EXPECT_EQ(responder.takeDue(now), row.answers[i]) << reads[i];
+        }
+    }
+}
+
 TEST(ScannerResponder, LateAnswersStartLaterByTheLateTime) {
     const double c = CharMs(9600);
     Options options = Line(9600, 20);
@@ -141,17 +239,52 @@ TEST(ScannerResponder, LateAnswersStartLaterByTheLateTime) {
     EXPECT_NEAR(responder.nextDueMs(), 3 * c + 320 + c, 1e-9);
 }
 
-TEST(ScannerResponder, VanishesAfterItsCommandsAreAnswered) {
-    Options options = Line(9600, 0);
-    options.faults.vanishAfter = 2;
-    ScannerCore core;
-    Responder responder(core, options);
-    responder.receive(0, "VR\r\nAT\r\n\r\nKEY00\r\n");
-    EXPECT_EQ(responder.commandsReceived(), 2); // the empty line is no command
-    EXPECT_FALSE(responder.finished());
-    EXPECT_EQ(responder.takeDue(kForever), "VR1.00\rATF\r");
-    EXPECT_TRUE(responder.finished());
-    EXPECT_EQ(core.lastKey(), ""); // the third command was never read
+TEST(ScannerResponder, VanishesAfterItsCommandsOrAtAChannel) {
+    struct Row {
+        const char* name;
+        Faults faults;
+        int commands;           // read before the line closes
+        std::string answers;    // all that goes out
+        std::string lastKey;    // KEY00 is carried out only when read
+        long channel3Frequency; // PM003 with a frequency is carried out only when read
+    };
+    const std::vector<Row> rows = {
+        {"after two commands", {.vanishAfter = 2}, 2, "VR1.00\rATF\r", "", 0},
+        {"before channel 3 is read",
+         {.vanishBeforeChannel = 3},
+         4,
+         "VR1.00\rATF\rOK\rOK\r",
+         "00",
+         1455000},
+        {"after channel 3 is read",
+         {.vanishAfterChannel = 3},
+         5,
+         "VR1.00\rATF\rOK\rOK\rC003 F01455000 TF DF LF AF RF N000\r",
+         "00",
+         1455000},
+        {"at a channel never read",
+         {.vanishBeforeChannel = 4},
+         6,
+         "VR1.00\rATF\rOK\rOK\rC003 F01455000 TF DF LF AF RF N000\rTA C 003 \r",
+         "00",
+         1455000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options = Line(9600, 0);
+        options.faults = row.faults;
+        ScannerCore core;
+        Responder responder(core, options);
+        // Programming channel 3 is no read of it; the empty line is no command.
+        responder.receive(0, "VR\r\nAT\r\n\r\nKEY00\r\nPM003 01455000\r\nPM003\r\nTA C 003\r");
+        EXPECT_EQ(responder.commandsReceived(), row.commands);
+        const bool vanishes = row.commands < 6;
+        EXPECT_FALSE(responder.finished());
+        EXPECT_EQ(responder.takeDue(kForever), row.answers);
+        EXPECT_EQ(responder.finished(), vanishes);
+        EXPECT_EQ(core.lastKey(), row.lastKey);
+        EXPECT_EQ(core.channel(3).frequency, row.channel3Frequency);
+    }
 }
 
 TEST(ScannerResponder, AKeptChannelAnswersOkButTakesNoFrequency) {

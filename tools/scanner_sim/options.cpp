@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -45,6 +46,15 @@ std::pair<const std::string, Setter> Text(const std::string& flag,
             }};
 }
 
+// "silent, garbage, ..., huge": the names --fault takes.
+std::string FaultNames() {
+    std::string names;
+    for (const AnswerFaultRow& row : kAnswerFaults) {
+        names += (names.empty() ? "" : ", ") + std::string(row.name);
+    }
+    return names;
+}
+
 constexpr double kAnyMs = std::numeric_limits<double>::infinity();
 constexpr int kAnyCount = std::numeric_limits<int>::max();
 
@@ -87,6 +97,33 @@ const std::map<std::string, Setter>& ValueOptions() {
         Number<int>(
             "--vanish-after", [](Options& o) -> int& { return o.faults.vanishAfter; }, 1, kAnyCount,
             "a count of 1 or more"),
+        Number<int>(
+            "--vanish-before-channel",
+            [](Options& o) -> int& { return o.faults.vanishBeforeChannel; }, 1, kChannelCount,
+            "a channel from 1 to 500"),
+        Number<int>(
+            "--vanish-after-channel", [](Options& o) -> int& { return o.faults.vanishAfterChannel; },
+            1, kChannelCount, "a channel from 1 to 500"),
+        Number<int>(
+            "--fault-channel", [](Options& o) -> int& { return o.faults.channel; }, 1,
+            kChannelCount, "a channel from 1 to 500"),
+        {"--fault",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             o.faults.answer = AnswerFaultNamed(v);
+             if (!o.faults.answer) {
+                 return Bad("--fault", v, "one of " + FaultNames());
+             }
+             return std::nullopt;
+         }},
+        {"--fault-on",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             const std::optional<FaultTarget> target = FaultTargetNamed(v);
+             if (!target) {
+                 return Bad("--fault-on", v, "any, reads, lines or tags");
+             }
+             o.faults.target = *target;
+             return std::nullopt;
+         }},
         {"--bands",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (v == "wide") {
@@ -120,11 +157,15 @@ std::variant<Options, HelpRequest, std::string> ParseOptions(const std::vector<s
         }
         if (!inlineValue) {
             if (flag == "--silent") {
-                options.faults.silent = true;
+                options.faults.answer = AnswerFault::Silent;
                 continue;
             }
             if (flag == "--garbage") {
-                options.faults.garbage = true;
+                options.faults.answer = AnswerFault::Garbage;
+                continue;
+            }
+            if (flag == "--overlap-replies") {
+                options.overlapReplies = true;
                 continue;
             }
             if (flag == "--force") {
@@ -152,34 +193,52 @@ std::variant<Options, HelpRequest, std::string> ParseOptions(const std::vector<s
 }
 
 std::string UsageText() {
-    return "usage: veldrix-scanner-sim [options]\n"
-           "A simulated UBC780XLT on a pseudo-terminal, linked as COMn in the ports folder.\n"
-           "  --port N          link the line as COMN (default 1)\n"
-           "  --ports-dir DIR   folder of the COMn links (default "
-           "$XDG_CONFIG_HOME/VELDRIX/ports, else ~/.config/VELDRIX/ports)\n"
-           "  --baud B          the keypad speed, 9600 or 19200 (default 9600): only a client\n"
-           "                    set to it and 8N1 is understood, and answers go out at it\n"
-           "  --delay-ms F      reply delay after a command's CR (default 20)\n"
-           "  --jitter-ms R     the delay varies uniformly by +/- R (default 0)\n"
-           "  --seed S          seed of the jitter and the garbage (default 1)\n"
-           "  --bands B         receiver: PM and RF take only the receiver's bands, 25-512,\n"
-           "                    806-956 without cellular, and 1240-1300 MHz, and answer NG\n"
-           "                    to others (default); wide: 25-1300 MHz\n"
-           "  --memory FILE     channel lines loaded at start (when the file exists) and\n"
-           "                    saved at exit\n"
-           "  --log FILE        every byte received (rx) and sent (tx), with ms since start;\n"
-           "                    bytes lost to a client at another speed or framing\n"
-           "                    (rx-garbled, tx-garbled) and why (note)\n"
-           "  --force           replace a COMn link that points to a live device\n"
-           "faults:\n"
-           "  --silent          answer nothing\n"
-           "  --late-ms X       answers start X ms later than the delay\n"
-           "  --garbage         random bytes ended by CR instead of each answer\n"
-           "  --fault-every K   the faults above hit only every K-th command (default 1)\n"
-           "  --faults-after N  the first N commands are answered well (default 0)\n"
-           "  --vanish-after N  after N commands, send what is queued, close the line, exit\n"
-           "  --keep-channel C  channel C keeps its frequency when programmed, yet PM\n"
-           "                    answers OK (a memory that does not take the write)\n";
+    std::string text =
+        "usage: veldrix-scanner-sim [options]\n"
+        "A simulated UBC780XLT on a pseudo-terminal, linked as COMn in the ports folder.\n"
+        "  --port N          link the line as COMN (default 1)\n"
+        "  --ports-dir DIR   folder of the COMn links (default "
+        "$XDG_CONFIG_HOME/VELDRIX/ports, else ~/.config/VELDRIX/ports)\n"
+        "  --baud B          the keypad speed, 9600 or 19200 (default 9600): only a client\n"
+        "                    set to it and 8N1 is understood, and answers go out at it\n"
+        "  --delay-ms F      reply delay (default 20): from a command's CR, or from the\n"
+        "                    end of the answer before it while that still goes out\n"
+        "  --overlap-replies a reply delay runs from its command's CR even while an\n"
+        "                    earlier answer goes out\n"
+        "  --jitter-ms R     the delay varies uniformly by +/- R (default 0)\n"
+        "  --seed S          seed of the jitter and the garbage (default 1)\n"
+        "  --bands B         receiver: PM and RF take only the receiver's bands, 25-512,\n"
+        "                    806-956 without cellular, and 1240-1300 MHz, and answer NG\n"
+        "                    to others (default); wide: 25-1300 MHz\n"
+        "  --memory FILE     channel lines loaded at start (when the file exists) and\n"
+        "                    saved at exit\n"
+        "  --log FILE        every byte received (rx) and sent (tx), with ms since start;\n"
+        "                    bytes lost to a client at another speed or framing\n"
+        "                    (rx-garbled, tx-garbled) and why (note)\n"
+        "  --force           replace a COMn link that points to a live device\n"
+        "faults:\n"
+        "  --fault F         the answers hit get, instead of their own:\n";
+    for (const AnswerFaultRow& row : kAnswerFaults) {
+        std::string name(row.name);
+        name.resize(std::max<std::size_t>(name.size() + 1, 16), ' ');
+        text += "                      " + name + std::string(row.sends) + "\n";
+    }
+    text += "  --silent          the same as --fault silent\n"
+            "  --garbage         the same as --fault garbage\n"
+            "  --late-ms X       the answers hit start X ms later than the delay\n"
+            "  --fault-on W      which commands may be hit: any (default), reads (MAnnn,\n"
+            "                    PMnnn, TA C nnn), lines (MAnnn, PMnnn) or tags (TA C nnn)\n"
+            "  --fault-channel C only those that read channel C\n"
+            "  --fault-every K   only every K-th of them (default 1)\n"
+            "  --faults-after N  none of the first N of them (default 0)\n"
+            "  --vanish-after N  after N commands, send what is queued, close the line, exit\n"
+            "  --vanish-before-channel C\n"
+            "                    the same when channel C's line is first read, unanswered\n"
+            "  --vanish-after-channel C\n"
+            "                    the same once that read of channel C is answered\n"
+            "  --keep-channel C  channel C keeps its frequency when programmed, yet PM\n"
+            "                    answers OK (a memory that does not take the write)\n";
+    return text;
 }
 
 std::string DefaultPortsDir(const char* xdgConfigHome, const char* home) {

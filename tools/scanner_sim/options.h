@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of veldrix-scanner-sim.
 
+#include "faults.h"
 #include "scanner_core.h"
 
 #include <cstdint>
@@ -11,14 +12,19 @@
 
 namespace veldrix::sim {
 
+// Which commands misbehave, and how. The faulty answers hit the commands `target` and
+// `channel` name, only every `every`-th of them and none of the first `after`.
 struct Faults {
-    bool silent = false;  // answer nothing
-    double lateMs = 0;    // added to the reply delay
-    bool garbage = false; // random bytes and a CR instead of the answer
-    int every = 1;        // the faults above hit only every K-th command
-    int after = 0;        // ... and none of the first N commands
-    int vanishAfter = 0;  // close the line and exit after N commands (0: never)
-    int keepChannel = 0;  // this channel takes no frequency, yet PM answers OK (0: none)
+    std::optional<AnswerFault> answer = std::nullopt; // what a hit command gets; none: its own
+    double lateMs = 0;                 // added to a hit command's reply delay
+    FaultTarget target = FaultTarget::Any;
+    int channel = 0; // only reads of this channel (0: any command the target names)
+    int every = 1;
+    int after = 0;
+    int vanishAfter = 0;         // close the line and exit after N commands (0: never)
+    int vanishBeforeChannel = 0; // ... when channel C's line is first read, unanswered
+    int vanishAfterChannel = 0;  // ... once that read of channel C is answered
+    int keepChannel = 0;         // this channel takes no frequency, yet PM answers OK (0: none)
 
     bool operator==(const Faults&) const = default;
 };
@@ -29,6 +35,9 @@ struct Options {
     int baud = scanner::kSlowBaud; // the factory's
     double delayMs = 20;
     double jitterMs = 0; // the delay varies uniformly by +/- this much
+    // A reply delay starts at its command's CR even while an earlier answer still goes
+    // out; without it, only once that answer has gone.
+    bool overlapReplies = false;
     std::uint64_t seed = 1;
     Faults faults;
     BandCheck bands = BandCheck::Receiver;

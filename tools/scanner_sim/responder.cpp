@@ -28,48 +28,54 @@ void Responder::receive(double nowMs, std::string_view bytes) {
         // A byte has arrived once its stop bit has.
         inFreeMs_ = std::max(nowMs, inFreeMs_) + charMs_;
         auto line = framer_.push(byte);
-        if (!line || line->empty()) {
-            continue;
+        if (!line || line->empty() || closing_) {
+            continue; // once the scanner is going away, nothing more is read
         }
-        if (faults.vanishAfter > 0 && commands_ >= faults.vanishAfter) {
-            continue; // the scanner is going away: nothing more is read
+        const std::optional<ChannelRead> read = ReadOf(*line);
+        const bool readsLine = read && !read->tag;
+        if (readsLine && read->channel == faults.vanishBeforeChannel) {
+            closing_ = true; // gone before this read could be carried out
+            continue;
         }
         ++commands_;
-        auto reply =
-            Keeps(faults, *line) ? std::optional<std::string>("OK\r") : core_.execute(*line);
-        bool hit = commands_ > faults.after && commands_ % faults.every == 0;
-        if (!reply || (hit && faults.silent)) {
-            continue;
+        const std::string own = Keeps(faults, *line) ? "OK\r" : core_.execute(*line).value_or("");
+        const bool hit = hits(*line);
+        const std::optional<std::string> sent =
+            hit && faults.answer ? FaultyAnswer(*faults.answer, *line, own, core_, random_)
+                                 : std::optional<std::string>(own);
+        if (sent) {
+            answer(inFreeMs_, hit ? faults.lateMs : 0.0, *sent);
         }
-        answer(inFreeMs_ + (hit ? faults.lateMs : 0.0), hit && faults.garbage ? garbage() : *reply);
+        closing_ = (faults.vanishAfter > 0 && commands_ >= faults.vanishAfter) ||
+                   (readsLine && read->channel == faults.vanishAfterChannel);
     }
 }
 
-void Responder::answer(double doneMs, const std::string& reply) {
+bool Responder::hits(const std::string& line) {
+    const Faults& faults = options_.faults;
+    if (!Targets(faults.target, faults.channel, line)) {
+        return false;
+    }
+    ++targeted_;
+    return targeted_ > faults.after && targeted_ % faults.every == 0;
+}
+
+void Responder::answer(double doneMs, double lateMs, const std::string& reply) {
     double delay = options_.delayMs;
     if (options_.jitterMs > 0) {
         std::uniform_real_distribution<double> spread(-options_.jitterMs, options_.jitterMs);
         delay = std::max(0.0, delay + spread(random_));
     }
-    // Answers queue behind each other; none is dropped.
-    double at = std::max(doneMs + delay, outFreeMs_);
+    delay += lateMs;
+    // Answers queue behind each other; none is dropped. One after another, the scanner
+    // starts on a command only once the answer before has gone.
+    double at = options_.overlapReplies ? std::max(doneMs + delay, outFreeMs_)
+                                        : std::max(doneMs, outFreeMs_) + delay;
     for (char byte : reply) {
         at += charMs_;
         out_.push_back({at, byte});
     }
     outFreeMs_ = at;
-}
-
-std::string Responder::garbage() {
-    std::uniform_int_distribution<int> length(1, 34);
-    std::uniform_int_distribution<int> value(0, 255);
-    std::string bytes;
-    for (int n = length(random_); n > 0; --n) {
-        char byte = static_cast<char>(value(random_));
-        bytes += byte == '\r' ? '?' : byte;
-    }
-    bytes += '\r';
-    return bytes;
 }
 
 std::string Responder::takeDue(double nowMs) {
@@ -92,8 +98,7 @@ double Responder::nextDueMs() const {
 }
 
 bool Responder::finished() const {
-    return options_.faults.vanishAfter > 0 && commands_ >= options_.faults.vanishAfter &&
-           out_.empty();
+    return closing_ && out_.empty();
 }
 
 } // namespace veldrix::sim

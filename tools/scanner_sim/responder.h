@@ -1,7 +1,9 @@
 #pragma once
 // The scanner on its serial line, in virtual time: what the program writes reaches the
 // scanner at line speed, each command is answered after the reply delay, and every byte
-// of the answer leaves at its own time. Pure: the caller supplies the clock (ms).
+// of the answer leaves at its own time. Commands are worked on one after another: a
+// delay starts once the answer before has gone out, unless the options let them
+// overlap. Pure: the caller supplies the clock (ms).
 
 #include "options.h"
 #include "scanner_core.h"
@@ -32,12 +34,13 @@ public:
     double nextDueMs() const;
 
     int commandsReceived() const { return commands_; }
-    // The vanish count was reached and its answers are out: close the line.
+    // A vanish fault was met and the answers before it are out: close the line.
     bool finished() const;
 
 private:
-    void answer(double doneMs, const std::string& reply);
-    std::string garbage();
+    // Whether the faults hit this command; counts the commands they may hit.
+    bool hits(const std::string& line);
+    void answer(double doneMs, double lateMs, const std::string& reply);
 
     struct Timed {
         double atMs;
@@ -53,6 +56,8 @@ private:
     double outFreeMs_ = 0; // when the outgoing line is next idle
     std::deque<Timed> out_;
     int commands_ = 0;
+    int targeted_ = 0; // commands the faults may hit
+    bool closing_ = false;
 };
 
 } // namespace veldrix::sim

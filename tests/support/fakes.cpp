@@ -13,6 +13,7 @@ MaybeFailure FakeSerialPort::open(int port, int baud) {
     }
     open_ = true;
     vanishPending_ = false;
+    vanishAtMs_.reset();
     gone_ = false;
     openedPort = port;
     openedBaud = baud;
@@ -86,7 +87,9 @@ bool FakeSerialPort::deliverDue(std::int64_t nowMs) {
     if (!open_) {
         return false;
     }
-    while (!scheduled_.empty() && scheduled_.begin()->first <= nowMs) {
+    // Nothing comes from a device after it has gone.
+    const std::int64_t until = vanishAtMs_ ? std::min(nowMs, *vanishAtMs_) : nowMs;
+    while (!scheduled_.empty() && scheduled_.begin()->first <= until) {
         buffer_ += scheduled_.begin()->second;
         scheduled_.erase(scheduled_.begin());
     }
@@ -101,13 +104,21 @@ std::optional<std::int64_t> FakeSerialPort::nextEventMs() const {
         return now;
     }
     if (scheduled_.empty()) {
-        return std::nullopt;
+        return vanishAtMs_;
+    }
+    if (vanishAtMs_) {
+        return std::min(*vanishAtMs_, scheduled_.begin()->first);
     }
     return scheduled_.begin()->first;
 }
 
 void FakeSerialPort::notify(std::int64_t nowMs) {
     now = nowMs;
+    // A device about to go first hands over what came before, until it is read.
+    if (vanishAtMs_ && nowMs >= *vanishAtMs_ && !deliverDue(nowMs)) {
+        vanishAtMs_.reset();
+        vanishPending_ = true;
+    }
     if (vanishPending_ && open_) {
         vanishPending_ = false;
         shut(); // a device that is gone closes whatever close() would say

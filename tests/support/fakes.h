@@ -51,6 +51,8 @@ public:
     // The device vanishes: the port closes and the listener hears of it at the next
     // yield; until it opens again, writes and reads fail as the real port's do then.
     void vanish() { vanishPending_ = true; }
+    // The same at virtual time `atMs`, after what has come by then was told.
+    void vanishAt(std::int64_t atMs) { vanishAtMs_ = atMs; }
     void notify(std::int64_t nowMs);
 
     // Scripting.
@@ -74,6 +76,7 @@ private:
 
     bool open_ = false;
     bool vanishPending_ = false;
+    std::optional<std::int64_t> vanishAtMs_;
     bool gone_ = false;
     SerialListener* listener_ = nullptr;
     std::string buffer_;

@@ -1,6 +1,7 @@
 #include "simulated_scanner.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace veldrix::testing {
 
@@ -39,8 +40,17 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
         const auto word = delayOf.find(Word(line));
         chosen = Delivery::After(word == delayOf.end() ? delayMs : word->second);
     }
-    const std::string text = chosen->text.value_or(own.value_or(""));
+    if (chosen->then == Delivery::Then::VanishesUnanswered) {
+        port.vanish();
+        return;
+    }
+    std::string text = chosen->text.value_or(own.value_or(""));
+    if (chosen->fault) {
+        text = sim::FaultyAnswer(*chosen->fault, line, own.value_or(""), core, random_)
+                   .value_or("");
+    }
     std::size_t at = 0;
+    std::int64_t lastMs = 0;
     for (const Delivery::Piece& piece : chosen->pieces) {
         if (at >= text.size()) {
             break;
@@ -52,7 +62,12 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
             break;
         }
         port.arriveAfter(text.substr(at, length), piece.afterMs);
+        lastMs = std::max(lastMs, piece.afterMs);
         at += length;
+    }
+    if (chosen->then == Delivery::Then::VanishesAnswered) {
+        // Gone a moment after the answer has come, so that the program has it.
+        port.vanishAt(port.now + lastMs + 1);
     }
 }
 
@@ -68,6 +83,17 @@ SimulatedScanner::Fault AfterLines(std::size_t answered, Delivery delivery) {
 SimulatedScanner::Fault ForLine(std::string line, Delivery delivery) {
     return [line, delivery](std::size_t, const std::string& heard) -> std::optional<Delivery> {
         if (heard != line) {
+            return std::nullopt;
+        }
+        return delivery;
+    };
+}
+
+SimulatedScanner::Fault ForReads(sim::FaultTarget target, int channel, Delivery delivery,
+                                 std::size_t every) {
+    auto seen = std::make_shared<std::size_t>(0);
+    return [=](std::size_t, const std::string& heard) -> std::optional<Delivery> {
+        if (!sim::Targets(target, channel, heard) || ++*seen % every != 0) {
             return std::nullopt;
         }
         return delivery;

@@ -4,6 +4,7 @@
 // the fault it arms, line by line, as the fault tables of a radio emulator do.
 
 #include "fakes.h"
+#include "faults.h"
 #include "scanner_core.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +28,16 @@ struct Delivery {
         std::size_t chars; // kRest: all that is left; kAllButOne: all but its last
         std::int64_t afterMs;
     };
+    // What the device does once the line is heard.
+    enum class Then {
+        Stays,
+        VanishesUnanswered, // gone at once: nothing of the answer comes
+        VanishesAnswered,   // gone just after the last piece has come
+    };
     std::vector<Piece> pieces;
-    std::optional<std::string> text; // sent instead of the scanner's own answer
+    std::optional<std::string> text;             // sent instead of the scanner's own answer
+    std::optional<sim::AnswerFault> fault = {};  // ... or this fault's answer
+    Then then = Then::Stays;
 
     static Delivery After(std::int64_t ms) { return {{{kRest, ms}}, {}}; }
     static Delivery Never() { return {}; }
@@ -38,6 +48,14 @@ struct Delivery {
     static Delivery Short(std::int64_t ms) { return {{{kAllButOne, ms}}, {}}; }
     static Delivery Instead(std::string text, std::int64_t ms) {
         return {{{kRest, ms}}, std::move(text)};
+    }
+    // The answer the simulator's fault of that name sends ("ok", "other-channel", ...).
+    static Delivery Faulty(sim::AnswerFault fault, std::int64_t ms) {
+        return {{{kRest, ms}}, {}, fault};
+    }
+    static Delivery VanishUnanswered() { return {{}, {}, {}, Then::VanishesUnanswered}; }
+    static Delivery VanishAnswered(std::int64_t ms) {
+        return {{{kRest, ms}}, {}, {}, Then::VanishesAnswered};
     }
 };
 
@@ -63,11 +81,19 @@ public:
 
 private:
     void answer(FakeSerialPort& port, const std::string& line);
+
+    std::mt19937_64 random_{1}; // the garbage of a faulty answer
 };
 
 // A fault for every line after the first `answered`: each of them gets `delivery`.
 SimulatedScanner::Fault AfterLines(std::size_t answered, Delivery delivery);
 // A fault for the line `line` (each time it is written): it gets `delivery`.
 SimulatedScanner::Fault ForLine(std::string line, Delivery delivery);
+// A fault for the lines `target` names, as the simulator's --fault-on and
+// --fault-channel do (`channel` 0: any), every `every`-th of them from the first:
+// each gets `delivery`. ForReads(Lines, 7, Delivery::Faulty(Ok, 30)) answers
+// channel 7's MA007 and PM007 with OK.
+SimulatedScanner::Fault ForReads(sim::FaultTarget target, int channel, Delivery delivery,
+                                 std::size_t every = 1);
 
 } // namespace veldrix::testing

@@ -183,7 +183,7 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     }
 
     ChildProcess simulator;
-    const QStringList args = {"--port",      QString::number(kPort),
+    QStringList args = {"--port",      QString::number(kPort),
                               "--ports-dir", QString::fromStdString(paths.ports),
                               "--baud",      QString::number(bench.baud),
                               "--delay-ms",  Number(bench.delayMs),
@@ -191,6 +191,9 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
                               "--seed",      QString::number(settings.seed),
                               "--log",       QString::fromStdString(paths.log),
                               "--memory",    QString::fromStdString(memory)};
+    if (settings.overlapReplies) {
+        args << "--overlap-replies";
+    }
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), args)) {
         result.note = "the simulator did not start: " + settings.simPath;
         return result;

@@ -35,6 +35,9 @@ struct BenchSettings {
     int channels = 500;     // rows uploaded; a read-back always polls all 500
     unsigned seed = 1;
     int idleMs = 3000; // how long the port stays open and quiet before the transfer
+    // The simulator lets the reply delays of commands sent together overlap; by
+    // default it works on them one after another.
+    bool overlapReplies = false;
 };
 
 struct CaseResult {

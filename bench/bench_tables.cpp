@@ -251,8 +251,8 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
     }
     std::cout << "\nThe program as run from a shell, start to exit (its probe included). "
                  "Time / full write: against the full write with the same backup choice. "
-                 "Floor as above, for stop and wait; the reads of a write ask two channels "
-                 "at a time and may go under it. Wrong: read-back lines not carrying their "
+                 "Floor as above, taken per group of lines sent together (the reads of a "
+                 "write ask two channels at a time). Wrong: read-back lines not carrying their "
                  "channel's own answer, or channels whose frequency in the simulator is not "
                  "the list's afterwards; (!) the run reported a problem.\n";
     std::cout << "\n| Frequency and tag of 500 channels | Baud | Reply delay | veldrix-cli read "

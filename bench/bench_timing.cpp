@@ -100,9 +100,10 @@ LineTiming TimeTheLine(std::string_view log, int baud) {
             ++answerBytes;
             if (atAnswerStart && !commandsDone.empty()) {
                 // The simulator sends an answer's first byte once the delay and that
-                // byte's own time on the line have passed. A delay that ran out while
-                // an earlier answer was still on the line (the answers to MA and ST
-                // of an upload) costs the line nothing beyond that answer.
+                // byte's own time on the line have passed; the delay runs from the
+                // command's end or from the answer before, whichever is later. With
+                // overlapping delays, one that ran out while an earlier answer was still
+                // on the line (the answers to MA and ST of an upload) costs nothing more.
                 const double from = std::max(commandsDone.front(), lastCrMs);
                 timing.drawnDelaySeconds += std::max(0.0, record.ms - from - charMs) / 1000.0;
                 commandsDone.pop_front();

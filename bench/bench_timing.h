@@ -17,8 +17,10 @@ struct LineTiming {
     // answer's CR leaving the simulator to the line's first byte reaching it.
     std::vector<double> turnaroundsMs;
     // The reply delays the simulator drew, summed: from the moment a command had
-    // crossed the line (10 bits a character) to its answer's first byte, less what
-    // of it passed while an earlier answer was still on the line.
+    // crossed the line (10 bits a character), or the answer before it had gone out if
+    // that was later, to its answer's first byte. Working on commands one after
+    // another, the simulator starts a delay only then; with overlapping delays, what
+    // passed while an earlier answer was still on the line costs the line nothing.
     double drawnDelaySeconds = 0;
     // Stop and wait at its best: for every group of lines the program sent at once,
     // from its first byte reaching the simulator to its last answer's CR, less the

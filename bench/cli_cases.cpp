@@ -51,7 +51,7 @@ public:
         if (!WriteFile(file("memory.txt"), memory)) {
             return "cannot write " + file("memory.txt");
         }
-        const QStringList args = {"--port",      "1",
+        QStringList args = {"--port",      "1",
                                   "--ports-dir", QString::fromStdString(file("ports")),
                                   "--baud",      QString::number(bench_.baud),
                                   "--delay-ms",  Number(bench_.delayMs),
@@ -59,6 +59,9 @@ public:
                                   "--seed",      QString::number(settings_.seed),
                                   "--log",       QString::fromStdString(file("traffic.log")),
                                   "--memory",    QString::fromStdString(file("memory.txt"))};
+        if (settings_.overlapReplies) {
+            args << "--overlap-replies";
+        }
         if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args)) {
             return "the simulator did not start: " + settings_.simPath;
         }

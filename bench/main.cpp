@@ -147,6 +147,8 @@ const char* kUsage =
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
     "  --seed S         the simulator's jitter seed (default 1)\n"
+    "  --overlap-replies  the simulator lets the reply delays of commands sent\n"
+    "                   together overlap (default: one command after another)\n"
     "  --sim PATH       the simulator (default: the one built alongside)\n"
     "  --cli PATH       veldrix-cli (default: the one built alongside)\n"
     "  --list-mb M      the size of the huge lists (default 1024)\n"
@@ -209,6 +211,10 @@ int main(int argc, char** argv) {
         if (flag == "--help" || flag == "-h") {
             std::cout << kUsage;
             return 0;
+        }
+        if (flag == "--overlap-replies") {
+            settings.overlapReplies = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             return Usage(flag + " needs a value (or is unknown)");
@@ -277,6 +283,11 @@ int main(int argc, char** argv) {
             return Usage("unknown option \"" + flag + "\"");
         }
     }
+    std::cout << "The simulator works on commands "
+              << (settings.overlapReplies
+                      ? "with their reply delays overlapping (--overlap-replies)"
+                      : "one after another: a reply delay starts once the answer before has gone")
+              << ".\n";
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.lists;

@@ -184,13 +184,13 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
 
     ChildProcess simulator;
     QStringList args = {"--port",      QString::number(kPort),
-                              "--ports-dir", QString::fromStdString(paths.ports),
-                              "--baud",      QString::number(bench.baud),
-                              "--delay-ms",  Number(bench.delayMs),
-                              "--jitter-ms", Number(bench.jitterMs),
-                              "--seed",      QString::number(settings.seed),
-                              "--log",       QString::fromStdString(paths.log),
-                              "--memory",    QString::fromStdString(memory)};
+                        "--ports-dir", QString::fromStdString(paths.ports),
+                        "--baud",      QString::number(bench.baud),
+                        "--delay-ms",  Number(bench.delayMs),
+                        "--jitter-ms", Number(bench.jitterMs),
+                        "--seed",      QString::number(settings.seed),
+                        "--log",       QString::fromStdString(paths.log),
+                        "--memory",    QString::fromStdString(memory)};
     if (settings.overlapReplies) {
         args << "--overlap-replies";
     }

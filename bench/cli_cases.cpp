@@ -52,13 +52,13 @@ public:
             return "cannot write " + file("memory.txt");
         }
         QStringList args = {"--port",      "1",
-                                  "--ports-dir", QString::fromStdString(file("ports")),
-                                  "--baud",      QString::number(bench_.baud),
-                                  "--delay-ms",  Number(bench_.delayMs),
-                                  "--jitter-ms", Number(bench_.jitterMs),
-                                  "--seed",      QString::number(settings_.seed),
-                                  "--log",       QString::fromStdString(file("traffic.log")),
-                                  "--memory",    QString::fromStdString(file("memory.txt"))};
+                            "--ports-dir", QString::fromStdString(file("ports")),
+                            "--baud",      QString::number(bench_.baud),
+                            "--delay-ms",  Number(bench_.delayMs),
+                            "--jitter-ms", Number(bench_.jitterMs),
+                            "--seed",      QString::number(settings_.seed),
+                            "--log",       QString::fromStdString(file("traffic.log")),
+                            "--memory",    QString::fromStdString(file("memory.txt"))};
         if (settings_.overlapReplies) {
             args << "--overlap-replies";
         }

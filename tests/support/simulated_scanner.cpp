@@ -46,8 +46,8 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     }
     std::string text = chosen->text.value_or(own.value_or(""));
     if (chosen->fault) {
-        text = sim::FaultyAnswer(*chosen->fault, line, own.value_or(""), core, random_)
-                   .value_or("");
+        text =
+            sim::FaultyAnswer(*chosen->fault, line, own.value_or(""), core, random_).value_or("");
     }
     std::size_t at = 0;
     std::int64_t lastMs = 0;

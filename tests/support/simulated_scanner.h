@@ -35,8 +35,8 @@ struct Delivery {
         VanishesAnswered,   // gone just after the last piece has come
     };
     std::vector<Piece> pieces;
-    std::optional<std::string> text;             // sent instead of the scanner's own answer
-    std::optional<sim::AnswerFault> fault = {};  // ... or this fault's answer
+    std::optional<std::string> text;            // sent instead of the scanner's own answer
+    std::optional<sim::AnswerFault> fault = {}; // ... or this fault's answer
     Then then = Then::Stays;
 
     static Delivery After(std::int64_t ms) { return {{{kRest, ms}}, {}}; }

@@ -125,6 +125,11 @@ TEST(ScannerCore, AnswersEachCommand) {
         {"tag of a search bank", {}, "TA S 1", "NG\r"},
         {"tag without a kind", {}, "TA", "NG\r"},
         {"unknown command", {}, "XYZ", "ERR\r"},
+        // Listed for the family, but with no syntax known: not carried out.
+        {"lockout, not known", {"MA007"}, "LO", "ERR\r"},
+        {"unlock, not known", {"MA007"}, "LU", "ERR\r"},
+        {"delay, not known", {"MA007"}, "DLN", "ERR\r"},
+        {"tone, not known", {"MA007"}, "TC 012", "ERR\r"},
         {"lower-case command", {}, "vr", "ERR\r"},
         {"mode glued to its command", {}, "RMAM", "ERR\r"},
         {"wide bands take 600 MHz", {}, "PM001 06000000", "OK\r", BandCheck::Wide},

@@ -25,12 +25,12 @@ TEST(ScannerFaults, TellsWhichChannelALineReads) {
         {"MA007", ChannelRead{7, false}},
         {"PM500", ChannelRead{500, false}},
         {"TA C 001", ChannelRead{1, true}},
-        {"MA", std::nullopt},              // the current channel: no number to aim at
-        {"PM007 01465250", std::nullopt},  // programs it
-        {"TA C 007 TOWER", std::nullopt},  // names it
-        {"PM000", std::nullopt},           // no channel
-        {"MA501", std::nullopt},           // no channel
-        {"TA S 001", std::nullopt},        // not a channel's tag
+        {"MA", std::nullopt},             // the current channel: no number to aim at
+        {"PM007 01465250", std::nullopt}, // programs it
+        {"TA C 007 TOWER", std::nullopt}, // names it
+        {"PM000", std::nullopt},          // no channel
+        {"MA501", std::nullopt},          // no channel
+        {"TA S 001", std::nullopt},       // not a channel's tag
         {"VR", std::nullopt},
     };
     for (const auto& [line, read] : rows) {
@@ -97,7 +97,8 @@ TEST(ScannerFaults, SendsWhatEachFaultSays) {
     for (const AnswerRow& row : rows) {
         SCOPED_TRACE(std::string(NameOf(row.fault)) + " to " + row.line);
         const std::string own = *ScannerCore(core).execute(row.line);
-        const std::optional<std::string> sent = FaultyAnswer(row.fault, row.line, own, core, random);
+        const std::optional<std::string> sent =
+            FaultyAnswer(row.fault, row.line, own, core, random);
         if (row.sent == "?") {
             ASSERT_TRUE(sent.has_value());
             EXPECT_EQ(sent->find('\r'), sent->size() - 1);

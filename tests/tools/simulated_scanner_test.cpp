@@ -44,10 +44,11 @@ struct Row {
 };
 
 TEST(SimulatedScannerFaults, EachFaultAnswersTheReadsItAimsAt) {
-    const std::vector<std::string> reads = {"PM006", "TA C 006", "PM007",
-                                            "TA C 007", "PM008", "TA C 008"};
+    const std::vector<std::string> reads = {"PM006",    "TA C 006", "PM007",
+                                            "TA C 007", "PM008",    "TA C 008"};
     const std::vector<Row> rows = {
-        {"none", nullptr,
+        {"none",
+         nullptr,
          {kLine6, "TA C 006 SIX\r", kLine7, "TA C 007 SEVEN\r", kLine8, "TA C 008 EIGHT\r"}},
         {"channel 7's line read answered OK",
          ForReads(FaultTarget::Lines, 7, Delivery::Faulty(AnswerFault::Ok, 30)),

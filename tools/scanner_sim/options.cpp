@@ -102,8 +102,9 @@ const std::map<std::string, Setter>& ValueOptions() {
             [](Options& o) -> int& { return o.faults.vanishBeforeChannel; }, 1, kChannelCount,
             "a channel from 1 to 500"),
         Number<int>(
-            "--vanish-after-channel", [](Options& o) -> int& { return o.faults.vanishAfterChannel; },
-            1, kChannelCount, "a channel from 1 to 500"),
+            "--vanish-after-channel",
+            [](Options& o) -> int& { return o.faults.vanishAfterChannel; }, 1, kChannelCount,
+            "a channel from 1 to 500"),
         Number<int>(
             "--fault-channel", [](Options& o) -> int& { return o.faults.channel; }, 1,
             kChannelCount, "a channel from 1 to 500"),

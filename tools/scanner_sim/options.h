@@ -16,7 +16,7 @@ namespace veldrix::sim {
 // `channel` name, only every `every`-th of them and none of the first `after`.
 struct Faults {
     std::optional<AnswerFault> answer = std::nullopt; // what a hit command gets; none: its own
-    double lateMs = 0;                 // added to a hit command's reply delay
+    double lateMs = 0;                                // added to a hit command's reply delay
     FaultTarget target = FaultTarget::Any;
     int channel = 0; // only reads of this channel (0: any command the target names)
     int every = 1;

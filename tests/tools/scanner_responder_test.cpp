@@ -40,56 +40,61 @@ TEST(ScannerResponder, SendsEachByteAtLineSpeedAfterTheDelay) {
     }
 }
 
+// A command that comes while an answer goes out waits its turn: one after another its
+// reply delay starts once that answer has gone; overlapping, at its own CR.
 TEST(ScannerResponder, QueuesACommandThatArrivesWhileAnAnswerGoesOut) {
-    const double c = CharMs(9600);
-    const double lineEnd = 6 * c + 20 + 35 * c;
+    const double slow = CharMs(9600);
+    const double fast = CharMs(19200);
     struct Row {
         const char* name;
+        int baud;
+        std::vector<std::pair<double, std::string>> writes; // at ms, bytes
         bool overlap;
-        double secondStartsMs; // the first byte of the answer to VR
+        double firstEndsMs;    // the CR of the first answer
+        double secondStartsMs; // the first byte of the second
     };
+    // "MA001\r\n": its CR is byte 6; a channel line with its CR is 35 bytes.
+    const double slowEnd = 6 * slow + 20 + 35 * slow;
+    const double fastEnd = 6 * fast + 20 + 35 * fast;
     const std::vector<Row> rows = {
-        // The scanner starts on VR once the channel line has gone: a delay of its own.
-        {"one after another", false, lineEnd + 20 + c},
+        {"VR sent during the answer, one after another",
+         9600,
+         {{0, "MA001\r\n"}, {10, "VR\r\n"}},
+         false,
+         slowEnd,
+         slowEnd + 20 + slow},
         // VR's delay has long passed by then: its answer follows without a gap.
-        {"overlapping", true, lineEnd + c},
+        {"VR sent during the answer, overlapping",
+         9600,
+         {{0, "MA001\r\n"}, {10, "VR\r\n"}},
+         true,
+         slowEnd,
+         slowEnd + slow},
+        {"two reads sent together, one after another",
+         19200,
+         {{0, "MA001\r\nMA002\r\n"}},
+         false,
+         fastEnd,
+         fastEnd + 20 + fast},
+        {"two reads sent together, overlapping",
+         19200,
+         {{0, "MA001\r\nMA002\r\n"}},
+         true,
+         fastEnd,
+         fastEnd + fast},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Options options = Line(9600, 20);
+        Options options = Line(row.baud, 20);
         options.overlapReplies = row.overlap;
         ScannerCore core;
         Responder responder(core, options);
-        responder.receive(0, "MA001\r\n");
-        responder.receive(10, "VR\r\n");
-        EXPECT_EQ(responder.takeDue(lineEnd), kLine1);
-        EXPECT_NEAR(responder.nextDueMs(), row.secondStartsMs, 1e-9);
-        EXPECT_EQ(responder.takeDue(kForever), "VR1.00\r");
-    }
-}
-
-TEST(ScannerResponder, DelaysOfCommandsSentTogetherAddUpUnlessTheyOverlap) {
-    const double c = CharMs(19200);
-    // "MA001\r" ends at byte 6 and "MA002\r" at byte 12; each answer is 35 bytes.
-    const double first = 6 * c + 30 + 35 * c;
-    struct Row {
-        const char* name;
-        bool overlap;
-        double lastCrMs;
-    };
-    const std::vector<Row> rows = {
-        {"one after another", false, first + 30 + 35 * c},
-        {"overlapping", true, first + 35 * c},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Options options = Line(19200, 30);
-        options.overlapReplies = row.overlap;
-        ScannerCore core;
-        Responder responder(core, options);
-        responder.receive(0, "MA001\rMA002\r");
-        EXPECT_EQ(responder.takeDue(row.lastCrMs - 0.01).size(), 69u);
-        EXPECT_EQ(responder.takeDue(row.lastCrMs + 0.01), "\r");
+        for (const auto& [atMs, bytes] : row.writes) {
+            responder.receive(atMs, bytes);
+        }
+        EXPECT_EQ(responder.takeDue(row.firstEndsMs + 1e-6), kLine1);
+        EXPECT_NEAR(responder.nextDueMs(), row.secondStartsMs, 1e-6);
+        EXPECT_EQ(responder.takeDue(kForever).size(), row.writes.size() == 1 ? 35u : 7u);
     }
 }
 

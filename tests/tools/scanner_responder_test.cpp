@@ -135,6 +135,24 @@ TEST(ScannerResponder, RequeuedBytesGoFirst) {
     EXPECT_EQ(responder.takeDue(0), ".00\r");
 }
 
+// What the responder sends to each line under `faults`, each line a second after the last.
+std::vector<std::string> AnswersTo(const Faults& faults, const std::vector<std::string>& lines) {
+    Options options = Line(9600, 0);
+    options.faults = faults;
+    ScannerCore core;
+    Responder responder(core, options);
+    std::vector<std::string> answers;
+    double now = 0;
+    for (const std::string& line : lines) {
+        responder.receive(now, line + "\r\n");
+        now += 1000;
+        answers.push_back(responder.takeDue(now));
+    }
+    // Each line was read and carried out, whatever was sent back.
+    EXPECT_EQ(responder.commandsReceived(), static_cast<int>(lines.size()));
+    return answers;
+}
+
 struct FaultRow {
     const char* name;
     Faults faults;
@@ -162,25 +180,17 @@ TEST(ScannerResponder, AppliesFaults) {
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.name);
-        Options options = Line(9600, 0);
-        options.faults = row.faults;
-        ScannerCore core;
-        Responder responder(core, options);
-        double now = 0;
-        for (const std::string& expected : row.answers) {
-            responder.receive(now, "VR\r\n");
-            now += 1000;
-            std::string got = responder.takeDue(now);
-            if (expected == "?") {
-                ASSERT_FALSE(got.empty());
-                EXPECT_EQ(got.back(), '\r');
-                EXPECT_EQ(got.find('\r'), got.size() - 1);
-                EXPECT_NE(got, "VR1.00\r");
+        const std::vector<std::string> got = AnswersTo(row.faults, {"VR", "VR", "VR"});
+        ASSERT_EQ(got.size(), row.answers.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (row.answers[i] == "?") {
+                ASSERT_FALSE(got[i].empty());
+                EXPECT_EQ(got[i].find('\r'), got[i].size() - 1);
+                EXPECT_NE(got[i], "VR1.00\r");
             } else {
-                EXPECT_EQ(got, expected);
+                EXPECT_EQ(got[i], row.answers[i]);
             }
         }
-        EXPECT_EQ(responder.commandsReceived(), 3);
     }
 }
 
@@ -218,17 +228,7 @@ TEST(ScannerResponder, FaultsHitOnlyTheCommandsTheyAimAt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Options options = Line(9600, 0);
-        options.faults = row.faults;
-        ScannerCore core;
-        Responder responder(core, options);
-        ASSERT_EQ(reads.size(), row.answers.size());
-        double now = 0;
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            responder.receive(now, reads[i] + "\r");
-            now += 1000;
-            EXPECT_EQ(responder.takeDue(now), row.answers[i]) << reads[i];
-        }
+        EXPECT_EQ(AnswersTo(row.faults, reads), row.answers);
     }
 }
 

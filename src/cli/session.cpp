@@ -3,7 +3,7 @@
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
 #include "link/commands.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veldrix::cli {
 

@@ -10,8 +10,8 @@
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
 #include "platform/services.h"
+#include "settings/settings.h"
 #include "shell/console_box.h"
-#include "shell/settings.h"
 #include "transfer/transfer_view.h"
 
 #include <QWidget>

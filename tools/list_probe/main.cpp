@@ -1,8 +1,13 @@
 // veldrix-list-probe: loads one list as the window does and prints what the user
 // would see, so that tests and the benchmark can watch a hostile list's load from
 // outside (its time, its memory, its result under a limit).
+#include "channels/console.h"
+#include "channels/list_view.h"
 #include "channels/loader.h"
+#include "channels/run_state.h"
 #include "generated_list.h"
+#include "platform/std/std_files.h"
+// --window only: the real window's start-up.
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_settings_store.h"
 #include "shell/main_window.h"

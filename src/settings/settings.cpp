@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include "channels/number_parse.h"
 #include "platform/paths.h"

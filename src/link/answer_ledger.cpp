@@ -1,6 +1,7 @@
 #include "link/answer_ledger.h"
 
 #include "channels/scanner.h"
+#include "link/answers.h"
 #include "link/replies.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ void AnswerLedger::sent(std::string_view text) {
 
 void AnswerLedger::received(std::string_view text) {
     chars_ += text.size();
-    const auto crs = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\r'));
+    const std::uint64_t crs = replies::CountAnswers(text);
     came_ += crs;
     owed_ -= std::min(owed_, crs);
 }

@@ -74,17 +74,4 @@ std::optional<std::string> ReadTag(int channel, std::string_view answer) {
     return std::string(answer.substr(1));
 }
 
-std::optional<std::string_view> NthAnswer(std::string_view text, std::size_t n) {
-    for (;; --n) {
-        const std::size_t cr = text.find('\r');
-        if (cr == std::string_view::npos) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return text.substr(0, cr);
-        }
-        text.remove_prefix(cr + 1);
-    }
-}
-
 } // namespace veldrix::replies

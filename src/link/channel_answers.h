@@ -22,8 +22,4 @@ std::optional<ChannelLine> ReadChannelLine(std::string_view answer);
 // ("" when nothing follows); nullopt when the answer is not channel 7's tag.
 std::optional<std::string> ReadTag(int channel, std::string_view answer);
 
-// The n-th (from 0) CR-ended answer of `text`, without its CR; nullopt when the
-// text holds fewer. Text after the last CR is not an answer yet.
-std::optional<std::string_view> NthAnswer(std::string_view text, std::size_t n);
-
 } // namespace veldrix::replies

@@ -9,15 +9,6 @@
 
 namespace veldrix {
 
-namespace {
-
-// The probe's answer is complete once its CR follows the "VR".
-bool ProbeAnswerComplete(const std::string& console) {
-    const std::size_t vr = console.find("VR");
-    return vr != std::string::npos && console.find('\r', vr + 2) != std::string::npos;
-}
-} // namespace
-
 PortConnection::PortConnection(LinkContext context) : c_(context) {}
 
 void PortConnection::OnOpenClick() {
@@ -75,7 +66,7 @@ void PortConnection::open() {
     AnswerWait wait;
     wait.pacing = c_.pacing;
     wait.fixedPauseMs = scanner::kProbePauseMs;
-    wait.complete = [this] { return ProbeAnswerComplete(c_.console.ConsoleText()); };
+    wait.complete = [this] { return replies::ProbeAnswerComplete(c_.console.ConsoleText()); };
     wait.stop = [this, attempt] { return !stillCurrent(attempt); };
     (void)WaitForAnswers(c_.pacer, c_.channel, wait);
     // During the yields the user may have released OPEN, closed the window or the

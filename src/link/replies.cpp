@@ -5,8 +5,22 @@
 
 namespace veldrix::replies {
 
+namespace {
+
+// Where the probe's answer begins.
+std::size_t ProbeAnswerAt(std::string_view console) {
+    return console.find("VR");
+}
+
+} // namespace
+
 bool ProbeAnswered(std::string_view console) {
-    return console.find("VR") != std::string_view::npos;
+    return ProbeAnswerAt(console) != std::string_view::npos;
+}
+
+bool ProbeAnswerComplete(std::string_view console) {
+    const std::size_t vr = ProbeAnswerAt(console);
+    return vr != std::string_view::npos && console.find('\r', vr + 2) != std::string_view::npos;
 }
 
 double ReadBackFrequency(std::string_view console) {

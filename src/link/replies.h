@@ -8,6 +8,8 @@ namespace veldrix::replies {
 
 // The probe found the scanner: "VR" anywhere, case-sensitive.
 bool ProbeAnswered(std::string_view console);
+// ... and the CR that ends that answer has come too.
+bool ProbeAnswerComplete(std::string_view console);
 
 // A channel's frequency in MHz from the console text after "MA": the up to 8
 // characters after the first "F" (the first 8 of the text when there is none),

@@ -1,6 +1,7 @@
 #include "channels/loader.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
+#include "link/answers.h"
 #include "link/channel_answers.h"
 #include "link/commands.h"
 #include "link/replies.h"
@@ -29,51 +30,23 @@ FileDialogRequest SaveRequest(const std::string& workDir) {
     return request;
 }
 
-// Drops the first `count` answers from the console text.
-std::string_view WithoutFirstAnswers(std::string_view console, std::uint64_t count) {
-    for (; count > 0; --count) {
-        const std::size_t cr = console.find('\r');
-        if (cr == std::string_view::npos) {
-            break;
-        }
-        console.remove_prefix(cr + 1);
-    }
-    return console;
-}
-
-} // namespace
-
-namespace {
-
 // Answer number `n` (from 0) of a group's text, up to and with its CR; the last one
 // also takes whatever follows it, as a channel read alone takes the whole text.
 std::string_view GroupAnswer(std::string_view text, std::size_t n, bool last) {
-    for (; n > 0; --n) {
-        const std::size_t cr = text.find('\r');
-        if (cr == std::string_view::npos) {
-            return {};
-        }
-        text.remove_prefix(cr + 1);
+    if (replies::CountAnswers(text) < n) {
+        return {};
     }
-    if (last) {
-        return text;
-    }
-    const std::size_t cr = text.find('\r');
-    return cr == std::string_view::npos ? text : text.substr(0, cr + 1);
+    const std::string_view rest = replies::DropAnswers(text, n);
+    return last ? rest : replies::NthAnswer(rest, 0).value_or(rest);
 }
 
 // With tags, the group's answer that is channel `channel`'s line, with its CR.
 std::optional<std::string_view> OwnChannelLine(std::string_view text, int channel) {
-    for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;
-         text.remove_prefix(cr + 1)) {
-        const std::string_view answer = text.substr(0, cr + 1);
+    return replies::FindAnswer(text, [channel](std::string_view answer) {
         const std::optional<replies::ChannelLine> line =
             replies::ReadChannelLine(ReplyText(answer));
-        if (line && line->channel == channel) {
-            return answer;
-        }
-    }
-    return std::nullopt;
+        return line && line->channel == channel;
+    });
 }
 
 // A channel line or a tag's answer, of whichever channel.
@@ -84,9 +57,9 @@ bool NamesAChannel(std::string_view answer) {
 
 // The group's answer that is channel `channel`'s tag, as the tag.
 std::optional<std::string> OwnTag(std::string_view text, int channel) {
-    for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;
-         text.remove_prefix(cr + 1)) {
-        if (std::optional<std::string> tag = replies::ReadTag(channel, text.substr(0, cr))) {
+    for (std::string_view answer : replies::Answers(text)) {
+        if (std::optional<std::string> tag =
+                replies::ReadTag(channel, replies::WithoutCr(answer))) {
             return tag;
         }
     }
@@ -142,7 +115,7 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         // The scanner answers in turn: answers still owed to earlier lines come
         // first, and are not this group's.
         const std::uint64_t theirs = pacing.earlierAnswers(mark, own);
-        const std::string_view ours = WithoutFirstAnswers(context.console.ConsoleText(), theirs);
+        const std::string_view ours = replies::DropAnswers(context.console.ConsoleText(), theirs);
         for (std::size_t n = 0; n < count; ++n) {
             const int i = channels[k + n];
             // The channel line up to its CR; with tags, the tag's answer after it.

@@ -1,5 +1,5 @@
 #include "channels/text_forms.h"
-#include "link/channel_answers.h"
+#include "link/answers.h"
 #include "link/commands.h"
 #include "transfer/reply_text.h"
 #include "transfer/transfer_steps.h"
@@ -52,13 +52,7 @@ struct Extras {
 
 // Drops the first `count` answers from a captured reply.
 void DropAnswers(std::string& reply, std::uint64_t count) {
-    for (; count > 0; --count) {
-        const std::size_t cr = reply.find('\r');
-        if (cr == std::string::npos) {
-            return;
-        }
-        reply.erase(0, cr + 1);
-    }
+    reply.erase(0, reply.size() - replies::DropAnswers(reply, count).size());
 }
 
 // The tag's answer is the third of its group, after those still owed to earlier
@@ -71,7 +65,7 @@ void KeepTagAnswer(TransferContext& context, const LinePacing& pacing,
         std::string_view(shown).substr(std::min(shownBefore, shown.size()));
     const std::uint64_t theirs = pacing.earlierAnswers(selecting, 3);
     if (std::optional<std::string_view> answer = replies::NthAnswer(since, theirs + 2)) {
-        std::string text(*answer);
+        std::string text(replies::WithoutCr(*answer));
         StripControlChars(text);
         outcome.tagAnswers[channel] = text;
     }

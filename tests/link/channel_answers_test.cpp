@@ -66,14 +66,5 @@ TEST(ReadTag, TheTextAfterTheChannelNumber) {
     }
 }
 
-TEST(NthAnswer, CountsCrEndedAnswers) {
-    const std::string text = "C007 F01465250 TF DF LF AF RF N000\rTA C 007 TOWER\rOK";
-    EXPECT_EQ(NthAnswer(text, 0), "C007 F01465250 TF DF LF AF RF N000");
-    EXPECT_EQ(NthAnswer(text, 1), "TA C 007 TOWER");
-    EXPECT_EQ(NthAnswer(text, 2), std::nullopt) << "text after the last CR is no answer yet";
-    EXPECT_EQ(NthAnswer("\r\r", 1), "");
-    EXPECT_EQ(NthAnswer("", 0), std::nullopt);
-}
-
 } // namespace
 } // namespace veldrix::replies

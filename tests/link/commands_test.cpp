@@ -143,17 +143,22 @@ TEST(Replies, ProbeFindsVRAnywhereCaseSensitive) {
         const char* name;
         const char* console;
         bool answered;
+        bool complete; // the CR after the "VR" has come
     };
     const std::vector<Row> rows = {
-        {"version line", "VR1.00\r", true},
-        {"after other text", "ERR\rVR1.00\r", true},
-        {"lower case", "vr1.00\r", false},
-        {"split by a break", "V\rR", false},
-        {"empty", "", false},
+        {"version line", "VR1.00\r", true, true},
+        {"after other text", "ERR\rVR1.00\r", true, true},
+        {"still coming", "VR1.0", true, false},
+        {"the CR before it is not its own", "ERR\rVR", true, false},
+        {"CR right after VR", "VR\r", true, true},
+        {"lower case", "vr1.00\r", false, false},
+        {"split by a break", "V\rR", false, false},
+        {"empty", "", false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(replies::ProbeAnswered(row.console), row.answered);
+        EXPECT_EQ(replies::ProbeAnswerComplete(row.console), row.complete);
     }
 }
 

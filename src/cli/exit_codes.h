@@ -1,15 +1,43 @@
 #pragma once
 // What veldrix-cli's exit status means; scripts rely on these numbers.
 
+#include <array>
+#include <cstddef>
+
 namespace veldrix::cli::exit_code {
 
 inline constexpr int kDone = 0;
 inline constexpr int kNotDone = 1;   // declined, refused by the scanner, or diff: different
 inline constexpr int kUsage = 2;     // wrong arguments, or a change without --yes off a terminal
-inline constexpr int kNoScanner = 3; // not found, not answering, the device gone
+inline constexpr int kNoScanner = 3; // not found, not answering, the device gone, a read not whole
 inline constexpr int kVerifyFailed = 4;
 inline constexpr int kFileError = 5;
 // Stopped by a signal: 128 + its number, as shells report it (130 for Ctrl-C).
 inline constexpr int kSignalBase = 128;
+
+// Which status wins when several apply, the strongest first. A stop by a signal (any
+// 128 + n, the row kSignalBase) wins over everything: the user asked for it. Then the
+// scanner (what it holds is not known), a file (what was kept is not whole), the verify,
+// what was not done, done. Wrong arguments are found before anything is done, so only
+// a signal ever meets them.
+inline constexpr std::array<int, 7> kPrecedence = {
+    kSignalBase, kUsage, kNoScanner, kFileError, kVerifyFailed, kNotDone, kDone,
+};
+
+// The row of `status` in kPrecedence; a status of no row counts as not done.
+constexpr std::size_t Rank(int status) {
+    const int row = status > kSignalBase ? kSignalBase : status;
+    for (std::size_t i = 0; i < kPrecedence.size(); ++i) {
+        if (kPrecedence[i] == row) {
+            return i;
+        }
+    }
+    return Rank(kNotDone);
+}
+
+// The status that wins of two, by kPrecedence; of two signals the first.
+constexpr int Combine(int first, int second) {
+    return Rank(second) < Rank(first) ? second : first;
+}
 
 } // namespace veldrix::cli::exit_code

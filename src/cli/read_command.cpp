@@ -10,17 +10,6 @@
 
 namespace veldrix::cli {
 
-namespace {
-
-// A file failure as the window shows it, with the file's name.
-void SayFileFailure(Environment& env, const Failure& failure, const std::string& path) {
-    Say(env.err,
-        ErrorText(Failure{failure.number, failure.description + ": " +
-                                              (path == kStdio ? "standard output" : path)}));
-}
-
-} // namespace
-
 int RunRead(Environment& env, const Invocation& in) {
     // The file first: polling for answers that cannot be kept only wastes time.
     CreateResult created = env.files.create(in.output);
@@ -33,7 +22,7 @@ int RunRead(Environment& env, const Invocation& in) {
     Session session(env, in);
     if (int status = session.connect()) {
         (void)file.close();
-        return env.stop.count() > 0 ? exit_code::kSignalBase + env.stop.signal() : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
     const ListFormat format = in.format.value_or(ListFormat::Txt);
     // rigmem's files always carry the tags.
@@ -65,20 +54,24 @@ int RunRead(Environment& env, const Invocation& in) {
         Say(env.err, "channels " + ChannelRanges(garbled) +
                          " did not answer with their own channel line: the file shows them empty");
     }
-    const int answered = garbled.empty() ? exit_code::kDone : exit_code::kNoScanner;
+    int status = garbled.empty() ? exit_code::kDone : exit_code::kNoScanner;
+    // Lines lost on the last flush or on closing are lost as surely as a line not written.
     const MaybeFailure closed = file.close();
     if (written || closed) {
         SayFileFailure(env, written ? *written : *closed, in.output);
+        status = exit_code::Combine(status, exit_code::kFileError);
+    }
+    const bool ended = outcome.end != TransferOutcome::End::Done;
+    // A line the file did not take ended the read: that end is said above.
+    if (ended && !written) {
+        status = exit_code::Combine(status, ReportEnd(session, outcome));
+    }
+    if (ended || closed) {
         Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
-        return exit_code::kFileError;
     }
-    if (outcome.end == TransferOutcome::End::Done) {
-        const int status = CheckAnswered(session, transfers);
-        return status != exit_code::kDone ? status : answered;
+    if (!written) {
+        status = exit_code::Combine(status, CheckAnswered(session, transfers));
     }
-    const int status = ReportEnd(session, outcome);
-    Say(env.err, "the file holds channels " + ChannelRanges(outcome.channels));
-    (void)CheckAnswered(session, transfers);
     return status;
 }
 

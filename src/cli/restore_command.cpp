@@ -13,10 +13,6 @@ namespace veldrix::cli {
 
 namespace {
 
-int Stopped(Environment& env) {
-    return exit_code::kSignalBase + env.stop.signal();
-}
-
 // The window's CLEAR, waiting for its answer. 0 when the scanner took it.
 int ClearScanner(Session& session) {
     Environment& env = session.env();
@@ -29,7 +25,7 @@ int ClearScanner(Session& session) {
         return exit_code::kNoScanner;
     }
     if (env.stop.count() > 0 && !complete) {
-        return Stopped(env);
+        return StopStatus(env);
     }
     if (!complete) {
         Say(env.err, "RADIO NOT ANSWERING");
@@ -62,21 +58,14 @@ int RunRestore(Environment& env, const Invocation& in) {
     }
 
     Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
-    switch (confirmation.ask(kConfirmUpload)) {
-    case Consent::Given:
-        break;
-    case Consent::Refused:
-        SayRefused(env.err, "restore");
-        return exit_code::kUsage;
-    case Consent::Declined:
-        Say(env.err, "nothing was restored");
-        return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
+    if (int status = AskToChange(env, confirmation, "restore", "nothing was restored")) {
+        return status;
     }
 
     Session session(env, in);
     session.messages().setConfirmation(&confirmation);
     if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
 
     // The whole scanner: what the backup shows empty must be empty again.

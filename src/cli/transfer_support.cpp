@@ -6,6 +6,7 @@
 #include "cli/list_input.h"
 #include "link/commands.h"
 #include "platform/paths.h"
+#include "transfer/reply_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,32 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
     }
     Say(env.err, session.console().ConsoleText());
     return outcome.fileFailed ? exit_code::kFileError : exit_code::kNoScanner;
+}
+
+void SayFileFailure(Environment& env, const Failure& failure, const std::string& path) {
+    Say(env.err,
+        ErrorText(Failure{failure.number, failure.description + ": " +
+                                              (path == kStdio ? "standard output" : path)}));
+}
+
+int StopStatus(const Environment& env) {
+    return env.stop.count() > 0 ? exit_code::kSignalBase + env.stop.signal() : exit_code::kDone;
+}
+
+int AskToChange(Environment& env, Confirmation& confirmation, const std::string& command,
+                const std::string& nothingDone) {
+    switch (confirmation.ask(kConfirmUpload)) {
+    case Consent::Given:
+        return exit_code::kDone;
+    case Consent::Refused:
+        SayRefused(env.err, command);
+        return exit_code::kUsage;
+    case Consent::Declined:
+        break;
+    }
+    Say(env.err, nothingDone);
+    // Ctrl-C at the question declines it.
+    return exit_code::Combine(exit_code::kNotDone, StopStatus(env));
 }
 
 int CheckAnswered(Session& session, const Transfers& transfers) {

@@ -74,6 +74,18 @@ std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invoc
 // Says how a transfer that did not end as Done ended, and returns the exit status.
 int ReportEnd(Session& session, const TransferOutcome& outcome);
 
+// A file failure as the window shows it, with the file's name ("standard output"
+// for "-").
+void SayFileFailure(Environment& env, const Failure& failure, const std::string& path);
+
+// The status of a stop by signal once one came (128 + its number); 0 before.
+int StopStatus(const Environment& env);
+
+// Asks before `command` changes the scanner's channels (--yes answers for the user).
+// 0 to go on; else the status, and why said: `nothingDone` when the user declined.
+int AskToChange(Environment& env, Confirmation& confirmation, const std::string& command,
+                const std::string& nothingDone);
+
 // After a read that went through: 0 when every channel answered (its tag too, when
 // asked), else says which did not and gives the status for a scanner that did not
 // answer.

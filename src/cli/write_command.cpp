@@ -1,10 +1,11 @@
-// write and diff: a list against the scanner, frequencies and (where the list names
-// its channels) tags.
+// write: the scanner backed up, then programmed from a list, frequencies and (where the
+// list names its channels) tags, then optionally verified.
 #include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/backup_file.h"
 #include "cli/commands.h"
+#include "cli/comparison.h"
 #include "cli/exit_codes.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
@@ -17,16 +18,6 @@
 namespace veldrix::cli {
 
 namespace {
-
-int Stopped(Environment& env) {
-    return exit_code::kSignalBase + env.stop.signal();
-}
-
-void SayFileFailure(Environment& env, const Failure& failure, const std::string& path) {
-    Say(env.err,
-        ErrorText(Failure{failure.number, failure.description + ": " +
-                                              (path == kStdio ? "standard output" : path)}));
-}
 
 // Where the backup goes, opened before anything is polled; with the tags, the
 // CSV that keeps them beside it.
@@ -91,98 +82,6 @@ bool ReportCanBeWritten(Environment& env, const std::string& path) {
     return true;
 }
 
-// What a read found the scanner to hold.
-struct Held {
-    std::map<int, long> units; // 100 Hz, by channel
-    // When tags were read: by channel; a tag that did not come is missing.
-    std::map<int, std::string> tags;
-    std::vector<ScannerChannel> channels; // every channel read, in order
-};
-
-// Some row of the list names its channel: its tag is programmed and compared.
-bool Named(const std::vector<ListedChannel>& list) {
-    for (const ListedChannel& listed : list) {
-        if (listed.name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-TagReading TagsFor(const std::vector<ListedChannel>& list) {
-    return Named(list) ? TagReading::Read : TagReading::Skip;
-}
-
-// A channel of the list that the scanner does not hold as listed.
-struct Difference {
-    const ListedChannel* listed;
-    bool frequency; // the frequency differs
-    bool tag;       // the list names it, and the scanner's tag is another (or did not come)
-};
-
-std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner) {
-    std::vector<Difference> differing;
-    for (const ListedChannel& listed : list) {
-        auto it = scanner.units.find(listed.channel);
-        const bool frequency = it == scanner.units.end() || it->second != SentUnits(listed.mhz);
-        bool tag = false;
-        if (listed.name) {
-            auto held = scanner.tags.find(listed.channel);
-            tag = held == scanner.tags.end() || held->second != *listed.name;
-        }
-        if (frequency || tag) {
-            differing.push_back({&listed, frequency, tag});
-        }
-    }
-    return differing;
-}
-
-// What the scanner holds as a tag, for messages: quoted, or said to be unknown.
-std::string HeldTag(const Held& scanner, int channel) {
-    auto it = scanner.tags.find(channel);
-    return it == scanner.tags.end() ? std::string("(no answer)") : "\"" + it->second + "\"";
-}
-
-std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
-    std::vector<int> channels;
-    for (const ListedChannel& listed : list) {
-        channels.push_back(listed.channel);
-    }
-    return channels;
-}
-
-// Reads `channels` (with their tags when asked) into `read`, and their lines into
-// `keep` when given; 0 when all came, else the exit status, said.
-// Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
-// scanner takes the next question while it answers the last.
-int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
-                    const std::string& doing, Held& read, TagReading tags, Backup* keep = nullptr) {
-    MaybeFailure written;
-    const std::string saying = tags == TagReading::Read ? doing + ", with tags," : doing;
-    const TransferOutcome outcome = transfers.read(
-        channels, saying,
-        [&](const ReadChannel& c) {
-            read.units[c.channel] = ReadUnits(c.mhz);
-            if (c.tag) {
-                read.tags[c.channel] = *c.tag;
-            }
-            read.channels.push_back(AsScannerChannel(c));
-            if (keep != nullptr) {
-                written = keep->file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
-            }
-            return written;
-        },
-        tags, ReadPace::InPairs);
-    if (outcome.end == TransferOutcome::End::Done) {
-        return CheckAnswered(session, transfers);
-    }
-    if (written) {
-        SayFileFailure(session.env(), *written, keep->path);
-        return exit_code::kFileError;
-    }
-    return ReportEnd(session, outcome);
-}
-
 // Puts the list's rows into the table at their own channel numbers, for the upload.
 void PutInTable(RunState& state, const std::vector<ListedChannel>& list) {
     for (const ListedChannel& listed : list) {
@@ -217,39 +116,150 @@ int SaveTags(Environment& env, Backup& backup, const Held& scanner) {
     return exit_code::kDone;
 }
 
-// Each tag the scanner did not take or did not answer, said; the status for them.
-int CheckTagAnswers(Environment& env, const TagTexts& texts, const TransferOutcome& outcome) {
-    std::vector<int> unanswered;
+// write's steps, in the order RunWrite takes them. Each returns its status (0: go
+// on) and what it did; where several statuses meet, exit_code::Combine says which wins.
+
+struct BackedUp {
+    int status = exit_code::kDone;
+    Held read; // what the scanner held, all its channels
+};
+
+// All channels read and saved, with their tags when the list programs tags. Whole, or
+// said not to be: then nothing may be programmed.
+BackedUp BackUp(Session& session, Transfers& transfers, Backup& backup, TagReading tags) {
+    Environment& env = session.env();
+    BackedUp done;
+    done.status =
+        ReadFrequencies(session, transfers, ChannelSpan(1, scanner::kChannels), "backing up",
+                        done.read, tags, Keeping{backup.file.get(), backup.path});
+    const MaybeFailure closed = backup.file->close();
+    if (closed) {
+        if (done.status == exit_code::kDone) {
+            SayFileFailure(env, *closed, backup.path);
+        }
+        done.status = exit_code::Combine(done.status, exit_code::kFileError);
+    }
+    if (done.status == exit_code::kDone && backup.names) {
+        done.status = SaveTags(env, backup, done.read);
+    }
+    if (done.status != exit_code::kDone) {
+        Say(env.err, "the backup in " + backup.path + " is not complete: nothing was programmed");
+        return done;
+    }
+    Say(env.err, "the scanner's channels are saved in " + backup.path);
+    if (backup.names) {
+        Say(env.err, "their tags are saved in " + backup.namesPath);
+    }
+    return done;
+}
+
+struct Compared {
+    int status = exit_code::kDone;
+    std::vector<ListedChannel> sending; // the rows to program
+};
+
+// The rows to program: all of the list, or with --only-changed those the scanner does
+// not hold as listed, by what the backup read or else by a read of the list's channels.
+Compared ChannelsToSend(Session& session, Transfers& transfers, const Invocation& in,
+                        const std::vector<ListedChannel>& list, const BackedUp* backup,
+                        TagReading tags) {
+    Environment& env = session.env();
+    Compared compared;
+    if (!in.onlyChanged) {
+        compared.sending = list;
+        return compared;
+    }
+    Held read;
+    if (backup == nullptr) {
+        compared.status =
+            ReadFrequencies(session, transfers, ChannelsOf(list), "comparing", read, tags);
+        if (compared.status != exit_code::kDone) {
+            Say(env.err, "nothing was programmed");
+            return compared;
+        }
+    }
+    for (const Difference& d : Differing(list, backup != nullptr ? backup->read : read)) {
+        compared.sending.push_back(*d.listed);
+    }
+    Say(env.err, std::to_string(compared.sending.size()) + " of " + std::to_string(list.size()) +
+                     " channels differ: " + ChannelRanges(ChannelsOf(compared.sending)));
+    return compared;
+}
+
+struct Programmed {
+    int status = exit_code::kDone;
+    TransferOutcome transfer; // the channels that went out, the tags' answers
+    TagTexts tags;            // the tags sent
+};
+
+// The rows programmed and the report written; ended early, no report, and which
+// channels went out is said.
+Programmed Program(Session& session, Transfers& transfers,
+                   const std::vector<ListedChannel>& sending, const std::string& report) {
+    Environment& env = session.env();
+    RunState& state = session.state();
+    PutInTable(state, sending);
+    state.OutputFile = report;
+    const std::vector<int> channels = ChannelsOf(sending);
+    Programmed done;
+    done.tags = TagTextsOf(sending);
+    done.transfer = transfers.program(channels, done.tags);
+    if (done.transfer.end != TransferOutcome::End::Done) {
+        done.status = ReportEnd(session, done.transfer);
+        Say(env.err, "no report was written");
+        SayProgrammed(session, channels, done.transfer.channels);
+        return done;
+    }
+    Say(env.err, session.messages().lastInform());
+    return done;
+}
+
+struct TagsChecked {
+    int status = exit_code::kDone;
+    std::vector<int> refused;    // answered, but not "OK"
+    std::vector<int> unanswered; // no answer came
+};
+
+// Each tag the scanner did not take or did not answer, said.
+TagsChecked CheckTagAnswers(Environment& env, const Programmed& programmed) {
+    TagsChecked checked;
     std::string refused;
-    for (const auto& [channel, text] : texts) {
-        auto answer = outcome.tagAnswers.find(channel);
-        if (answer == outcome.tagAnswers.end()) {
-            unanswered.push_back(channel);
+    for (const auto& [channel, text] : programmed.tags) {
+        auto answer = programmed.transfer.tagAnswers.find(channel);
+        if (answer == programmed.transfer.tagAnswers.end()) {
+            checked.unanswered.push_back(channel);
         } else if (answer->second != "OK") {
+            checked.refused.push_back(channel);
             refused += (refused.empty() ? "" : ", ") + std::string("CH") + ChannelField(channel) +
                        " (" + answer->second + ")";
         }
     }
     if (!refused.empty()) {
         Say(env.err, "the scanner did not take the tags of " + refused);
+        checked.status = exit_code::kNotDone;
     }
-    if (!unanswered.empty()) {
-        Say(env.err, "no answer came to the tags of channels " + ChannelRanges(unanswered));
+    if (!checked.unanswered.empty()) {
+        Say(env.err, "no answer came to the tags of channels " + ChannelRanges(checked.unanswered));
+        checked.status = exit_code::Combine(checked.status, exit_code::kNoScanner);
     }
-    if (!unanswered.empty()) {
-        return exit_code::kNoScanner;
-    }
-    return refused.empty() ? exit_code::kDone : exit_code::kNotDone;
+    return checked;
 }
 
+struct Verified {
+    int status = exit_code::kDone;
+    std::size_t differing = 0; // channels the scanner does not hold as sent
+};
+
 // Reads each programmed channel back and lists those that differ from what was sent.
-int Verify(Session& session, Transfers& transfers, const std::vector<ListedChannel>& sent) {
+Verified Verify(Session& session, Transfers& transfers, const std::vector<ListedChannel>& sent) {
     Environment& env = session.env();
+    Verified verified;
     Held read;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(sent), "verifying", read,
-                                     TagsFor(sent))) {
+    verified.status =
+        ReadFrequencies(session, transfers, ChannelsOf(sent), "verifying", read, TagsFor(sent));
+    if (verified.status != exit_code::kDone) {
         Say(env.err, "the channels could not all be read back: the verify is not complete");
-        return status;
+        return verified;
     }
     const std::vector<Difference> differing = Differing(sent, read);
     for (const Difference& d : differing) {
@@ -266,14 +276,16 @@ int Verify(Session& session, Transfers& transfers, const std::vector<ListedChann
         }
     }
     env.out.flush();
+    verified.differing = differing.size();
     if (differing.empty()) {
         Say(env.err,
             "verified: the scanner holds all " + std::to_string(sent.size()) + " channels as sent");
-        return exit_code::kDone;
+        return verified;
     }
     Say(env.err, "verify failed: " + std::to_string(differing.size()) + " of " +
                      std::to_string(sent.size()) + " channels differ");
-    return exit_code::kVerifyFailed;
+    verified.status = exit_code::kVerifyFailed;
+    return verified;
 }
 
 } // namespace
@@ -285,20 +297,11 @@ int RunWrite(Environment& env, const Invocation& in) {
     if (!list) {
         return loaded;
     }
-    RunState& state = session.state();
-    const std::string report = in.report.value_or(state.OutputFile);
-
+    const std::string report = in.report.value_or(session.state().OutputFile);
     Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
     session.messages().setConfirmation(&confirmation);
-    switch (confirmation.ask(kConfirmUpload)) {
-    case Consent::Given:
-        break;
-    case Consent::Refused:
-        SayRefused(env.err, "write");
-        return exit_code::kUsage;
-    case Consent::Declined:
-        Say(env.err, "nothing was programmed");
-        return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
+    if (int status = AskToChange(env, confirmation, "write", "nothing was programmed")) {
+        return status;
     }
     // The files before the scanner: what cannot be kept is not worth polling for.
     if (!ReportCanBeWritten(env, report)) {
@@ -314,108 +317,31 @@ int RunWrite(Environment& env, const Invocation& in) {
         }
     }
     if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
 
     Transfers transfers(session);
-    Held scanner;
+    std::optional<BackedUp> backedUp;
     if (backup) {
-        int status = ReadFrequencies(session, transfers, ChannelSpan(1, scanner::kChannels),
-                                     "backing up", scanner, tags, &*backup);
-        const MaybeFailure closed = backup->file->close();
-        if (status == exit_code::kDone && closed) {
-            SayFileFailure(env, *closed, backup->path);
-            status = exit_code::kFileError;
-        }
-        if (status == exit_code::kDone && backup->names) {
-            status = SaveTags(env, *backup, scanner);
-        }
-        if (status != exit_code::kDone) {
-            Say(env.err,
-                "the backup in " + backup->path + " is not complete: nothing was programmed");
-            return status;
-        }
-        Say(env.err, "the scanner's channels are saved in " + backup->path);
-        if (backup->names) {
-            Say(env.err, "their tags are saved in " + backup->namesPath);
+        backedUp = BackUp(session, transfers, *backup, tags);
+        if (backedUp->status != exit_code::kDone) {
+            return backedUp->status;
         }
     }
-
-    std::vector<ListedChannel> sending = *list;
-    if (in.onlyChanged) {
-        if (!backup) {
-            if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing",
-                                             scanner, tags)) {
-                Say(env.err, "nothing was programmed");
-                return status;
-            }
-        }
-        sending.clear();
-        for (const Difference& d : Differing(*list, scanner)) {
-            sending.push_back(*d.listed);
-        }
-        Say(env.err, std::to_string(sending.size()) + " of " + std::to_string(list->size()) +
-                         " channels differ: " + ChannelRanges(ChannelsOf(sending)));
+    const Compared compared =
+        ChannelsToSend(session, transfers, in, *list, backedUp ? &*backedUp : nullptr, tags);
+    if (compared.status != exit_code::kDone) {
+        return compared.status;
     }
-
-    PutInTable(state, sending);
-    state.OutputFile = report;
-    const std::vector<int> channels = ChannelsOf(sending);
-    const TagTexts texts = TagTextsOf(sending);
-    const TransferOutcome outcome = transfers.program(channels, texts);
-    if (outcome.end != TransferOutcome::End::Done) {
-        const int status = ReportEnd(session, outcome);
-        Say(env.err, "no report was written");
-        SayProgrammed(session, channels, outcome.channels);
-        return status;
+    const Programmed programmed = Program(session, transfers, compared.sending, report);
+    if (programmed.status != exit_code::kDone) {
+        return programmed.status;
     }
-    Say(env.err, session.messages().lastInform());
-    const int tagged = CheckTagAnswers(env, texts, outcome);
+    int status = CheckTagAnswers(env, programmed).status;
     if (in.verify) {
-        const int verified = Verify(session, transfers, sending);
-        return verified != exit_code::kDone ? verified : tagged;
+        status = exit_code::Combine(status, Verify(session, transfers, compared.sending).status);
     }
-    return tagged;
-}
-
-int RunDiff(Environment& env, const Invocation& in) {
-    Session session(env, in);
-    int loaded = exit_code::kDone;
-    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
-    if (!list) {
-        return loaded;
-    }
-    if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
-    }
-    Transfers transfers(session);
-    Held scanner;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner,
-                                     TagsFor(*list))) {
-        return status;
-    }
-    const std::vector<Difference> differing = Differing(*list, scanner);
-    for (const Difference& d : differing) {
-        const ListedChannel* listed = d.listed;
-        if (d.frequency) {
-            env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
-                    << " scanner "
-                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) /
-                                   scanner::kUnitsPerMHz)
-                    << "\n";
-        }
-        if (d.tag) {
-            env.out << "CH" << ChannelField(listed->channel) << " tag list \"" << *listed->name
-                    << "\" scanner " << HeldTag(scanner, listed->channel) << "\n";
-        }
-    }
-    if (differing.empty()) {
-        env.out << "all " << list->size() << " channels are equal\n";
-    } else {
-        env.out << differing.size() << " of " << list->size() << " channels differ\n";
-    }
-    env.out.flush();
-    return differing.empty() ? exit_code::kDone : exit_code::kNotDone;
+    return status;
 }
 
 } // namespace veldrix::cli

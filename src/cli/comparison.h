@@ -1,0 +1,56 @@
+#pragma once
+// What a read of the scanner found, and how a list differs from it: shared by write
+// (its backup, --only-changed and --verify) and diff.
+
+#include "channels/channel_lists.h"
+#include "channels/list_writers.h"
+#include "cli/transfer_support.h"
+#include "platform/files.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// What a read found the scanner to hold.
+struct Held {
+    std::map<int, long> units; // 100 Hz, by channel
+    // When tags were read: by channel; a tag that did not come is missing.
+    std::map<int, std::string> tags;
+    std::vector<ScannerChannel> channels; // every channel read, in order
+};
+
+// Where a read's channel-file lines are kept as they come (a backup).
+struct Keeping {
+    LineWriter* file = nullptr; // none: the lines are not kept
+    std::string path;
+};
+
+// Some row of the list names its channel: its tag is programmed and compared, so the
+// tags are read too.
+TagReading TagsFor(const std::vector<ListedChannel>& list);
+
+// A channel of the list that the scanner does not hold as listed.
+struct Difference {
+    const ListedChannel* listed;
+    bool frequency; // the frequency differs
+    bool tag;       // the list names it, and the scanner's tag is another (or did not come)
+};
+
+std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner);
+
+// What the scanner holds as a tag, for messages: quoted, or said to be unknown.
+std::string HeldTag(const Held& scanner, int channel);
+
+std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list);
+
+// Reads `channels` (with their tags when asked) into `read`, and their lines into
+// `keep` when it names a file; 0 when all came, else the exit status, said.
+// Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
+// scanner takes the next question while it answers the last.
+int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
+                    const std::string& doing, Held& read, TagReading tags,
+                    const Keeping& keep = {});
+
+} // namespace veldrix::cli

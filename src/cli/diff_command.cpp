@@ -1,0 +1,52 @@
+// diff: a list against the scanner, each channel whose frequency (or, where the list
+// names it, tag) differs.
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+#include "cli/commands.h"
+#include "cli/comparison.h"
+#include "cli/exit_codes.h"
+#include "cli/transfer_support.h"
+
+namespace veldrix::cli {
+
+int RunDiff(Environment& env, const Invocation& in) {
+    Session session(env, in);
+    int loaded = exit_code::kDone;
+    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
+    if (!list) {
+        return loaded;
+    }
+    if (int status = session.connect()) {
+        return exit_code::Combine(status, StopStatus(env));
+    }
+    Transfers transfers(session);
+    Held scanner;
+    if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner,
+                                     TagsFor(*list))) {
+        return status;
+    }
+    const std::vector<Difference> differing = Differing(*list, scanner);
+    for (const Difference& d : differing) {
+        const ListedChannel* listed = d.listed;
+        if (d.frequency) {
+            env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
+                    << " scanner "
+                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) /
+                                   scanner::kUnitsPerMHz)
+                    << "\n";
+        }
+        if (d.tag) {
+            env.out << "CH" << ChannelField(listed->channel) << " tag list \"" << *listed->name
+                    << "\" scanner " << HeldTag(scanner, listed->channel) << "\n";
+        }
+    }
+    if (differing.empty()) {
+        env.out << "all " << list->size() << " channels are equal\n";
+    } else {
+        env.out << differing.size() << " of " << list->size() << " channels differ\n";
+    }
+    env.out.flush();
+    return differing.empty() ? exit_code::kDone : exit_code::kNotDone;
+}
+
+} // namespace veldrix::cli

@@ -1,3 +1,4 @@
+#include "cli/command_rows.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
@@ -23,25 +24,7 @@ int Run(Environment& env, const Parsed& parsed, const std::string& version) {
         return exit_code::kUsage;
     }
     const Invocation& in = std::get<Invocation>(parsed);
-    switch (in.command) {
-    case Command::Ports:
-        return RunPorts(env, in);
-    case Command::Probe:
-        return RunProbe(env, in);
-    case Command::Read:
-        return RunRead(env, in);
-    case Command::Write:
-        return RunWrite(env, in);
-    case Command::Restore:
-        return RunRestore(env, in);
-    case Command::Diff:
-        return RunDiff(env, in);
-    case Command::Clear:
-        return RunClear(env, in);
-    case Command::Send:
-        return RunSend(env, in);
-    }
-    return exit_code::kUsage;
+    return RowOf(in.command).run(env, in);
 }
 
 } // namespace veldrix::cli

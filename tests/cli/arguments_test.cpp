@@ -1,4 +1,6 @@
 #include "cli/arguments.h"
+#include "cli/command_rows.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,6 +8,16 @@
 
 namespace veldrix::cli {
 namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
 
 Invocation Parse(const std::vector<std::string>& args) {
     Parsed parsed = ParseArguments(args);
@@ -53,6 +65,26 @@ TEST(Arguments, CommandsWithTheirOptionsAnywhere) {
     EXPECT_EQ(Parse({"ports"}).ports.kind, PortsAction::Kind::List);
 }
 
+TEST(Arguments, ChannelRangesTakenUpToTheLastChannel) {
+    struct Case {
+        const char* name;
+        const char* given;
+        int first;
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {"the last channel alone", "500", 500, 500}, {"every channel", "1-500", 1, 500},
+        {"the first channel alone", "1", 1, 1},      {"up to the last", "499-500", 499, 500},
+        {"one channel as a range", "7-7", 7, 7},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Invocation in = Parse({"read", "--channels", row.given});
+        EXPECT_EQ(in.channels.first, row.first);
+        EXPECT_EQ(in.channels.last, row.last);
+    }
+}
+
 TEST(Arguments, HelpForTheProgramAndEachCommand) {
     EXPECT_EQ(std::get<HelpRequest>(ParseArguments({"--help"})).command, std::nullopt);
     EXPECT_EQ(std::get<HelpRequest>(ParseArguments({"diff", "-h"})).command, Command::Diff);
@@ -66,6 +98,51 @@ TEST(Arguments, HelpForTheProgramAndEachCommand) {
         EXPECT_NE(CommandHelp(c).find(std::string("veldrix-cli ") + CommandName(c)),
                   std::string::npos);
         EXPECT_NE(ProgramHelp().find(std::string("  ") + CommandName(c) + " "), std::string::npos);
+    }
+}
+
+TEST(Arguments, EachCommandsHelpIsBuiltFromItsRow) {
+    for (const CommandRow& row : CommandRows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(&RowOf(row.command), &row) << "one row per command";
+        const std::string help = CommandHelp(row.command);
+        for (const char* form : row.forms) {
+            EXPECT_NE(help.find(std::string("veldrix-cli ") + row.name + (*form ? " " : "") + form),
+                      std::string::npos)
+                << "usage " << form;
+        }
+        for (const OptionUse& use : row.options) {
+            const OptionRow* option = FindOption(use.name);
+            ASSERT_NE(option, nullptr) << use.name << " is in the options' table";
+            EXPECT_FALSE(option->connection) << use.name << " comes with the connection";
+            const std::string spelled =
+                option->shortName != 0 ? std::string{'-', option->shortName, ',', ' '} : "";
+            EXPECT_NE(help.find("\n  " + spelled + use.name), std::string::npos)
+                << "an option line for " << use.name;
+        }
+        EXPECT_EQ(help.find("Connection (") != std::string::npos, row.connects);
+        EXPECT_NE(ProgramHelp().find(std::string("  ") + row.name + "   "), std::string::npos);
+        EXPECT_NE(ProgramHelp().find(row.summary), std::string::npos);
+        for (const std::string& line : Lines(help + ProgramHelp())) {
+            ASSERT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
+TEST(Arguments, EveryOptionIsTakenBySomeCommand) {
+    for (const OptionRow& option : Options()) {
+        SCOPED_TRACE(option.name);
+        bool taken = false;
+        for (const CommandRow& row : CommandRows()) {
+            for (const OptionUse& use : row.options) {
+                taken = taken || std::string(use.name) == option.name;
+            }
+            taken = taken || (option.connection && row.connects);
+        }
+        EXPECT_TRUE(taken);
+        if (option.excludes != nullptr) {
+            EXPECT_NE(FindOption(option.excludes), nullptr);
+        }
     }
 }
 

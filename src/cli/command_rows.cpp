@@ -1,0 +1,235 @@
+#include "cli/command_rows.h"
+
+#include "cli/commands.h"
+#include "cli/options.h"
+
+#include <algorithm>
+
+namespace veldrix::cli {
+
+namespace {
+
+using Problem = std::optional<std::string>;
+using Words = std::vector<std::string>;
+
+// Exactly `n` operands, or what is wrong: "write needs one LIST file".
+Problem Exactly(const Invocation& in, const Words& words, std::size_t n, const char* what) {
+    const std::string name = RowOf(in.command).name;
+    if (words.size() == n) {
+        return std::nullopt;
+    }
+    if (words.size() < n) {
+        return name + " needs " + what;
+    }
+    return name + " takes " + what + ", not '" + words[n] + "' as well";
+}
+
+Problem NoOperands(Invocation& in, const Words& words) {
+    return Exactly(in, words, 0, "no operands");
+}
+
+// The one file the command reads.
+Problem OneFile(Invocation& in, const Words& words, const char* what) {
+    if (auto problem = Exactly(in, words, 1, what)) {
+        return problem;
+    }
+    in.input = words[0];
+    return std::nullopt;
+}
+
+Problem PortsOperands(Invocation& in, const Words& words) {
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    if (words[0] == "link") {
+        if (words.size() != 3) {
+            return std::string("ports link needs a port number and a device: ports link N DEVICE");
+        }
+        in.ports.kind = PortsAction::Kind::Link;
+        in.ports.device = words[2];
+    } else if (words[0] == "unlink") {
+        if (words.size() != 2) {
+            return std::string("ports unlink needs a port number: ports unlink N");
+        }
+        in.ports.kind = PortsAction::Kind::Unlink;
+    } else {
+        return "ports knows 'link' and 'unlink', not '" + words[0] + "'";
+    }
+    if (std::optional<int> port = ParsePort(words[1])) {
+        in.ports.port = *port;
+    } else {
+        return "a port number is 1 to 32, not '" + words[1] + "'";
+    }
+    if (in.ports.kind == PortsAction::Kind::Link && in.ports.device.empty()) {
+        return std::string("ports link needs a device");
+    }
+    return std::nullopt;
+}
+
+Problem SendOperands(Invocation& in, const Words& words) {
+    if (auto problem = Exactly(in, words, 1, "one LINE (quote a line with blanks)")) {
+        return problem;
+    }
+    // One line only: a line end inside would send a second command.
+    if (words[0].find_first_of("\r\n") != std::string::npos) {
+        return std::string("send takes a single line: LINE must not hold a CR or LF");
+    }
+    in.line = words[0];
+    return std::nullopt;
+}
+
+Problem ReadChecks(const Invocation& in) {
+    if (in.names && in.format.value_or(ListFormat::Txt) == ListFormat::Txt) {
+        return std::string("--names needs --format csv or rigmem: a TXT file holds no names");
+    }
+    return std::nullopt;
+}
+
+constexpr const char* kListFormatHelp =
+    "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
+    "hold a frequency; rigmem: what Hamlib's 'rigmem save' writes, every channel with its tag";
+
+} // namespace
+
+const std::vector<CommandRow>& CommandRows() {
+    static const std::vector<CommandRow> rows = {
+        {
+            .command = Command::Ports,
+            .name = "ports",
+            .summary = "list serial devices and the window's COMn links; link or unlink one",
+            .forms = {"", "link N DEVICE", "unlink N"},
+            .operands = PortsOperands,
+            .connects = false,
+            .about =
+                "Lists every serial device (with its maker, serial number, USB vendor:product and "
+                "its stable /dev/serial/by-id name where known) and every COMn link of the window "
+                "with where it points. 'link' makes or replaces the link for port N, pointing at "
+                "DEVICE's stable by-id name when it has one; 'unlink' removes it.",
+            .run = RunPorts,
+        },
+        {
+            .command = Command::Probe,
+            .name = "probe",
+            .summary = "ask the scanner for its version",
+            .forms = {""},
+            .operands = NoOperands,
+            .connects = true,
+            .about = "Asks the scanner for its version (VR), as the window's OPEN does, and prints "
+                     "the answer. With --baud auto it says at which speed the scanner answered.",
+            .run = RunProbe,
+        },
+        {
+            .command = Command::Read,
+            .name = "read",
+            .summary = "read the scanner's channels into a read-back file",
+            .forms = {""},
+            .operands = NoOperands,
+            .options = {{"--output"}, {"--channels"}, {"--format", kListFormatHelp}, {"--names"}},
+            .connects = true,
+            .about =
+                "Reads the scanner's channels, one line each, as the window's SAVE writes them.",
+            .after = "Ctrl-C stops after the channel being read; the file keeps the lines read.",
+            .run = RunRead,
+            .check = ReadChecks,
+        },
+        {
+            .command = Command::Write,
+            .name = "write",
+            .summary = "program a list into the scanner (backup first, optional verify)",
+            .forms = {"LIST"},
+            .operands = [](Invocation& in,
+                           const Words& words) { return OneFile(in, words, "one LIST file"); },
+            .options = {{"--sorted"},
+                        {"--file-order"},
+                        {"--format"},
+                        {"--fit-names"},
+                        {"--report"},
+                        {"--verify"},
+                        {"--only-changed"},
+                        {"--no-backup"},
+                        {"--backup"},
+                        {"--yes"}},
+            .connects = true,
+            .about = "Loads LIST as the window does (one frequency in MHz per line, or a report or "
+                     "read-back file), moves each frequency onto the scanner's grid and programs "
+                     "channels 1 to N, writing a report of the scanner's answers. A CSV list "
+                     "(CHIRP's generic CSV, or what Hamlib's rigmem saves) programs exactly the "
+                     "channels its rows name, each with its tag where the row gives a name.",
+            .after = "Before anything is programmed, all 500 channels are read and saved (the "
+                     "backup); if that fails, nothing is programmed. When the list programs tags, "
+                     "the backup reads the tags too and keeps them beside it in a CSV that write "
+                     "takes back. LIST '-' is standard input.",
+            .run = RunWrite,
+        },
+        {
+            .command = Command::Restore,
+            .name = "restore",
+            .summary = "put the scanner back as a backup shows it",
+            .forms = {"BACKUP"},
+            .operands = [](Invocation& in,
+                           const Words& words) { return OneFile(in, words, "one BACKUP file"); },
+            .options = {{"--yes"}},
+            .connects = true,
+            .about =
+                "Puts the scanner back as BACKUP (a backup or any read-back file) shows it: a file "
+                "of all 500 channels clears the scanner first and programs every channel that held "
+                "a frequency at its own number; a file of fewer channels programs just those.",
+            .run = RunRestore,
+        },
+        {
+            .command = Command::Diff,
+            .name = "diff",
+            .summary = "compare a list with the scanner's channels",
+            .forms = {"LIST"},
+            .operands = [](Invocation& in,
+                           const Words& words) { return OneFile(in, words, "one LIST file"); },
+            .options = {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}},
+            .connects = true,
+            .about =
+                "Loads LIST as write does, reads its channels and prints every channel whose "
+                "frequency differs (channel, list, scanner), and whose tag differs where the list "
+                "names it, then a summary. Exit 0 when they are equal, 1 when they differ.",
+            .run = RunDiff,
+        },
+        {
+            .command = Command::Clear,
+            .name = "clear",
+            .summary = "clear every channel of the scanner",
+            .forms = {""},
+            .operands = NoOperands,
+            .options = {{"--yes"}},
+            .connects = true,
+            .about = "Clears every channel of the scanner, as the window's CLEAR does.",
+            .run = RunClear,
+        },
+        {
+            .command = Command::Send,
+            .name = "send",
+            .summary = "send one command line and print the answer",
+            .forms = {"LINE"},
+            .operands = SendOperands,
+            .connects = true,
+            .about = "Sends one command line as the window's SEND does (LINE and CR LF) and prints "
+                     "the scanner's answer. Quote a LINE with blanks: veldrix-cli send 'RM AM'.",
+            .run = RunSend,
+        },
+    };
+    return rows;
+}
+
+const CommandRow& RowOf(Command command) {
+    const std::vector<CommandRow>& rows = CommandRows();
+    return *std::find_if(rows.begin(), rows.end(),
+                         [command](const CommandRow& row) { return row.command == command; });
+}
+
+const CommandRow* FindCommandRow(std::string_view word) {
+    for (const CommandRow& row : CommandRows()) {
+        if (word == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace veldrix::cli

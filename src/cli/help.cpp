@@ -1,0 +1,220 @@
+// The help texts, built from the commands' rows and the options' table.
+#include "cli/arguments.h"
+#include "cli/command_rows.h"
+#include "cli/options.h"
+
+#include <algorithm>
+
+namespace veldrix::cli {
+
+namespace {
+
+constexpr std::size_t kWidth = 80;
+// The options' helps begin two blanks after the longest option of up to this many
+// characters; a longer one stands on a line of its own above its help.
+constexpr std::size_t kLongestBeside = 17;
+
+std::string WithoutTrailingBlanks(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// `words` in lines of at most kWidth characters (a longer word alone on its line), a
+// blank between two; the first line begins with `head`, the others with `indent` blanks.
+std::string Lay(const std::vector<std::string>& words, const std::string& head,
+                std::size_t indent) {
+    std::string text;
+    std::string line = head;
+    bool bare = true; // no word on the line yet
+    for (const std::string& word : words) {
+        if (!bare && line.size() + 1 + word.size() > kWidth) {
+            text += WithoutTrailingBlanks(line) + "\n";
+            line = std::string(indent, ' ');
+            bare = true;
+        }
+        line += bare ? word : " " + word;
+        bare = false;
+    }
+    return text + WithoutTrailingBlanks(line) + "\n";
+}
+
+// `text` laid out as Lay does, its words cut at blanks; a line end in `text` begins a
+// new line there, after `indent` blanks.
+std::string Wrap(std::string_view text, const std::string& head, std::size_t indent) {
+    std::string out;
+    std::string lineHead = head;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::vector<std::string> words;
+        for (std::size_t w = at; w < end;) {
+            const std::size_t blank = std::min(text.find(' ', w), end);
+            if (blank > w) {
+                words.emplace_back(text.substr(w, blank - w));
+            }
+            w = blank + 1;
+        }
+        out += Lay(words, lineHead, indent);
+        if (end >= text.size()) {
+            return out;
+        }
+        lineHead = std::string(indent, ' ');
+        at = end + 1;
+    }
+}
+
+const OptionRow& Option(const char* name) {
+    return *FindOption(name);
+}
+
+// "--report FILE"
+std::string WithValue(const OptionRow& option) {
+    return option.value != nullptr ? std::string(option.name) + " " + option.value
+                                   : std::string(option.name);
+}
+
+// "-o, --output FILE"
+std::string Spelling(const OptionRow& option) {
+    return (option.shortName != 0 ? std::string{'-', option.shortName, ',', ' '} : std::string()) +
+           WithValue(option);
+}
+
+struct OptionLine {
+    const OptionRow* option;
+    const char* help;
+};
+
+// Each option and its help, the helps in one column.
+std::string OptionLines(const std::vector<OptionLine>& lines) {
+    std::size_t widest = 0;
+    for (const OptionLine& line : lines) {
+        widest = std::max(widest, std::min(Spelling(*line.option).size(), kLongestBeside));
+    }
+    const std::size_t column = 2 + widest + 2;
+    std::string text;
+    for (const OptionLine& line : lines) {
+        std::string head = "  " + Spelling(*line.option);
+        if (head.size() + 2 > column) {
+            text += head + "\n";
+            head.clear();
+        }
+        head.resize(column, ' ');
+        text += Wrap(line.help, head, column);
+    }
+    return text;
+}
+
+// "ports", "ports or probe", "ports, check or activity"
+std::string Either(const std::vector<std::string>& names, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+std::string ConnectionHelp() {
+    std::vector<std::string> apart;
+    for (const CommandRow& row : CommandRows()) {
+        if (!row.connects) {
+            apart.push_back(row.name);
+        }
+    }
+    std::vector<OptionLine> lines;
+    std::vector<std::string> names;
+    for (const OptionRow& option : Options()) {
+        if (option.connection) {
+            lines.push_back({&option, option.help});
+            names.push_back(option.name);
+        }
+    }
+    return "Connection (every command but " + Either(apart, "and") + "):\n" + OptionLines(lines) +
+           Wrap("Without " + Either(names, "or") + ", the port and speed the window last saved.",
+                "", 0);
+}
+
+// The usage's words after the command's name: its operands, then each option in
+// brackets, an option followed by the one it excludes as a choice of the two.
+std::vector<std::string> UsageWords(const CommandRow& row, const char* form) {
+    std::vector<std::string> words;
+    for (std::string_view rest = form; !rest.empty();) {
+        const std::size_t blank = std::min(rest.find(' '), rest.size());
+        words.emplace_back(rest.substr(0, blank));
+        rest.remove_prefix(std::min(blank + 1, rest.size()));
+    }
+    for (std::size_t i = 0; i < row.options.size(); ++i) {
+        const OptionRow& option = Option(row.options[i].name);
+        std::string choice = WithValue(option);
+        if (option.excludes != nullptr && i + 1 < row.options.size() &&
+            std::string_view(row.options[i + 1].name) == option.excludes) {
+            choice += " | " + WithValue(Option(row.options[++i].name));
+        }
+        words.push_back("[" + choice + "]");
+    }
+    if (row.connects) {
+        words.emplace_back("[connection]");
+    }
+    return words;
+}
+
+std::string Usage(const CommandRow& row) {
+    std::string text;
+    for (std::size_t i = 0; i < row.forms.size(); ++i) {
+        const std::string head =
+            std::string(i == 0 ? "usage: " : "       ") + "veldrix-cli " + row.name + " ";
+        text += Lay(UsageWords(row, row.forms[i]), head, head.size());
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ProgramHelp() {
+    std::string text = "usage: veldrix-cli COMMAND [OPTIONS]\n";
+    text += Wrap("Programs a Uniden UBC780XLT scanner from a terminal or a script, with the "
+                 "same rules and files as the VELDRIX window.",
+                 "", 0);
+    text += "\nCommands:\n";
+    std::size_t widest = 0;
+    for (const CommandRow& row : CommandRows()) {
+        widest = std::max(widest, std::string_view(row.name).size());
+    }
+    for (const CommandRow& row : CommandRows()) {
+        std::string head = std::string("  ") + row.name;
+        head.resize(2 + widest + 3, ' ');
+        text += Wrap(row.summary, head, head.size());
+    }
+    text += "\n";
+    text += ConnectionHelp();
+    text += "\n";
+    text += Wrap("Results go to standard output, messages to standard error. 'veldrix-cli "
+                 "COMMAND --help' tells more of each command.",
+                 "", 0);
+    text += "\n";
+    text += Wrap("Exit status: 0 done; 1 declined, refused by the scanner, or (diff) different;\n"
+                 "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
+                 "gone; 4 verify failed; 5 file error; 130 or 143 stopped by Ctrl-C or SIGTERM.",
+                 "", 0);
+    return text;
+}
+
+std::string CommandHelp(Command command) {
+    const CommandRow& row = RowOf(command);
+    std::string text = Usage(row);
+    text += Wrap(row.about, "", 0);
+    std::vector<OptionLine> lines;
+    for (const OptionUse& use : row.options) {
+        const OptionRow& option = Option(use.name);
+        lines.push_back({&option, use.help != nullptr ? use.help : option.help});
+    }
+    text += OptionLines(lines);
+    if (*row.after != '\0') {
+        text += Wrap(row.after, "", 0);
+    }
+    if (row.connects) {
+        text += "\n" + ConnectionHelp();
+    }
+    return text;
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,249 @@
+#include "cli/options.h"
+
+#include "channels/scanner.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace veldrix::cli {
+
+namespace {
+
+bool ParseWhole(const std::string& text, int& value) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+using Problem = std::optional<std::string>;
+
+const Problem kFine = std::nullopt;
+
+} // namespace
+
+std::optional<int> ParsePort(const std::string& text) {
+    int port = 0;
+    if (!ParseWhole(text, port) || port < scanner::kMinPort || port > scanner::kMaxPort) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+std::optional<ChannelRange> ParseChannelRange(const std::string& text) {
+    const std::size_t dash = text.find('-');
+    ChannelRange range;
+    if (dash == std::string::npos) {
+        if (!ParseWhole(text, range.first)) {
+            return std::nullopt;
+        }
+        range.last = range.first;
+    } else if (!ParseWhole(text.substr(0, dash), range.first) ||
+               !ParseWhole(text.substr(dash + 1), range.last)) {
+        return std::nullopt;
+    }
+    if (range.first < 1 || range.last > scanner::kChannels || range.first > range.last) {
+        return std::nullopt;
+    }
+    return range;
+}
+
+const std::vector<OptionRow>& Options() {
+    static const std::vector<OptionRow> table = {
+        {
+            .name = "--port",
+            .value = "N",
+            .help = "port N as the window numbers it (1-32): the COMn link in "
+                    "~/.config/VELDRIX/ports, otherwise /dev/ttyS(N-1)",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                in.port = ParsePort(v);
+                if (!in.port) {
+                    return "--port takes a port number from 1 to 32, not '" + v + "'";
+                }
+                return kFine;
+            },
+            .connection = true,
+            .excludes = "--device",
+        },
+        {
+            .name = "--device",
+            .value = "PATH",
+            .help = "the serial device itself",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty()) {
+                    return "--device needs a path";
+                }
+                in.device = v;
+                return kFine;
+            },
+            .connection = true,
+        },
+        {
+            .name = "--baud",
+            .value = "9600|19200|auto",
+            .help = "the speed; auto tries the saved speed first, then the other",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v == "auto") {
+                    in.autoBaud = true;
+                    in.baud.reset();
+                } else if (v == "9600" || v == "19200") {
+                    in.baud = std::stoi(v);
+                    in.autoBaud = false;
+                } else {
+                    return "--baud takes 9600, 19200 or auto, not '" + v + "'";
+                }
+                return kFine;
+            },
+            .connection = true,
+        },
+        {
+            .name = "--yes",
+            .shortName = 'y',
+            .help = "do not ask; needed when standard input is not a terminal",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.yes = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--output",
+            .shortName = 'o',
+            .value = "FILE",
+            .help = "the file to write (default: standard output)",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty()) {
+                    return "--output needs a file name ('-' for standard output)";
+                }
+                in.output = v;
+                return kFine;
+            },
+        },
+        {
+            .name = "--channels",
+            .value = "A-B",
+            .help = "only channels A to B (default 1-500); --channels N for one",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                std::optional<ChannelRange> range = ParseChannelRange(v);
+                if (!range) {
+                    return "--channels takes A-B or N, channels from 1 to 500, not '" + v + "'";
+                }
+                in.channels = *range;
+                return kFine;
+            },
+        },
+        {
+            .name = "--sorted",
+            .help = "a TXT list's channels in ascending frequency",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.order = ListOrder::Sorted;
+                return kFine;
+            },
+            .excludes = "--file-order",
+        },
+        {
+            .name = "--file-order",
+            .help = "a TXT list's channels in the file's order (without this or --sorted: as the "
+                    "window's Sorted box was left)",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.order = ListOrder::FileOrder;
+                return kFine;
+            },
+        },
+        {
+            .name = "--report",
+            .value = "FILE",
+            .help = "the report (default: Output.txt beside LIST)",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty()) {
+                    return "--report needs a file name ('-' for standard output)";
+                }
+                in.report = v;
+                return kFine;
+            },
+        },
+        {
+            .name = "--verify",
+            .help = "read every programmed channel back and list those that differ",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.verify = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--only-changed",
+            .help = "read channels 1 to N first and program only those that differ",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.onlyChanged = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--no-backup",
+            .help = "do not save the scanner's channels first",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.noBackup = true;
+                return kFine;
+            },
+            .excludes = "--backup",
+        },
+        {
+            .name = "--backup",
+            .value = "FILE",
+            .help = "where to save the scanner's channels first (default: a new file named by date "
+                    "and time in ~/.local/share/VELDRIX/backups)",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty() || v == kStdio) {
+                    return "--backup needs a file name";
+                }
+                in.backup = v;
+                return kFine;
+            },
+        },
+        {
+            .name = "--format",
+            .value = "txt|csv|rigmem",
+            .help = "read LIST as txt, csv (CHIRP) or rigmem, whatever its header",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                in.format = ListFormatByName(v);
+                if (!in.format) {
+                    return "--format takes txt, csv or rigmem, not '" + v + "'";
+                }
+                return kFine;
+            },
+        },
+        {
+            .name = "--names",
+            .help = "read each channel's text tag too (csv; rigmem always does): one more exchange "
+                    "per channel, so it takes longer",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.names = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--fit-names",
+            .help = "names too long or with characters the scanner cannot show are cut or replaced "
+                    "(and listed) instead of refusing the list",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.fitNames = true;
+                return kFine;
+            },
+        },
+    };
+    return table;
+}
+
+const OptionRow* FindOption(std::string_view spelled) {
+    for (const OptionRow& option : Options()) {
+        if (spelled == option.name || (option.shortName != 0 && spelled.size() == 2 &&
+                                       spelled[0] == '-' && spelled[1] == option.shortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace veldrix::cli

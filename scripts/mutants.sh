@@ -21,6 +21,9 @@ faults=(
     "readback-takes-non-finite|src/transfer/readback.cpp|if (std::isfinite(read))|if (true)|transfer_tests"
     "deadline-1ms-early|src/link/answer_wait.cpp|pacer.nowMs() + scanner::kAnswerDeadlineMs;|pacer.nowMs() + scanner::kAnswerDeadlineMs - 1;|link_answer_wait_test transfer_tests link_port_connection_test"
     "deadline-1ms-late|src/link/answer_wait.cpp|pacer.nowMs() + scanner::kAnswerDeadlineMs;|pacer.nowMs() + scanner::kAnswerDeadlineMs + 1;|link_answer_wait_test transfer_tests link_port_connection_test"
+    "cli-channels-refuse-500|src/cli/options.cpp|range.last > scanner::kChannels|range.last >= scanner::kChannels|cli_tests"
+    "cli-read-ignores-failed-close|src/cli/read_command.cpp|const MaybeFailure closed = file.close();|(void)file.close(); const MaybeFailure closed;|cli_tests"
+    "cli-backup-ignores-failed-close|src/cli/write_command.cpp|if (closed) {|if (false) {|cli_tests"
 )
 
 field() { # field N LINE

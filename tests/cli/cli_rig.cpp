@@ -55,6 +55,16 @@ int CliRig::run(std::vector<std::string> args) {
     return cli::Run(env, cli::ParseArguments(args), "test");
 }
 
+int CliRig::runWith(Files& other, std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    cli::Environment with{
+        env.serial,    env.pacer,         other,           env.settings,   env.terminal,
+        env.stop,      env.serialDevices, env.portsFolder, env.byIdFolder, env.backupFolder,
+        env.localTime, env.out,           env.err};
+    return cli::Run(with, cli::ParseArguments(args), "test");
+}
+
 void CliRig::preload(int channel, double mhz) {
     sim::Channel c = scanner.channel(channel);
     c.frequency = std::lround(mhz * 10000);

@@ -66,6 +66,8 @@ struct CliRig {
 
     // Runs veldrix-cli with `args` (the port and speed are the saved ones unless given).
     int run(std::vector<std::string> args);
+    // The same with `other` for the files (standard input and output among them).
+    int runWith(Files& other, std::vector<std::string> args);
 
     // Channel `n` of the scanner holds `mhz` (0: empty).
     void preload(int channel, double mhz);

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
 namespace veldrix::testing {
 namespace {
@@ -126,6 +128,73 @@ TEST(CliRead, AChannelThatGotNoAnswerIsNotPassedOffAsEmpty) {
     EXPECT_EQ(rig.run({"write", list, "--yes"}), 3);
     EXPECT_TRUE(Holds(rig.err.str(), "nothing was programmed"));
     EXPECT_TRUE(rig.sent("PM").empty());
+}
+
+TEST(CliFiles, ALastFlushOrCloseThatFailsIsAFileError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // <FILE>, <BACKUP>, <LIST>: the rig's files
+        const char* failsOnClose;      // <FILE> or <BACKUP>; nullptr for none
+        bool fullOutput;               // standard output is a full device
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"read -o FILE whose close fails",
+         {"read", "-o", "<FILE>"},
+         "<FILE>",
+         false,
+         "Input/output error: <FILE>"},
+        {"read to a full standard output",
+         {"read", "--channels", "1-3"},
+         nullptr,
+         true,
+         "Input/output error: standard output"},
+        {"write whose backup's close fails",
+         {"write", "<LIST>", "--yes", "--backup", "<BACKUP>"},
+         "<BACKUP>",
+         false,
+         "the backup in <BACKUP> is not complete: nothing was programmed"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        rig.preload(1, 401);
+        const std::map<std::string, std::string> paths = {
+            {"<FILE>", rig.dir.file("read.txt")},
+            {"<BACKUP>", rig.dir.file("backup.txt")},
+            {"<LIST>", rig.dir.write("l.txt", "146.52\r\n")},
+        };
+        auto named = [&paths](std::string text) {
+            for (const auto& [name, path] : paths) {
+                for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+                    text.replace(at, name.size(), path);
+                }
+            }
+            return text;
+        };
+        std::vector<std::string> args;
+        for (const std::string& arg : row.args) {
+            args.push_back(named(arg));
+        }
+        CloseFailingFiles closing(rig.disk);
+        if (row.failsOnClose != nullptr) {
+            closing.failOnClose.insert(paths.at(row.failsOnClose));
+        }
+        FullDeviceStream full;
+        std::ostringstream output;
+        cli::StdioFiles files(closing, rig.in,
+                              row.fullOutput ? static_cast<std::ostream&>(full)
+                                             : static_cast<std::ostream&>(output));
+
+        EXPECT_EQ(rig.runWith(files, args), 5);
+        EXPECT_TRUE(Holds(rig.err.str(), named(row.says)));
+        if (row.failsOnClose != nullptr) {
+            EXPECT_EQ(closing.closed, std::vector<std::string>{paths.at(row.failsOnClose)})
+                << "the file that fails was closed";
+        }
+        EXPECT_TRUE(rig.sent("PM").empty()) << "nothing programmed";
+        EXPECT_EQ(rig.held(1), 4010000);
+    }
 }
 
 class CliWrite : public ::testing::Test {

@@ -5,6 +5,22 @@
 //   program  what VELDRIX is defined to do; its files and its users rely on it
 //   ours     this project's own choice, free to change together with its tests
 // The simulated scanner reads the scanner's numbers from here too.
+//
+// Other facts of this one model live where they are used; a sibling model changes them
+// too:
+//   - texts that spell these numbers out: the loader's "limited to 500 MAX"
+//     (channels/loader.cpp), "outside 1-500" and "25-1300 MHz" (channels/channel_lists.cpp,
+//     cli/backup_file.cpp), veldrix-cli's options, help and messages ("1-500", "1 to 32",
+//     "all 500 channels": cli/options.cpp, cli/command_rows.cpp);
+//   - the window's own words: "UBC780XLT" in its title, class and help text, "1-32" and
+//     "25-1300" in its tool tips and help (shell/), "BC780_SAV.TXT" in SAVE's question
+//     (transfer/transfers.h);
+//   - the command lines and the fixed columns of the answers (link/commands.cpp,
+//     link/channel_answers.cpp, link/replies.cpp), and the characters a tag may hold
+//     (channels/channel_names.cpp);
+//   - the receiver's bands, its version text and the answers as simulated
+//     (tools/scanner_sim/scanner_core.cpp and its README);
+//   - Hamlib's model number 8001 (tests/tools, bench/), the manual pages and the README.
 
 #include <cstdint>
 

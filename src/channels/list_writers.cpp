@@ -5,6 +5,7 @@
 #include "channels/grid.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
+#include "channels/tones.h"
 #include "platform/line_end.h"
 
 #include <string_view>
@@ -29,6 +30,30 @@ const char* ChirpStep(long units) {
     return std::string_view(point.tag) == scanner::kTag12k5 ? "12.50" : "5.00";
 }
 
+// CHIRP's tone columns for a tone code, from Tone to CrossMode.
+struct ChirpTone {
+    std::string mode;          // Tone
+    std::string tone = "88.5"; // rToneFreq and cToneFreq
+    std::string dtcs = "023";  // DtcsCode and RxDtcsCode
+};
+
+ChirpTone ChirpToneOf(int code) {
+    if (const std::optional<int> tenths = tones::CtcssTenthsOf(code)) {
+        return {"TSQL", tones::TenthsText(*tenths)};
+    }
+    if (const std::optional<int> dcs = tones::DcsOf(code)) {
+        return {"DTCS", "88.5", tones::DcsText(*dcs)};
+    }
+    return {};
+}
+
+// Hamlib's ctcss_sql and dcs_sql for a tone code.
+std::string RigmemTone(int code) {
+    const std::optional<int> tenths = tones::CtcssTenthsOf(code);
+    const std::optional<int> dcs = tones::DcsOf(code);
+    return std::to_string(tenths.value_or(0)) + "," + std::to_string(dcs.value_or(0));
+}
+
 } // namespace
 
 std::string ListHeader(ListFormat format) {
@@ -46,7 +71,9 @@ std::string ListRow(ListFormat format, const ScannerChannel& c) {
         row += CsvField(c.name);
         row += ',';
         row += std::to_string(static_cast<long long>(c.units) * 100); // beyond 32 bits
-        row += ",0,0,";
+        row += ',';
+        row += RigmemTone(c.tone);
+        row += ',';
         row += c.lockout ? "1" : "0";
         row += ',';
         return row;
@@ -54,18 +81,19 @@ std::string ListRow(ListFormat format, const ScannerChannel& c) {
     if (c.units <= 0) {
         return {};
     }
+    const ChirpTone tone = ChirpToneOf(c.tone);
     return CsvLine({
         std::to_string(c.channel),
         Latin1ToUtf8(c.name),
         SixDecimalMHz(c.units),
         "",           // Duplex
         "0.000000",   // Offset
-        "",           // Tone
-        "88.5",       // rToneFreq
-        "88.5",       // cToneFreq
-        "023",        // DtcsCode
+        tone.mode,    // Tone
+        tone.tone,    // rToneFreq
+        tone.tone,    // cToneFreq
+        tone.dtcs,    // DtcsCode
         "NN",         // DtcsPolarity
-        "023",        // RxDtcsCode
+        tone.dtcs,    // RxDtcsCode
         "Tone->Tone", // CrossMode
         "Auto",       // Mode
         ChirpStep(c.units),

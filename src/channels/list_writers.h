@@ -9,24 +9,34 @@
 
 namespace veldrix {
 
-// One channel as read from the scanner.
+// One channel as read from the scanner: everything its channel line and its tag say.
 struct ScannerChannel {
     int channel = 0;      // 1..500
     long units = 0;       // frequency in 100 Hz, as the scanner gives it; 0 when empty
     bool lockout = false; // the channel is skipped while scanning
     std::string name;     // the tag as the scanner answered it (single bytes); may be empty
+    bool trunk = false;
+    bool delay = false;
+    bool attenuator = false;
+    bool record = false;
+    int tone = 0; // the channel line's tone code (channels/tones.h)
 };
 
 // CHIRP's generic CSV, in UTF-8 with CR LF: one row per channel that holds a
 // frequency, in the order given. Mode Auto, TStep from the grid the frequency lies
-// on, Skip "S" for a locked-out channel, every other column at CHIRP's value for
-// "nothing set".
+// on, Skip "S" for a locked-out channel, Tone "TSQL" with the tone in rToneFreq and
+// cToneFreq for a CTCSS code, "DTCS" with the code in DtcsCode and RxDtcsCode for a
+// DCS code, every other column at CHIRP's value for "nothing set". The file has no
+// place for the trunk, delay, attenuator and record flags, nor for a tone code above
+// 142, which is written as no tone.
 std::string ChirpCsv(const std::vector<ScannerChannel>& channels);
 
 // What Hamlib's "rigmem save" writes for this scanner: a header, then every
 // channel given, empty ones included, each line ended by LF and by a comma before
-// it. The tag stands as it is, except that one holding a comma, a quote or a line
-// end is quoted so that the file still reads back.
+// it; flags 1 for a locked-out channel. Two things differ from rigmem's own file:
+// a tag holding a comma, a quote or a line end is quoted so that the file still
+// reads back, and ctcss_sql (in tenths of a hertz) or dcs_sql holds the channel's
+// tone, where rigmem writes 0 for this scanner whatever the channel holds.
 std::string RigmemCsv(const std::vector<ScannerChannel>& channels);
 
 // The same files piece by piece, for writing them as the channels are read.

@@ -22,6 +22,7 @@
 //     (tools/scanner_sim/scanner_core.cpp and its README);
 //   - Hamlib's model number 8001 (tests/tools, bench/), the manual pages and the README.
 
+#include <array>
 #include <cstdint>
 
 namespace veldrix::scanner {
@@ -38,6 +39,31 @@ inline constexpr const char* kTag5k = "5K"; // scanner: their names in "ST"
 inline constexpr const char* kTag12k5 = "12.5K";
 inline constexpr int kSlowBaud = 9600; // scanner: the two line speeds of its keypad
 inline constexpr int kFastBaud = 19200;
+
+// scanner: the receiver's bands in MHz, both ends included, and the two cellular
+// bands inside them that it is barred from.
+struct Band {
+    int lowMHz;
+    int highMHz;
+};
+inline constexpr std::array<Band, 3> kBands = {{{25, 512}, {806, 956}, {1240, 1300}}};
+inline constexpr std::array<Band, 2> kBarredBands = {{{824, 849}, {869, 894}}};
+
+// True when a frequency in 100 Hz units lies in a band and in no barred band.
+constexpr bool InReceiverBands(long units) {
+    const auto within = [units](const Band& band) {
+        return units >= static_cast<long>(band.lowMHz) * kUnitsPerMHz &&
+               units <= static_cast<long>(band.highMHz) * kUnitsPerMHz;
+    };
+    bool inBand = false;
+    for (const Band& band : kBands) {
+        inBand = inBand || within(band);
+    }
+    for (const Band& band : kBarredBands) {
+        inBand = inBand && !within(band);
+    }
+    return inBand;
+}
 
 // What the program takes.
 inline constexpr int kTableRows = 1500; // program: rows a load may fill (1..1500)

@@ -54,7 +54,16 @@ std::optional<ChannelLine> ReadChannelLine(std::string_view answer) {
     if (channel < 1 || channel > scanner::kChannels) {
         return std::nullopt;
     }
-    return ChannelLine{static_cast<int>(channel), Number(answer.substr(6, 8)), answer[22] == 'N'};
+    ChannelLine line;
+    line.channel = static_cast<int>(channel);
+    line.units = Number(answer.substr(6, 8));
+    line.trunk = answer[16] == 'N';
+    line.delay = answer[19] == 'N';
+    line.lockout = answer[22] == 'N';
+    line.attenuator = answer[25] == 'N';
+    line.record = answer[28] == 'N';
+    line.tone = static_cast<int>(Number(answer.substr(31, 3)));
+    return line;
 }
 
 std::optional<std::string> ReadTag(int channel, std::string_view answer) {

@@ -44,6 +44,49 @@ TEST(RigmemCsv, WhatRigmemSaveWrites) {
               "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,\n9,,9999999900,0,0,0,\n");
 }
 
+// A channel at 146.52 MHz with tone code `tone`, every flag as given.
+ScannerChannel Flagged(int channel, int tone, bool lockout) {
+    ScannerChannel c;
+    c.channel = channel;
+    c.units = 1465200;
+    c.lockout = lockout;
+    c.trunk = c.delay = c.attenuator = c.record = true; // no column holds them
+    c.tone = tone;
+    return c;
+}
+
+TEST(ListWriters, LockoutAndToneInTheirColumns) {
+    struct Case {
+        const char* name;
+        ScannerChannel channel;
+        std::string chirp; // from Tone to Skip
+        std::string rigmem;
+    };
+    const std::vector<Case> cases = {
+        {"no tone", Flagged(1, 0, false), ",88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,",
+         "1,,146520000,0,0,0,"},
+        {"locked out", Flagged(2, 0, true), ",88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,S",
+         "2,,146520000,0,0,1,"},
+        {"first CTCSS code", Flagged(3, 1, false),
+         "TSQL,67.0,67.0,023,NN,023,Tone->Tone,Auto,5.00,", "3,,146520000,670,0,0,"},
+        {"last CTCSS code", Flagged(4, 38, true),
+         "TSQL,250.3,250.3,023,NN,023,Tone->Tone,Auto,5.00,S", "4,,146520000,2503,0,1,"},
+        {"first DCS code", Flagged(5, 39, false), "DTCS,88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,",
+         "5,,146520000,0,23,0,"},
+        {"last DCS code", Flagged(6, 142, false), "DTCS,88.5,88.5,754,NN,754,Tone->Tone,Auto,5.00,",
+         "6,,146520000,0,754,0,"},
+        {"a code beyond the lists is no tone", Flagged(7, 143, false),
+         ",88.5,88.5,023,NN,023,Tone->Tone,Auto,5.00,", "7,,146520000,0,0,0,"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string number = std::to_string(row.channel.channel);
+        EXPECT_EQ(ListRow(ListFormat::Chirp, row.channel),
+                  number + ",,146.520000,,0.000000," + row.chirp + ",,,,,,");
+        EXPECT_EQ(ListRow(ListFormat::Rigmem, row.channel), row.rigmem);
+    }
+}
+
 // What a file says comes back when it is read as a list.
 TEST(ListWriters, ReadBackAsTheyWereWritten) {
     struct Format {

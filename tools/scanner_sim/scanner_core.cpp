@@ -146,9 +146,7 @@ bool InBands(long frequency, BandCheck check) {
     if (check == BandCheck::Wide) {
         return within(static_cast<long>(scanner::kMinMHz), static_cast<long>(scanner::kMaxMHz));
     }
-    // 806-956 MHz without the two cellular bands, which the receiver is barred from.
-    bool cellular = within(824, 849) || within(869, 894);
-    return within(25, 512) || (within(806, 956) && !cellular) || within(1240, 1300);
+    return scanner::InReceiverBands(frequency);
 }
 
 std::optional<std::string> LineFramer::push(char byte) {

@@ -1,146 +1,69 @@
 #include "channels/channel_lists.h"
 
 #include "channels/channel_names.h"
+#include "channels/csv_fields.h"
 #include "channels/csv_reader.h"
 #include "channels/grid.h"
-#include "channels/number_parse.h"
+#include "channels/list_columns.h"
 #include "channels/scanner.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <limits>
+#include <cmath>
 #include <map>
 
 namespace veldrix {
 
+using namespace csv_fields;
+
 namespace {
 
-// What each format calls its columns, and the unit of its frequencies.
+// What each format calls its columns, the unit of its frequencies, and what a file
+// without its channel column is not.
 struct Layout {
     const char* channel;
     const char* name;
     const char* frequency;
     double unitsPerMHz;
     const char* unit;
+    const char* kind;
 };
 
-constexpr Layout kChirp = {"Location", "Name", "Frequency", 1.0, "MHz"};
-constexpr Layout kRigmem = {"num", "channel_desc", "freq", 1e6, "Hz"};
+constexpr Layout kChirp = {"Location", "Name", "Frequency", 1.0, "MHz", "CHIRP's generic CSV"};
+constexpr Layout kRigmem = {"num", "channel_desc", "freq", 1e6, "Hz", "a file of Hamlib's rigmem"};
 
-constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
-constexpr std::size_t kShownLength = 40; // of a file's text quoted in a reason
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    a = TrimBlanks(a);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::size_t FindColumn(const std::vector<std::string>& header, std::string_view name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (SameName(header[i], name)) {
-            return i;
-        }
-    }
-    return kNoColumn;
-}
-
-// A file's text inside a reason: quoted, control characters shown as \xNN, long
-// texts cut.
-std::string Quoted(std::string_view text) {
-    std::string shown = "\"";
-    std::size_t count = 0;
-    for (char c : text) {
-        if (++count > kShownLength) {
-            shown += "...";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", byte);
-            shown += buf;
-        } else {
-            shown.push_back(c);
-        }
-    }
-    return shown + "\"";
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A decimal number: an optional sign, digits with at most one ".", blanks around.
-std::optional<double> StrictDecimal(std::string_view text) {
-    text = TrimBlanks(text);
-    std::string_view body = text;
-    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
-        body.remove_prefix(1);
-    }
-    bool digit = false;
-    bool point = false;
-    for (char c : body) {
-        if (IsDigit(c)) {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digit) {
-        return std::nullopt;
-    }
-    // The same parse as a TXT list line, so that the grid rounding agrees.
-    return LeadingNumber(text);
-}
-
-struct WholeNumber {
-    bool valid = false;
-    long long value = 0; // saturated for texts too long to hold
-};
-
-WholeNumber StrictWhole(std::string_view text) {
-    text = TrimBlanks(text);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) {
-        return {};
-    }
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range) {
-        value = std::numeric_limits<long long>::max();
-    }
-    return {true, value};
-}
+constexpr std::size_t kShownColumns = 8; // of a header quoted in a reason
 
 bool AllBlank(const std::vector<std::string>& fields) {
     return std::all_of(fields.begin(), fields.end(),
                        [](const std::string& f) { return TrimBlanks(f).empty(); });
+}
+
+// The first columns of a header, for a reason: "Channel", "MHz", ...
+std::string ShownColumns(const std::vector<std::string>& header) {
+    std::string shown;
+    for (std::size_t i = 0; i < header.size() && i < kShownColumns; ++i) {
+        shown += (i == 0 ? "" : ", ") + Quoted(TrimBlanks(header[i]));
+    }
+    return header.size() > kShownColumns ? shown + ", ..." : shown;
+}
+
+// "25-512, 806-956 without 824-849 and 869-894, 1240-1300 MHz", from the table.
+std::string BandsText() {
+    const auto range = [](const scanner::Band& band) {
+        return std::to_string(band.lowMHz) + "-" + std::to_string(band.highMHz);
+    };
+    std::string text;
+    for (const scanner::Band& band : scanner::kBands) {
+        text += (text.empty() ? "" : ", ") + range(band);
+        std::string barred;
+        for (const scanner::Band& bar : scanner::kBarredBands) {
+            if (bar.lowMHz >= band.lowMHz && bar.highMHz <= band.highMHz) {
+                barred += (barred.empty() ? " without " : " and ") + range(bar);
+            }
+        }
+        text += barred;
+    }
+    return text + " MHz";
 }
 
 // rigmem writes a tag as it is: a comma inside one splits it into more fields than
@@ -160,10 +83,25 @@ std::vector<std::string> JoinSplitName(std::vector<std::string> fields, std::siz
     return fields;
 }
 
+// One reason a row is not taken, and whether it is only that the scanner has no
+// place for the row.
+struct Reason {
+    std::string text;
+    bool unfit;
+};
+
+std::string Joined(const std::vector<Reason>& reasons) {
+    std::string joined;
+    for (const Reason& reason : reasons) {
+        joined += (joined.empty() ? "" : "; ") + reason.text;
+    }
+    return joined;
+}
+
 class ListReader {
 public:
-    ListReader(const Layout& layout, ListFormat format, NameRule names)
-        : layout_(layout), format_(format), names_(names) {}
+    ListReader(const Layout& layout, ListFormat format, const ListRules& rules)
+        : layout_(layout), format_(format), rules_(rules) {}
 
     ChannelList read(std::string_view bytes) {
         const CsvFile file = ReadCsv(bytes);
@@ -197,13 +135,19 @@ private:
         list_.hasNameColumn = nameColumn_ != kNoColumn;
         std::vector<std::string> missing;
         if (channelColumn_ == kNoColumn) {
-            missing.push_back(std::string("no ") + layout_.channel + " column");
+            missing.push_back(std::string("no ") + layout_.channel + " column: not " +
+                              layout_.kind + " (columns " + ShownColumns(header.fields) + ")");
         }
         if (frequencyColumn_ == kNoColumn) {
             missing.push_back(std::string("no ") + layout_.frequency + " column");
         }
         for (const std::string& reason : missing) {
             problem(header.line, reason);
+        }
+        if (missing.empty()) {
+            columns_.emplace(
+                format_, header.fields,
+                std::vector<std::size_t>{channelColumn_, frequencyColumn_, nameColumn_});
         }
         return missing.empty();
     }
@@ -219,62 +163,91 @@ private:
             return column < fields.size() ? std::string_view(fields[column]) : std::string_view();
         };
 
-        std::vector<std::string> reasons;
+        std::vector<Reason> reasons;
         const int channel = readChannel(field(channelColumn_), record.line, reasons);
         const std::optional<double> mhz = readFrequency(field(frequencyColumn_), reasons);
         const bool empty = mhz && *mhz == 0.0;
-
-        std::optional<std::string> name;
-        const std::string_view nameText = field(nameColumn_);
-        if (!empty && !nameText.empty()) {
-            name = readName(nameText, record.line, channel, reasons);
+        const GridPoint point = mhz && !empty ? RoundToGrid(*mhz) : GridPoint{0.0, scanner::kTag5k};
+        if (mhz && !empty &&
+            !scanner::InReceiverBands(std::lround(point.mhz * scanner::kUnitsPerMHz))) {
+            reasons.push_back({std::string(layout_.frequency) + " " +
+                                   std::string(TrimBlanks(field(frequencyColumn_))) + " " +
+                                   layout_.unit + " is outside the receiver's bands (" +
+                                   BandsText() + ")",
+                               true});
         }
-
         if (!reasons.empty()) {
-            std::string joined;
-            for (const std::string& reason : reasons) {
-                joined += (joined.empty() ? "" : "; ") + reason;
-            }
-            problem(record.line, joined);
+            refuseOrSkip(record.line, field(channelColumn_), reasons);
             return;
         }
         if (empty) {
             ++list_.emptyChannels;
             return;
         }
-        const GridPoint point = RoundToGrid(*mhz);
-        list_.channels.push_back({record.line, channel, point.mhz, point.tag, std::move(name)});
+
+        ListedChannel listed;
+        listed.line = record.line;
+        listed.channel = channel;
+        listed.mhz = point.mhz;
+        listed.stepTag = point.tag;
+        readName(field(nameColumn_), listed, reasons);
+        const RowColumns columns = columns_->read(fields, point.tag);
+        for (const std::string& reason : columns.reasons) {
+            reasons.push_back({reason, false});
+        }
+        if (!reasons.empty()) {
+            problem(record.line, Joined(reasons));
+            return;
+        }
+        listed.lockout = columns.lockout;
+        listed.tone = columns.tone;
+        columns_->keep(columns, record.line);
+        list_.channels.push_back(std::move(listed));
+    }
+
+    void refuseOrSkip(int line, std::string_view channelText, const std::vector<Reason>& reasons) {
+        const bool unfit =
+            std::all_of(reasons.begin(), reasons.end(), [](const Reason& r) { return r.unfit; });
+        if (unfit && rules_.unfit == UnfitRows::Skip) {
+            list_.skipped.push_back({line, std::string(TrimBlanks(channelText)), Joined(reasons)});
+            return;
+        }
+        list_.problems.push_back({line, Joined(reasons), unfit});
     }
 
     // The channel number, or 0 with a reason.
-    int readChannel(std::string_view text, int line, std::vector<std::string>& reasons) {
+    int readChannel(std::string_view text, int line, std::vector<Reason>& reasons) {
         const WholeNumber number = StrictWhole(text);
         const std::string column = layout_.channel;
         if (!number.valid) {
-            reasons.push_back(column + " " + Quoted(TrimBlanks(text)) + " is not a whole number");
+            reasons.push_back(
+                {column + " " + Quoted(TrimBlanks(text)) + " is not a whole number", false});
             return 0;
         }
         if (number.value < 1 || number.value > scanner::kChannels) {
-            reasons.push_back(column + " " + std::string(TrimBlanks(text)) + " is outside 1-" +
-                              std::to_string(scanner::kChannels));
+            reasons.push_back({column + " " + std::string(TrimBlanks(text)) + " is outside 1-" +
+                                   std::to_string(scanner::kChannels),
+                               true});
             return 0;
         }
         const int channel = static_cast<int>(number.value);
         const auto [at, first] = seen_.emplace(channel, line);
         if (!first) {
-            reasons.push_back(column + " " + std::to_string(channel) + " is also on line " +
-                              std::to_string(at->second));
+            reasons.push_back({column + " " + std::to_string(channel) + " is also on line " +
+                                   std::to_string(at->second),
+                               false});
             return 0;
         }
         return channel;
     }
 
     // The frequency in MHz (0 for an empty channel), or nullopt with a reason.
-    std::optional<double> readFrequency(std::string_view text, std::vector<std::string>& reasons) {
+    std::optional<double> readFrequency(std::string_view text, std::vector<Reason>& reasons) {
         const std::string column = layout_.frequency;
         const std::optional<double> value = StrictDecimal(text);
         if (!value) {
-            reasons.push_back(column + " " + Quoted(TrimBlanks(text)) + " is not a number");
+            reasons.push_back(
+                {column + " " + Quoted(TrimBlanks(text)) + " is not a number", false});
             return std::nullopt;
         }
         if (*value == 0.0) {
@@ -282,41 +255,52 @@ private:
         }
         const double mhz = *value / layout_.unitsPerMHz;
         if (!(mhz >= scanner::kMinMHz && mhz <= scanner::kMaxMHz)) {
-            reasons.push_back(column + " " + std::string(TrimBlanks(text)) + " " + layout_.unit +
-                              " is outside 25-1300 MHz");
+            reasons.push_back({column + " " + std::string(TrimBlanks(text)) + " " + layout_.unit +
+                                   " is outside 25-1300 MHz",
+                               true});
             return std::nullopt;
         }
         return mhz;
     }
 
-    std::optional<std::string> readName(std::string_view text, int line, int channel,
-                                        std::vector<std::string>& reasons) {
-        if (CheckName(text).fits()) {
-            return std::string(text);
+    void readName(std::string_view text, ListedChannel& listed, std::vector<Reason>& reasons) {
+        if (nameColumn_ == kNoColumn) {
+            return;
         }
-        if (names_ == NameRule::Refuse) {
+        listed.nameField = text.empty() ? NameField::Empty : NameField::Given;
+        if (text.empty()) {
+            return;
+        }
+        if (CheckName(text).fits()) {
+            listed.name = std::string(text);
+            return;
+        }
+        if (rules_.names == NameRule::Refuse) {
             list_.nameProblems = true;
-            reasons.push_back(NameProblem(layout_.name, text));
-            return std::nullopt;
+            reasons.push_back({NameProblem(layout_.name, text), false});
+            return;
         }
         std::string fitted = FitName(text);
-        list_.nameChanges.push_back({line, channel, std::string(text), fitted});
-        return fitted;
+        list_.nameChanges.push_back({listed.line, listed.channel, std::string(text), fitted});
+        listed.name = std::move(fitted);
     }
 
     void unclosed(int line) { problem(line, "a quoted field is not closed"); }
 
     void problem(int line, std::string reason) {
-        list_.problems.push_back({line, std::move(reason)});
+        list_.problems.push_back({line, std::move(reason), false});
     }
 
     ChannelList finish() {
-        std::stable_sort(list_.problems.begin(), list_.problems.end(),
-                         [](const RowProblem& a, const RowProblem& b) { return a.line < b.line; });
+        const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
+        std::stable_sort(list_.problems.begin(), list_.problems.end(), byLine);
+        std::stable_sort(list_.skipped.begin(), list_.skipped.end(), byLine);
         if (list_.refused()) {
             list_.channels.clear();
             list_.nameChanges.clear();
             list_.emptyChannels = 0;
+        } else if (columns_) {
+            list_.heldColumns = columns_->held();
         }
         std::sort(
             list_.channels.begin(), list_.channels.end(),
@@ -326,16 +310,37 @@ private:
 
     const Layout& layout_;
     ListFormat format_;
-    NameRule names_;
+    ListRules rules_;
     std::size_t headerSize_ = 0;
     std::size_t channelColumn_ = kNoColumn;
     std::size_t frequencyColumn_ = kNoColumn;
     std::size_t nameColumn_ = kNoColumn;
+    std::optional<ListColumns> columns_;
     std::map<int, int> seen_; // channel -> line of its first row
     ChannelList list_;
 };
 
+// A CSV header of some other kind: two fields or more, none a number, some with a letter.
+bool LooksLikeHeader(const std::vector<std::string>& fields) {
+    if (fields.size() < 2) {
+        return false;
+    }
+    bool letter = false;
+    for (const std::string& field : fields) {
+        if (StrictDecimal(field)) {
+            return false;
+        }
+        letter = letter || HasLetter(field);
+    }
+    return letter;
+}
+
 } // namespace
+
+int ChannelList::unfitProblems() const {
+    return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                          [](const RowProblem& p) { return p.unfit; }));
+}
 
 std::optional<ListFormat> ListFormatByName(std::string_view name) {
     if (name == "txt") {
@@ -377,16 +382,24 @@ ListFormat RecogniseListFormat(std::string_view bytes) {
         FindColumn(header, kRigmem.frequency) != kNoColumn) {
         return ListFormat::Rigmem;
     }
-    return ListFormat::Txt;
+    return LooksLikeHeader(header) ? ListFormat::Chirp : ListFormat::Txt;
+}
+
+ChannelList ReadChannelList(std::string_view bytes, ListFormat format, const ListRules& rules) {
+    const Layout& layout = format == ListFormat::Rigmem ? kRigmem : kChirp;
+    return ListReader(layout, format, rules).read(bytes);
 }
 
 ChannelList ReadChannelList(std::string_view bytes, ListFormat format, NameRule names) {
-    const Layout& layout = format == ListFormat::Rigmem ? kRigmem : kChirp;
-    return ListReader(layout, format, names).read(bytes);
+    return ReadChannelList(bytes, format, ListRules{names, UnfitRows::Refuse});
 }
 
 std::string RowProblemText(const RowProblem& problem) {
     return "line " + std::to_string(problem.line) + ": " + problem.reason;
+}
+
+std::string SkippedRowText(const SkippedRow& row) {
+    return "line " + std::to_string(row.line) + ": " + row.reason;
 }
 
 } // namespace veldrix

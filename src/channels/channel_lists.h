@@ -21,21 +21,48 @@ std::optional<ListFormat> ListFormatByName(std::string_view name);
 const char* ListFormatName(ListFormat format);
 
 // By the first line: a header with a Location or Frequency column is CHIRP's, one
-// with a num or freq column rigmem's (names compared without case and blanks);
-// anything else is a TXT list.
+// with a num or freq column rigmem's (names compared without case and blanks). A
+// header of another CSV (two fields or more, none a number, some holding a letter)
+// is taken for CHIRP's generic CSV too, whose reading then says which column it
+// lacks; anything else is a TXT list.
 ListFormat RecogniseListFormat(std::string_view bytes);
+
+// What a row says of its channel's tag.
+enum class NameField {
+    NoColumn, // the file has no name column
+    Empty,    // the row's name is empty
+    Given,    // `name` holds it
+};
 
 struct ListedChannel {
     int line = 0;    // where its row starts in the file
     int channel = 0; // 1..500
     double mhz = 0;  // on the grid of stepTag
     const char* stepTag = nullptr;
-    // The tag to program; nullopt when the row gives no name (the tag stays as it is).
+    // The tag to program; nullopt when the row gives no name (see nameField).
     std::optional<std::string> name;
+    NameField nameField = NameField::NoColumn;
+    // What the row says of the channel's lockout, delay and tone code (0 for no tone,
+    // channels/tones.h); nullopt where the file does not say. Neither CSV form has a
+    // column for the delay.
+    std::optional<bool> lockout = std::nullopt;
+    std::optional<bool> delay = std::nullopt;
+    std::optional<int> tone = std::nullopt;
 };
 
 struct RowProblem {
     int line = 0;
+    std::string reason;
+    // Every reason is one of a row the scanner has no place for (a channel outside
+    // 1..500, a frequency outside 25..1300 MHz or the receiver's bands), none of bad
+    // data: UnfitRows::Skip would leave the row out.
+    bool unfit = false;
+};
+
+// A row the scanner has no place for, left out under UnfitRows::Skip.
+struct SkippedRow {
+    int line = 0;
+    std::string channel; // the row's channel field as the file gives it ("0", "501")
     std::string reason;
 };
 
@@ -51,27 +78,97 @@ enum class NameRule {
     Fit,    // such a name is made to fit, and the change is listed
 };
 
+enum class UnfitRows {
+    Refuse, // a row the scanner has no place for refuses the file
+    Skip,   // such a row is left out and listed; bad data still refuses the file
+};
+
+struct ListRules {
+    NameRule names = NameRule::Refuse;
+    UnfitRows unfit = UnfitRows::Refuse;
+};
+
+// What a column's value in a row is about, for the note of what is not programmed.
+enum class Attribute {
+    None,    // nothing the scanner is programmed with (Mode, Duplex, Comment, ...)
+    Lockout, // CHIRP's Skip "S", rigmem's skip flag
+    Delay,
+    Tone, // a tone to receive with
+};
+
+// A column that holds a value other than its format's "nothing set" in rows given
+// as channels: CHIRP's Duplex, Offset (with a Duplex), Tone and its tone columns,
+// Mode other than Auto or FM (CHIRP's own default), TStep other than the step of the
+// channel's grid, Skip, Power, Comment, the D-STAR columns and any column CHIRP does
+// not write; rigmem's ctcss_sql, dcs_sql, flags and any column other than num,
+// channel_desc and freq that holds more than 0, "None" or "off".
+struct HeldColumn {
+    std::string column; // as the note names it: "Mode", "Tone", "Skip P", "flags", ...
+    Attribute about = Attribute::None;
+    std::vector<int> lines; // the rows, by line
+};
+
 struct ChannelList {
     // Every row with a frequency, by channel number. Empty when the file is refused.
     std::vector<ListedChannel> channels;
     // Every bad row with all its reasons, by line. Any problem refuses the file.
     std::vector<RowProblem> problems;
+    // Rows left out under UnfitRows::Skip, by line; also when bad data refuses the file.
+    std::vector<SkippedRow> skipped;
     std::vector<NameChange> nameChanges; // only with NameRule::Fit
+    // The columns with values, in the order of the file's header; empty when refused.
+    std::vector<HeldColumn> heldColumns;
     bool hasNameColumn = false;
     bool nameProblems = false; // some problem is a name that does not fit
     int emptyChannels = 0;     // rows at frequency 0: neither programmed nor bad
 
     bool refused() const { return !problems.empty(); }
+    // Problems that are rows the scanner has no place for only.
+    int unfitProblems() const;
 };
 
 // Reads a CHIRP or rigmem file (not a TXT list). Frequencies are rounded onto the
-// grid as a TXT list's are. A row is bad for a frequency outside 25..1300 MHz (0
-// is an empty channel), a channel outside 1..500 or given twice, a number that is
-// not one, or a name that does not fit under NameRule::Refuse; the file is bad as
-// a whole without its channel or frequency column, or with a quote left open.
+// grid as a TXT list's are. A row the scanner has no place for has a channel
+// outside 1..500 or a frequency outside 25..1300 MHz (0 is an empty channel) or,
+// once rounded, outside the receiver's bands (scanner::InReceiverBands); its name
+// and other columns are not read. A row is bad for a number that is not one, a
+// channel given twice, a name that does not fit under NameRule::Refuse, or a Skip,
+// flags or tone that means nothing to the scanner (a CTCSS tone or DCS code it has
+// no code for, a reversed DCS, a tone mode of CHIRP's it cannot follow); the file is
+// bad as a whole without its channel or frequency column, or with a quote left open.
+ChannelList ReadChannelList(std::string_view bytes, ListFormat format, const ListRules& rules);
+// The same with UnfitRows::Refuse.
 ChannelList ReadChannelList(std::string_view bytes, ListFormat format, NameRule names);
 
 // "line 7: Location 0 is outside 1-500"
 std::string RowProblemText(const RowProblem& problem);
+// "line 2: Location 0 is outside 1-500" for a row left out.
+std::string SkippedRowText(const SkippedRow& row);
+
+// Which attributes the program sets on the scanner; the others are not programmed.
+struct ProgrammedAttributes {
+    bool lockout = false;
+    bool delay = false;
+    bool tone = false;
+};
+
+struct UnprogrammedColumn {
+    std::string column;
+    int rows = 0;
+};
+
+struct NotProgrammed {
+    std::vector<UnprogrammedColumn> columns; // in the order of the file's header
+    int rows = 0;                            // rows with any of them
+    bool empty() const { return columns.empty(); }
+};
+
+// The columns of a list that hold values the scanner is not programmed with: those
+// about no attribute, and those about one that `programmed` leaves out. A column
+// named twice (CHIRP's Tone, which may transmit and receive) counts each row once.
+NotProgrammed NotProgrammedColumns(const ChannelList& list, const ProgrammedAttributes& programmed);
+
+// "Mode (12 rows), Tone (3 rows) and Comment (1 row)"; empty when there is none.
+std::string NotProgrammedText(const NotProgrammed& note);
 
 } // namespace veldrix

@@ -115,6 +115,49 @@ std::string Replacement(char32_t c) {
     return "?";
 }
 
+TagRefusal Refusal(char32_t c) {
+    if (c == kInvalid || c > 0x7F) {
+        return TagRefusal::NotKnown;
+    }
+    if (c < 0x20 || c == 0x7F) {
+        return TagRefusal::Control;
+    }
+    if (c == '\\') {
+        return TagRefusal::Backslash;
+    }
+    if (c == ',' || c == '"') {
+        return TagRefusal::CsvSign;
+    }
+    return TagRefusal::NotKnown;
+}
+
+// "a", "a and b", "a, b and c"
+std::string Listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == items.size() ? " and " : ", ";
+        }
+        text += items[i];
+    }
+    return text;
+}
+
+std::string Because(TagRefusal why, std::size_t count) {
+    switch (why) {
+    case TagRefusal::NotKnown:
+        return ", which the scanner is not known to take";
+    case TagRefusal::Control:
+        return count == 1 ? ", a control character, which has no place in a command line"
+                          : ", control characters, which have no place in a command line";
+    case TagRefusal::Backslash:
+        return ", which displays of this kind often show as another sign";
+    case TagRefusal::CsvSign:
+        return ", which Hamlib's rigmem writes unquoted, breaking the file it saves";
+    }
+    return {};
+}
+
 } // namespace
 
 bool ShowableInTag(char32_t c) {
@@ -122,7 +165,8 @@ bool ShowableInTag(char32_t c) {
 }
 
 bool NameCheck::fits() const {
-    return characters <= static_cast<std::size_t>(scanner::kNameLength) && unshowable.empty();
+    return characters <= static_cast<std::size_t>(scanner::kNameLength) && !lowerCase &&
+           refused.empty();
 }
 
 NameCheck CheckName(std::string_view utf8) {
@@ -132,11 +176,16 @@ NameCheck CheckName(std::string_view utf8) {
         if (d.c != kInvalid && ShowableInTag(d.c)) {
             return;
         }
-        std::string shown = Shown(d);
-        if (std::find(check.unshowable.begin(), check.unshowable.end(), shown) ==
-            check.unshowable.end()) {
-            check.unshowable.push_back(std::move(shown));
+        if (d.c >= 'a' && d.c <= 'z') {
+            check.lowerCase = true;
+            return;
         }
+        std::string shown = Shown(d);
+        const auto same = [&](const NameCheck::Refused& r) { return r.shown == shown; };
+        if (std::find_if(check.refused.begin(), check.refused.end(), same) != check.refused.end()) {
+            return;
+        }
+        check.refused.push_back({std::move(shown), Refusal(d.c)});
     });
     return check;
 }
@@ -146,19 +195,29 @@ std::string NameProblem(std::string_view column, std::string_view utf8) {
     if (check.fits()) {
         return {};
     }
-    std::string text = std::string(column) + " \"" + std::string(utf8) + "\"";
+    std::vector<std::string> parts;
     if (check.characters > static_cast<std::size_t>(scanner::kNameLength)) {
-        text += " has " + std::to_string(check.characters) + " characters, " +
-                std::to_string(scanner::kNameLength) + " at most";
-        if (!check.unshowable.empty()) {
-            text += ", and";
+        parts.push_back("has " + std::to_string(check.characters) + " characters, " +
+                        std::to_string(scanner::kNameLength) + " at most");
+    }
+    for (const TagRefusal why :
+         {TagRefusal::NotKnown, TagRefusal::Control, TagRefusal::Backslash, TagRefusal::CsvSign}) {
+        std::vector<std::string> items;
+        if (why == TagRefusal::NotKnown && check.lowerCase) {
+            items.push_back("lower-case letters");
+        }
+        for (const NameCheck::Refused& r : check.refused) {
+            if (r.why == why) {
+                items.push_back("\"" + r.shown + "\"");
+            }
+        }
+        if (!items.empty()) {
+            parts.push_back("holds " + Listed(items) + Because(why, items.size()));
         }
     }
-    if (!check.unshowable.empty()) {
-        text += " holds what the scanner cannot show:";
-        for (const std::string& shown : check.unshowable) {
-            text += " \"" + shown + "\"";
-        }
+    std::string text = std::string(column) + " \"" + std::string(utf8) + "\" ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + parts[i];
     }
     return text;
 }

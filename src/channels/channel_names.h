@@ -1,12 +1,16 @@
 #pragma once
 // The text tag a channel shows on the scanner's display, and what fits there.
 //
-// The scanner takes a tag inside a command line, and command lines are upper-case
-// ASCII: a tag may hold the characters from blank to "_" (codes 32 to 95), that is
-// blank, digits, upper-case letters and common signs, but not lower-case letters.
-// Three of those are left out as well: "," and the double quote, which would split
-// or open a field in the CSV files that tags are kept in, and "\", which character
-// displays of this kind often show as another sign.
+// A tag goes to the scanner inside a command line. It is kept to the characters
+// from blank to "_" (codes 32 to 95): blank, digits, upper-case letters and common
+// signs. No fact says which characters the scanner takes or shows: these are the
+// upper-case ASCII its commands are written in, and each character left out has its
+// own reason:
+// - lower-case letters and every other character: not known to be taken;
+// - control characters: they have no place in a command line (CR ends one);
+// - "\": displays of this kind often show another sign for it;
+// - "," and the double quote: Hamlib's rigmem writes a tag unquoted in the file it
+//   saves, where they break the columns (VELDRIX's own files quote them).
 
 #include <string>
 #include <string_view>
@@ -14,21 +18,35 @@
 
 namespace veldrix {
 
-// True for a character the scanner's display can show in a tag.
+// True for a character a tag may hold.
 bool ShowableInTag(char32_t c);
+
+// Why a character is left out of tags.
+enum class TagRefusal {
+    NotKnown,  // outside codes 32..95, or a byte that is not UTF-8
+    Control,   // a control character
+    Backslash, // "\"
+    CsvSign,   // "," or the double quote
+};
 
 // What is wrong with a name given in UTF-8, if anything.
 struct NameCheck {
     std::size_t characters = 0; // an invalid UTF-8 byte counts as one character
-    // Each character the display cannot show, once, in the order met: as written
-    // in UTF-8, or "\xNN" for a byte that is not UTF-8 or a control character.
-    std::vector<std::string> unshowable;
+    bool lowerCase = false;     // some of the characters are lower-case letters a..z
+    struct Refused {
+        std::string shown; // as written in UTF-8, or "\xNN" for a byte that is not
+                           // UTF-8 or a control character
+        TagRefusal why;
+    };
+    // Each other character a tag may not hold, once, in the order met.
+    std::vector<Refused> refused;
     bool fits() const;
 };
 NameCheck CheckName(std::string_view utf8);
 
 // A short reason for a name that does not fit, naming its column; empty when it fits:
 // Name "ABCDEFGHIJKLMNOPQ" has 17 characters, 16 at most
+// Name "Tower" holds lower-case letters, which the scanner is not known to take
 std::string NameProblem(std::string_view column, std::string_view utf8);
 
 // The name made to fit: lower-case letters in upper case, accented Latin letters

@@ -17,6 +17,11 @@ ScannerChannel AsScannerChannel(const ReadChannel& read) {
         const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply);
         channel.units = line->units;
         channel.lockout = line->lockout;
+        channel.trunk = line->trunk;
+        channel.delay = line->delay;
+        channel.attenuator = line->attenuator;
+        channel.record = line->record;
+        channel.tone = line->tone;
     }
     channel.name = read.tag.value_or("");
     return channel;

@@ -14,8 +14,8 @@ namespace veldrix::cli {
 // The channel's answer is its own channel line.
 bool IsOwnChannelLine(const ReadChannel& read);
 
-// A channel read, as the CSV writers take it: its frequency and lockout from its
-// channel line (empty when the answer is not that), its tag as answered, or none.
+// A channel read, as the CSV writers take it: its frequency, flags and tone code from
+// its channel line (empty when the answer is not that), its tag as answered, or none.
 ScannerChannel AsScannerChannel(const ReadChannel& read);
 
 // Writes into a file that is open already; a CSV format begins with its header.

@@ -29,16 +29,38 @@ TEST(NameProblem, SaysWhatDoesNotFit) {
         {"17 characters", "ABCDEFGHIJKLMNOPQ",
          "Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most"},
         {"lower case", "Tower",
-         "Name \"Tower\" holds what the scanner cannot show: \"o\" \"w\" \"e\" \"r\""},
-        {"comma", "FIRE, EMS", "Name \"FIRE, EMS\" holds what the scanner cannot show: \",\""},
+         "Name \"Tower\" holds lower-case letters, which the scanner is not known to take"},
+        {"comma", "FIRE, EMS",
+         "Name \"FIRE, EMS\" holds \",\", which Hamlib's rigmem writes unquoted, breaking the "
+         "file it saves"},
+        {"comma and quote", "A,\"B\"",
+         "Name \"A,\"B\"\" holds \",\" and \"\"\", which Hamlib's rigmem writes unquoted, "
+         "breaking the file it saves"},
+        {"backslash", "A\\B",
+         "Name \"A\\B\" holds \"\\\", which displays of this kind often show as another sign"},
+        {"signs above the upper-case block", "A{B}|~`",
+         "Name \"A{B}|~`\" holds \"{\", \"}\", \"|\", \"~\" and \"`\", which the scanner is not "
+         "known to take"},
         {"an accented letter is one character", "ABCDEFGHIJKLMNO\xC3\x89",
-         "Name \"ABCDEFGHIJKLMNO\xC3\x89\" holds what the scanner cannot show: \"\xC3\x89\""},
-        {"not UTF-8", "A\xFF", "Name \"A\xFF\" holds what the scanner cannot show: \"\\xFF\""},
+         "Name \"ABCDEFGHIJKLMNO\xC3\x89\" holds \"\xC3\x89\", which the scanner is not known to "
+         "take"},
+        {"not UTF-8", "A\xFF",
+         "Name \"A\xFF\" holds \"\\xFF\", which the scanner is not known to take"},
         {"control character", "A\tB",
-         "Name \"A\tB\" holds what the scanner cannot show: \"\\x09\""},
-        {"too long and unshowable", "Flughafen Muenchen",
-         "Name \"Flughafen Muenchen\" has 18 characters, 16 at most, and holds what the scanner "
-         "cannot show: \"l\" \"u\" \"g\" \"h\" \"a\" \"f\" \"e\" \"n\" \"c\""},
+         "Name \"A\tB\" holds \"\\x09\", a control character, which has no place in a command "
+         "line"},
+        {"two control characters, one twice", "A\tB\x7F\t",
+         "Name \"A\tB\x7F\t\" holds \"\\x09\" and \"\\x7F\", control characters, which have "
+         "no place in a command line"},
+        {"too long and lower case", "Flughafen Muenchen",
+         "Name \"Flughafen Muenchen\" has 18 characters, 16 at most; holds lower-case letters, "
+         "which the scanner is not known to take"},
+        {"every reason at once", "Caf\xC3\xA9,\t\\ de la Gare",
+         "Name \"Caf\xC3\xA9,\t\\ de la Gare\" has 18 characters, 16 at most; holds lower-case "
+         "letters and \"\xC3\xA9\", which the scanner is not known to take; holds \"\\x09\", a "
+         "control character, which has no place in a command line; holds \"\\\", which displays "
+         "of this kind often show as another sign; holds \",\", which Hamlib's rigmem writes "
+         "unquoted, breaking the file it saves"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

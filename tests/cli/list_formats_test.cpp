@@ -143,7 +143,7 @@ TEST_F(CliLists, ABadFileIsRefusedWithEveryBadRowAndNothingSent) {
          {},
          5,
          {"line 2: Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most",
-          "line 3: Name \"Tower\" holds what the scanner cannot show",
+          "line 3: Name \"Tower\" holds lower-case letters",
           "(2 bad rows): nothing was sent; --fit-names makes the names fit"}},
         {"a quote left open",
          chirp + "1,\"TOWER,146.52\r\n2,,155\r\n",

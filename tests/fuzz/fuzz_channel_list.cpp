@@ -1,7 +1,8 @@
 // The CSV reader and the channel lists of other radio tools on arbitrary bytes.
 //
 // Input: one control byte, then the file. Bit 0 picks rigmem's columns over
-// CHIRP's, bit 1 fits names instead of refusing them.
+// CHIRP's, bit 1 fits names instead of refusing them, bit 2 leaves out the rows the
+// scanner has no place for.
 
 #include "channels/channel_lists.h"
 #include "channels/channel_names.h"
@@ -9,6 +10,7 @@
 #include "channels/grid.h"
 #include "channels/list_writers.h"
 #include "channels/scanner.h"
+#include "channels/tones.h"
 #include "fuzz_check.h"
 
 #include <cmath>
@@ -53,7 +55,13 @@ void CheckCsv(std::string_view bytes) {
 std::vector<ScannerChannel> AsScanner(const ChannelList& list) {
     std::vector<ScannerChannel> channels;
     for (const ListedChannel& c : list.channels) {
-        channels.push_back({c.channel, std::lround(c.mhz * 10000), false, c.name.value_or("")});
+        ScannerChannel channel;
+        channel.channel = c.channel;
+        channel.units = std::lround(c.mhz * 10000);
+        channel.lockout = c.lockout.value_or(false);
+        channel.name = c.name.value_or("");
+        channel.tone = c.tone.value_or(tones::kNoTone);
+        channels.push_back(channel);
     }
     return channels;
 }
@@ -73,18 +81,38 @@ void CheckWritten(const ChannelList& list, ListFormat format, const std::string&
                        std::lround(a.mhz * 10000) == std::lround(b.mhz * 10000),
                    "a channel reads back at its frequency");
         FUZZ_CHECK(a.name.value_or("") == b.name.value_or(""), "a name reads back the same");
+        FUZZ_CHECK(b.lockout == a.lockout.value_or(false), "a lockout reads back the same");
+        // rigmem's 0 in both tone columns says nothing: "no tone" comes back unsaid.
+        const int tone = a.tone.value_or(tones::kNoTone);
+        FUZZ_CHECK(format == ListFormat::Rigmem && tone == tones::kNoTone ? !b.tone
+                                                                          : b.tone == tone,
+                   "a tone reads back the same");
+    }
+    // Written from the scanner, a file holds nothing the scanner is not programmed
+    // with, but where the last bit put a frequency on the other grid than TStep says.
+    for (const UnprogrammedColumn& c : NotProgrammedColumns(back, {true, true, true}).columns) {
+        FUZZ_CHECK(format == ListFormat::Chirp && c.column == "TStep",
+                   "a written file holds only what is programmed");
     }
 }
 
-void CheckList(std::string_view bytes, ListFormat format, NameRule rule) {
-    const ChannelList list = ReadChannelList(bytes, format, rule);
+void CheckList(std::string_view bytes, ListFormat format, NameRule rule, UnfitRows unfit) {
+    const ChannelList list = ReadChannelList(bytes, format, ListRules{rule, unfit});
     const int lines = Lines(bytes);
     int last = 0;
     for (const RowProblem& p : list.problems) {
         FUZZ_CHECK(p.line >= 1 && p.line <= lines, "a problem names a line of the file");
         FUZZ_CHECK(p.line >= last, "problems come by line");
         FUZZ_CHECK(!p.reason.empty(), "a problem has a reason");
+        FUZZ_CHECK(unfit == UnfitRows::Refuse || !p.unfit, "unfit rows are left out when asked");
         last = p.line;
+    }
+    last = 0;
+    for (const SkippedRow& s : list.skipped) {
+        FUZZ_CHECK(unfit == UnfitRows::Skip, "rows are left out only when asked");
+        FUZZ_CHECK(s.line > last && s.line <= lines, "rows left out come by line, each once");
+        FUZZ_CHECK(!s.reason.empty(), "a row left out has a reason");
+        last = s.line;
     }
     if (list.refused()) {
         FUZZ_CHECK(list.channels.empty() && list.nameChanges.empty(),
@@ -92,12 +120,24 @@ void CheckList(std::string_view bytes, ListFormat format, NameRule rule) {
         return;
     }
     FUZZ_CHECK(rule == NameRule::Fit || list.nameChanges.empty(), "names change only when fitted");
+    const NotProgrammed none = NotProgrammedColumns(list, {});
+    const NotProgrammed some = NotProgrammedColumns(list, {true, true, true});
+    FUZZ_CHECK(none.rows <= static_cast<int>(list.channels.size()) && some.rows <= none.rows &&
+                   none.empty() == (none.rows == 0),
+               "what is not programmed counts rows that are programmed");
     int previous = 0;
     for (const ListedChannel& c : list.channels) {
         FUZZ_CHECK(c.channel > previous && c.channel <= scanner::kChannels,
                    "channels ascend, each once, within 1..500");
         previous = c.channel;
         FUZZ_CHECK(c.mhz >= scanner::kMinMHz && c.mhz <= scanner::kMaxMHz, "within 25..1300 MHz");
+        FUZZ_CHECK(scanner::InReceiverBands(std::lround(c.mhz * scanner::kUnitsPerMHz)),
+                   "inside the receiver's bands");
+        FUZZ_CHECK(!c.tone || (*c.tone >= tones::kNoTone && *c.tone <= tones::kLastCode),
+                   "a tone is one of the scanner's codes");
+        FUZZ_CHECK((c.nameField == NameField::Given) == c.name.has_value() &&
+                       (c.nameField == NameField::NoColumn) == !list.hasNameColumn,
+                   "a name is given exactly where its field holds one");
         const double step =
             std::string_view(c.stepTag) == scanner::kTag5k ? scanner::kStep5k : scanner::kStep12k5;
         FUZZ_CHECK(GridCandidate(c.mhz, step) == c.mhz, "on the grid of its tag");
@@ -116,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const ListFormat format = (data[0] & 1) != 0 ? ListFormat::Rigmem : ListFormat::Chirp;
     const NameRule rule = (data[0] & 2) != 0 ? NameRule::Fit : NameRule::Refuse;
+    const UnfitRows unfit = (data[0] & 4) != 0 ? UnfitRows::Skip : UnfitRows::Refuse;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckCsv(bytes);
-    CheckList(bytes, format, rule);
+    CheckList(bytes, format, rule, unfit);
     for (const char32_t c : {U'a', U',', U'"'}) {
         FUZZ_CHECK(!ShowableInTag(c), "lower case and CSV signs are never shown");
     }

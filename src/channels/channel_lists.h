@@ -97,11 +97,13 @@ enum class Attribute {
 };
 
 // A column that holds a value other than its format's "nothing set" in rows given
-// as channels: CHIRP's Duplex, Offset (with a Duplex), Tone and its tone columns,
-// Mode other than Auto or FM (CHIRP's own default), TStep other than the step of the
-// channel's grid, Skip, Power, Comment, the D-STAR columns and any column CHIRP does
-// not write; rigmem's ctcss_sql, dcs_sql, flags and any column other than num,
-// channel_desc and freq that holds more than 0, "None" or "off".
+// as channels: CHIRP's Duplex other than off (a receiver sends nothing anyway), its
+// Offset beside such a Duplex, Tone with the tone columns it uses (named "Tone"),
+// Mode other than Auto or FM (CHIRP's default for a new memory), TStep other than the
+// step of the channel's grid, Skip S or P, Power, Comment, the D-STAR columns and any
+// column CHIRP does not write; rigmem's ctcss_sql, dcs_sql and flags other than 0,
+// and any column other than num, channel_desc and freq that holds more than 0, "None"
+// or "off".
 struct HeldColumn {
     std::string column; // as the note names it: "Mode", "Tone", "Skip P", "flags", ...
     Attribute about = Attribute::None;

@@ -18,8 +18,9 @@
 //   - the command lines and the fixed columns of the answers (link/commands.cpp,
 //     link/channel_answers.cpp, link/replies.cpp), and the characters a tag may hold
 //     (channels/channel_names.cpp);
-//   - the receiver's bands, its version text and the answers as simulated
-//     (tools/scanner_sim/scanner_core.cpp and its README);
+//   - the tone codes of the channel line (channels/tones.h);
+//   - its version text and the answers as simulated (tools/scanner_sim/scanner_core.cpp
+//     and its README);
 //   - Hamlib's model number 8001 (tests/tools, bench/), the manual pages and the README.
 
 #include <array>

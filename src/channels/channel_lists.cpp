@@ -168,13 +168,8 @@ private:
         const std::optional<double> mhz = readFrequency(field(frequencyColumn_), reasons);
         const bool empty = mhz && *mhz == 0.0;
         const GridPoint point = mhz && !empty ? RoundToGrid(*mhz) : GridPoint{0.0, scanner::kTag5k};
-        if (mhz && !empty &&
-            !scanner::InReceiverBands(std::lround(point.mhz * scanner::kUnitsPerMHz))) {
-            reasons.push_back({std::string(layout_.frequency) + " " +
-                                   std::string(TrimBlanks(field(frequencyColumn_))) + " " +
-                                   layout_.unit + " is outside the receiver's bands (" +
-                                   BandsText() + ")",
-                               true});
+        if (mhz && !empty) {
+            checkBands(point, field(frequencyColumn_), reasons);
         }
         if (!reasons.empty()) {
             refuseOrSkip(record.line, field(channelColumn_), reasons);
@@ -203,6 +198,17 @@ private:
         listed.tone = columns.tone;
         columns_->keep(columns, record.line);
         list_.channels.push_back(std::move(listed));
+    }
+
+    // What the scanner is programmed with is the frequency on its grid.
+    void checkBands(const GridPoint& point, std::string_view text, std::vector<Reason>& reasons) {
+        if (scanner::InReceiverBands(std::lround(point.mhz * scanner::kUnitsPerMHz))) {
+            return;
+        }
+        reasons.push_back({std::string(layout_.frequency) + " " + std::string(TrimBlanks(text)) +
+                               " " + layout_.unit + " is outside the receiver's bands (" +
+                               BandsText() + ")",
+                           true});
     }
 
     void refuseOrSkip(int line, std::string_view channelText, const std::vector<Reason>& reasons) {

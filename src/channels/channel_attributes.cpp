@@ -56,7 +56,8 @@ std::optional<ChannelLineFields> ParseChannelLine(std::string_view line) {
     ChannelLineFields fields;
     fields.channel = channel;
     fields.units = Number(line.substr(6, scanner::kFrequencyDigits));
-    fields.attributes = {on[0], on[1], on[2], on[3], on[4], static_cast<int>(Number(line.substr(31, 3)))};
+    fields.attributes = {on[0], on[1], on[2],
+                         on[3], on[4], static_cast<int>(Number(line.substr(31, 3)))};
     return fields;
 }
 

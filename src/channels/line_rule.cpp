@@ -180,6 +180,9 @@ LineReading ReadListLine(std::string_view line) {
 }
 
 std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
+    if (every_) {
+        return nextOfEvery(rest);
+    }
     std::string_view piece = rest; // a copy the compiler may keep in registers
     const auto found = [&](const LineReading& reading) {
         rest = piece;
@@ -242,11 +245,152 @@ std::optional<LineReading> ListLineStream::finish() {
     if (line_.empty()) {
         return std::nullopt;
     }
+    if (every_) {
+        return endTracedLine();
+    }
     const LineReading reading = line_.take();
     if (reading.kind == LineReading::Kind::Skipped) {
         return std::nullopt;
     }
     return reading;
+}
+
+// Every line, one at a time: no line is read the short way, so each of its pieces
+// reaches the tracer as well.
+std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
+    while (!rest.empty()) {
+        if (afterCr_) {
+            afterCr_ = false;
+            if (rest.front() == '\n') {
+                rest.remove_prefix(1);
+                continue;
+            }
+        }
+        const auto* end = static_cast<const char*>(std::memchr(rest.data(), '\r', rest.size()));
+        const std::size_t length =
+            end == nullptr ? rest.size() : static_cast<std::size_t>(end - rest.data());
+        line_.add(rest.substr(0, length));
+        tracer_.add(rest.substr(0, length));
+        if (end == nullptr) {
+            rest = {};
+            return std::nullopt;
+        }
+        rest.remove_prefix(length + 1);
+        afterCr_ = true;
+        return endTracedLine();
+    }
+    return std::nullopt;
+}
+
+std::optional<LineReading> ListLineStream::endTracedLine() {
+    trace_ = tracer_.take(++lines_);
+    return line_.take();
+}
+
+LineTracer::Number LineTracer::Step(Number state, char c) {
+    // As the leading-number parse reads: blanks anywhere, a sign, digits and a point,
+    // or "&H" / "&O" and their digits.
+    if (IsBlank(c)) {
+        return state;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    switch (state) {
+    case Number::Start:
+        if (c == '&') {
+            return Number::Ampersand;
+        }
+        if (c == '+' || c == '-') {
+            return Number::Mantissa;
+        }
+        return digit ? Number::Found : c == '.' ? Number::Point : Number::None;
+    case Number::Ampersand:
+        if (c == 'H' || c == 'h') {
+            return Number::Hex;
+        }
+        return c == 'O' || c == 'o' ? Number::Octal : Number::None;
+    case Number::Hex:
+        return digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ? Number::Found
+                                                                         : Number::None;
+    case Number::Octal:
+        return c >= '0' && c <= '7' ? Number::Found : Number::None;
+    case Number::Mantissa:
+        return digit ? Number::Found : c == '.' ? Number::Point : Number::None;
+    case Number::Point:
+        return digit ? Number::Found : Number::None;
+    case Number::Found:
+    case Number::None:
+        break;
+    }
+    return state;
+}
+
+void LineTracer::add(std::string_view piece) {
+    if (!trace_.channelLine && Holds(piece, '>')) {
+        trace_.channelLine = true;
+    }
+    if (!trace_.lineFeed && Holds(piece, '\n')) {
+        trace_.lineFeed = true;
+    }
+    // The number and the blanks: both are decided within the first few characters
+    // of a line, but for a line of blanks.
+    for (std::size_t i = 0; i < piece.size() && (trace_.blank || !Decided(number_)); ++i) {
+        trace_.blank = trace_.blank && IsBlank(piece[i]);
+        number_ = Step(number_, piece[i]);
+    }
+    std::size_t from = 0;
+    if (!started_) {
+        while (from < piece.size() && piece[from] == ' ') {
+            ++from;
+        }
+        started_ = from < piece.size();
+    }
+    const std::size_t room = LineTrace::kExcerptBytes - trace_.headLength;
+    const std::size_t copied = std::min(room, piece.size() - from);
+    std::memcpy(trace_.head.data() + trace_.headLength, piece.data() + from, copied);
+    trace_.headLength += copied;
+    trace_.longer = trace_.longer || from + copied < piece.size();
+}
+
+LineTrace LineTracer::take(std::uint64_t number) {
+    LineTrace trace = trace_;
+    trace.number = number;
+    if (trace.channelLine) {
+        // Its number is read from characters 6..15, all of them in the excerpt.
+        //          1111111
+        // 1234567890123456
+        // CH001 146.5250 >OK
+        constexpr std::size_t kFieldStart = 5;
+        constexpr std::size_t kFieldLength = 10;
+        Number field = Number::Start;
+        for (std::size_t i = kFieldStart; i < trace.headLength && i < kFieldStart + kFieldLength;
+             ++i) {
+            field = Step(field, trace.head[i]);
+        }
+        trace.digits = field == Number::Found;
+    } else {
+        trace.digits = number_ == Number::Found;
+    }
+    trace_ = LineTrace{};
+    started_ = false;
+    number_ = Number::Start;
+    return trace;
+}
+
+bool FirstLineEndIsLf(std::string_view head) {
+    const std::size_t end = head.find_first_of("\r\n");
+    return end != std::string_view::npos && head[end] == '\n';
+}
+
+ReadChunk LfEndsLines::read(char* buffer, std::size_t capacity) {
+    const ReadChunk chunk = inner_.read(buffer, capacity);
+    for (std::size_t i = 0; i < chunk.size; ++i) {
+        const char c = buffer[i];
+        if (c == '\n' && !afterCr_) {
+            buffer[i] = '\r';
+        }
+        afterCr_ = c == '\r';
+    }
+    return chunk;
 }
 
 } // namespace veldrix

@@ -6,7 +6,9 @@
 // end has no empty line after it.
 
 #include "channels/number_parse.h"
+#include "platform/files.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -53,21 +55,93 @@ private:
     NumberScanner number_;
 };
 
+// What a line held, for telling the user what became of it: its number and its first
+// bytes, in a fixed space whatever the line's length.
+struct LineTrace {
+    static constexpr std::size_t kExcerptBytes = 40;
+
+    std::uint64_t number = 0; // the line's place in the file, from 1
+    std::array<char, kExcerptBytes> head{};
+    std::size_t headLength = 0;
+    bool longer = false;      // the line goes on past its excerpt
+    bool blank = true;        // nothing but blanks, tabs and line feeds, or nothing at all
+    bool digits = false;      // the number the rule reads has a digit: it is one, 0 perhaps
+    bool channelLine = false; // holds ">"
+    bool lineFeed = false;    // holds a LF, which ends no line here
+
+    // The line from its first character that is not a blank, as it stands (control
+    // characters included), at most kExcerptBytes of it.
+    std::string_view excerpt() const { return {head.data(), headLength}; }
+};
+
+// Gathers a line's trace as the line comes in pieces.
+class LineTracer {
+public:
+    // The next piece of the line (no line end in it).
+    void add(std::string_view piece);
+    // The trace of the line so far, as line `number`; the tracer starts again.
+    LineTrace take(std::uint64_t number);
+
+private:
+    // How far the leading-number parse has come: a digit found, or none can come.
+    enum class Number : std::uint8_t { Start, Ampersand, Hex, Octal, Mantissa, Point, Found, None };
+    static Number Step(Number state, char c);
+    static bool Decided(Number state) { return state == Number::Found || state == Number::None; }
+
+    LineTrace trace_;
+    bool started_ = false; // past the leading blanks
+    Number number_ = Number::Start;
+};
+
 // A list file as it comes in pieces, read line by line by the rule above.
 class ListLineStream {
 public:
+    enum class Lines {
+        Taken, // only the lines that are accepted or refused
+        Every, // every line, skipped ones too, each with its trace
+    };
+    ListLineStream() = default;
+    explicit ListLineStream(Lines lines) : every_(lines == Lines::Every) {}
+
     // Reads lines from the front of `piece`, removing what it has read. Returns at
     // the first line that is accepted or refused for its comma; skipped lines are
-    // passed over. Nothing once `piece` is used up: a line not yet ended waits for
-    // the next piece.
+    // passed over (with Lines::Every: at the next line, whatever its reading).
+    // Nothing once `piece` is used up: a line not yet ended waits for the next piece.
     std::optional<LineReading> next(std::string_view& piece);
     // The end of the file: the reading of a last line without line end, when it is
-    // accepted or refused.
+    // accepted or refused (with Lines::Every: when there is such a line).
     std::optional<LineReading> finish();
+    // With Lines::Every: the trace of the line last returned.
+    const LineTrace& trace() const { return trace_; }
 
 private:
+    std::optional<LineReading> nextOfEvery(std::string_view& rest);
+    std::optional<LineReading> endTracedLine();
+
     ListLine line_;
     bool afterCr_ = false; // a LF right after a CR belongs to that line end
+    bool every_ = false;
+    LineTracer tracer_;
+    LineTrace trace_;
+    std::uint64_t lines_ = 0;
+};
+
+// Whether a list ends its lines with LF alone, told by the first line end of `head`
+// (the file's first bytes): a LF with no CR before it. False when `head` holds no
+// line end. One look at the head, so that a huge list is not read twice.
+bool FirstLineEndIsLf(std::string_view head);
+
+// A list read with LF as a line end as well: every LF that does not follow a CR is
+// handed on as a CR, so that the rule above ends a line there. CR LF and a lone CR
+// stay as they are, so a file that mixes them has the same lines as with any one.
+class LfEndsLines : public ByteReader {
+public:
+    explicit LfEndsLines(ByteReader& inner) : inner_(inner) {}
+    ReadChunk read(char* buffer, std::size_t capacity) override;
+
+private:
+    ByteReader& inner_;
+    bool afterCr_ = false; // the last byte handed on was a CR of the file
 };
 
 } // namespace veldrix

@@ -16,7 +16,6 @@ namespace veldrix {
 namespace {
 
 constexpr const char* kNotFound = "File not found";
-constexpr const char* kComma = "Invalid decimal separator";
 constexpr const char* kNothing = "No frequencies or invalid values";
 constexpr const char* kLimited = "Number of channels limited to 500 MAX";
 
@@ -31,32 +30,75 @@ void ShowFailure(Console& console, const Failure& failure) {
 // How much of the file is held at a time.
 constexpr std::size_t kReadPiece = 1 << 20;
 
+// The observer's view of the load, when there is one.
+struct Watch {
+    const LineFateObserver& observer;
+    const ListLineStream& lines;
+
+    void tell(LineFate::Kind kind, const LineReading& reading, int row) const {
+        observer(LineFate{kind, reading.value, row, lines.trace()});
+    }
+};
+
+// Why a line was passed over.
+LineFate::Kind SkippedKind(const LineReading& reading, const LineTrace& trace) {
+    if (trace.blank) {
+        return LineFate::Kind::Blank;
+    }
+    if (!trace.digits) {
+        return LineFate::Kind::NotANumber;
+    }
+    if (reading.value == 0.0 && trace.channelLine) {
+        return LineFate::Kind::EmptyChannel;
+    }
+    return LineFate::Kind::OutOfRange;
+}
+
 // What a line asks of the load: true when a comma refused the whole file. An accepted
-// value becomes row `count`, shown as read; past row 1500 the table throws.
-bool TakeLine(const LineReading& reading, LoaderContext& context, int& count) {
+// value becomes row `count`, shown as read; past row 1500 the table throws. Skipped
+// lines reach here only to be told.
+bool TakeLine(const LineReading& reading, LoaderContext& context, int& count, const Watch* watch) {
     if (reading.kind == LineReading::Kind::Comma) {
-        context.console.SetConsole(kComma);
+        if (watch != nullptr) {
+            watch->tell(LineFate::Kind::Comma, reading, 0);
+        }
+        context.console.SetConsole(kInvalidDecimalSeparator);
         return true;
     }
+    if (reading.kind == LineReading::Kind::Skipped) {
+        if (watch != nullptr) {
+            watch->tell(SkippedKind(reading, watch->lines.trace()), reading, 0);
+        }
+        return false;
+    }
     ++count;
+    if (watch != nullptr && count > ChannelTable::kLastRow) {
+        watch->tell(LineFate::Kind::TooMany, reading, 0);
+    }
     context.state.Channels(count).FreqMHz = reading.value;
     context.list.addListEntry(FifteenDigits(reading.value));
+    if (watch != nullptr) {
+        watch->tell(LineFate::Kind::Accepted, reading, count);
+    }
     return false;
 }
 
 // Reads the file line by line into rows 1..; `count` is the number of rows filled.
 // True when the load failed, with its message shown. A read that fails part-way
 // leaves the lines read whole before it, as a line-by-line reader would.
-bool ReadRows(ByteReader& file, LoaderContext& context, int& count) {
+bool ReadRows(ByteReader& file, LoaderContext& context, int& count, const ListReading& how) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadPiece);
-    ListLineStream lines;
+    ListLineStream lines(how.observer ? ListLineStream::Lines::Every
+                                      : ListLineStream::Lines::Taken);
+    const Watch watching{how.observer, lines};
+    const Watch* watch = how.observer ? &watching : nullptr;
     bool anything = false;
     for (;;) {
         const ReadChunk chunk = file.read(buffer.get(), kReadPiece);
         std::string_view piece(buffer.get(), chunk.size);
         anything = anything || chunk.size > 0;
         while (const std::optional<LineReading> reading = lines.next(piece)) {
-            if (TakeLine(*reading, context, count)) {
+            if (TakeLine(*reading, context, count, watch)) {
                 return true;
             }
         }
@@ -74,7 +116,7 @@ bool ReadRows(ByteReader& file, LoaderContext& context, int& count) {
         return true;
     }
     if (const std::optional<LineReading> last = lines.finish()) {
-        return TakeLine(*last, context, count);
+        return TakeLine(*last, context, count, watch);
     }
     return false;
 }
@@ -105,7 +147,8 @@ std::string GetDirectory(const std::string& path) {
 namespace {
 
 // `refilling` is set once the table is being refilled.
-bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
+bool Load(const std::string& path, LoaderContext& context, const ListReading& how,
+          bool& refilling) {
     RunState& state = context.state;
     Console& console = context.console;
     if (path.empty()) {
@@ -134,7 +177,12 @@ bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
             ShowFailure(console, opened.failure.value_or(failures::internalError()));
             return true;
         }
-        if (ReadRows(*opened.reader, context, count)) {
+        std::optional<LfEndsLines> lfEnds;
+        ByteReader* file = opened.reader.get();
+        if (how.lfEndsLines) {
+            file = &lfEnds.emplace(*opened.reader);
+        }
+        if (ReadRows(*file, context, count, how)) {
             return true;
         }
     } catch (const ChannelTable::OutOfRange&) {
@@ -167,11 +215,16 @@ bool Load(const std::string& path, LoaderContext& context, bool& refilling) {
 } // namespace
 
 bool LoadFrequencyFile(const std::string& path, LoaderContext& context) {
+    return LoadFrequencyFile(path, context, ListReading{});
+}
+
+bool LoadFrequencyFile(const std::string& path, LoaderContext& context,
+                       const ListReading& reading) {
     // Nothing may leave the loader: it runs inside the window's event handlers.
     MaybeFailure failure;
     bool refilling = false;
     try {
-        return Load(path, context, refilling);
+        return Load(path, context, reading, refilling);
     } catch (const std::bad_alloc&) {
         failure = failures::outOfMemory();
     } catch (...) {

@@ -1,6 +1,7 @@
 // The line rule and the whole loader on arbitrary file bytes, checked against the
 // reader that held whole files (whole_text_reader.h): the same values, the same
-// failures, whatever the size of the pieces the file arrives in.
+// failures, whatever the size of the pieces the file arrives in. Loaded again with
+// an observer, the load is the same and every line's fate agrees with the line.
 //
 // Input: one control byte, then the file. Bit 0 of the control byte ticks Sorted.
 // Its other bits, v = byte >> 1, repeat the file when v >= 120: (v - 119) * 256
@@ -80,12 +81,15 @@ struct Load {
     MemoryListView list;
     bool failed = false;
 
-    Load(const std::string& bytes, bool sorted, std::size_t piece) : list(sorted) {
+    Load(const std::string& bytes, bool sorted, std::size_t piece,
+         const ListReading* reading = nullptr)
+        : list(sorted) {
         state->WorkDir = "/fuzz";
         console.SetConsole(kEarlier);
         MemoryFiles files(bytes, piece);
         LoaderContext context{*state, console, list, files};
-        failed = LoadFrequencyFile(kPath, context);
+        failed = reading != nullptr ? LoadFrequencyFile(kPath, context, *reading)
+                                    : LoadFrequencyFile(kPath, context);
     }
 };
 
@@ -236,6 +240,97 @@ void CheckSorted(const Load& load, const Expected& expected) {
     FUZZ_CHECK(got == want, "the sort keeps every row and moves each tag along");
 }
 
+// Whether the leading-number parse meets a digit in `text`, read whole.
+bool HasDigit(std::string_view text) {
+    whole::Cursor in(text);
+    if (in.peek() == '&') {
+        in.advance();
+        const char radix = whole::Upper(in.peek());
+        in.advance();
+        if (radix == 'H') {
+            return whole::HexValue(in.peek()) >= 0;
+        }
+        return radix == 'O' && in.peek() >= '0' && in.peek() <= '7';
+    }
+    if (in.peek() == '+' || in.peek() == '-') {
+        in.advance();
+    }
+    if (in.peek() == '.') {
+        in.advance();
+    }
+    return whole::IsDigit(in.peek());
+}
+
+// The fates told match the lines of the file, one by one, up to the line that ended
+// the load; and the load itself is the one without an observer.
+void CheckFates(const std::string& bytes, bool sorted, std::size_t piece, const Load& plain) {
+    std::vector<LineFate> fates;
+    const ListReading reading{[&fates](const LineFate& fate) { fates.push_back(fate); }, false};
+    const Load told(bytes, sorted, piece, &reading);
+    FUZZ_CHECK(told.failed == plain.failed &&
+                   told.console.ConsoleText() == plain.console.ConsoleText() &&
+                   told.list.entries == plain.list.entries &&
+                   told.state->ChannelCount == plain.state->ChannelCount,
+               "an observer changes nothing of the load");
+
+    const std::vector<std::string_view> lines = whole::SplitLines(bytes);
+    FUZZ_CHECK(fates.size() <= lines.size(), "no more fates than lines");
+    int rows = 0;
+    for (std::size_t i = 0; i < fates.size(); ++i) {
+        const LineFate& fate = fates[i];
+        const std::string_view line = lines[i];
+        FUZZ_CHECK(fate.trace.number == i + 1, "the fates come line by line, numbered from 1");
+        const std::string trimmed = whole::Trim(line);
+        const std::size_t lead = line.find_first_not_of(' ');
+        const std::string_view from =
+            lead == std::string_view::npos ? std::string_view() : line.substr(lead);
+        FUZZ_CHECK(fate.trace.excerpt() == from.substr(0, LineTrace::kExcerptBytes) &&
+                       fate.trace.longer == (from.size() > LineTrace::kExcerptBytes),
+                   "the excerpt is the line's start after its leading blanks");
+        const LineReading rule = whole::ReadListLine(line);
+        const bool channelLine = trimmed.find('>') != std::string::npos;
+        std::string field = trimmed;
+        if (channelLine) {
+            field = trimmed.size() < 6 ? std::string() : whole::Trim(field.substr(5, 10));
+        }
+        const bool blank = line.find_first_not_of(" \t\n") == std::string_view::npos;
+        switch (fate.kind) {
+        case LineFate::Kind::Accepted:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::Accepted && fate.value == rule.value &&
+                           fate.row == ++rows,
+                       "an accepted line fills the next row with its value");
+            break;
+        case LineFate::Kind::TooMany:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::Accepted && rows == ChannelTable::kLastRow &&
+                           i + 1 == fates.size(),
+                       "the line past the table's rows is the last one told");
+            break;
+        case LineFate::Kind::Comma:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::Comma && i + 1 == fates.size(),
+                       "a comma's line is the last one told");
+            break;
+        case LineFate::Kind::Blank:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::Skipped && blank,
+                       "a blank line holds nothing but blanks");
+            break;
+        case LineFate::Kind::NotANumber:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::Skipped && !blank && !HasDigit(field),
+                       "a line without a number has no digit where the rule reads one");
+            break;
+        case LineFate::Kind::EmptyChannel:
+        case LineFate::Kind::OutOfRange:
+            FUZZ_CHECK(
+                rule.kind == LineReading::Kind::Skipped && !blank && HasDigit(field) &&
+                    (fate.kind == LineFate::Kind::OutOfRange || (channelLine && fate.value == 0.0)),
+                "a number outside the window is one, and an empty channel reads 0");
+            break;
+        }
+    }
+    if (!told.failed) {
+        FUZZ_CHECK(fates.size() == lines.size(), "a load that went through tells every line");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -261,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Pieces of 1 to 61 bytes, different from one input to the next.
     const std::size_t readSize = 1 + (bytes.size() * 7919 + data[0]) % 61;
     const Load load(bytes, sorted, readSize);
+    CheckFates(bytes, sorted, readSize, load);
     if (load.failed) {
         FUZZ_CHECK(IsKnownFailure(load.console.ConsoleText()),
                    "a failed load shows a known message");

@@ -1,0 +1,121 @@
+#pragma once
+// What a TXT list gives veldrix-cli, line by line: the channels as they are to be
+// programmed and every line that gives none, with why. Built from the loader's line
+// fates as they come, in a small space whatever the size of the list. The window
+// keeps a list as its loader reads it; this is veldrix-cli's reading of the same
+// lines: a frequency that an earlier line already gave is dropped, and only then
+// are the channels counted.
+
+#include "channels/channel_table.h"
+#include "channels/loader.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrix {
+
+struct PlannedChannel {
+    std::uint64_t line = 0; // the line that gives it
+    int channel = 0;        // 1..500
+    double mhz = 0;         // on the grid of stepTag
+    const char* stepTag = nullptr;
+    double asRead = 0; // the value as the line gives it
+};
+
+struct UnusedLine {
+    enum class Why {
+        NotANumber,
+        OutOfRange,      // `value`, outside 25..1300 MHz
+        EmptyChannel,    // a channel-file line at 0.0000
+        PastLastChannel, // a frequency after the 500th channel
+        Duplicate,       // the grid frequency `mhz` of `earlierLine`
+    };
+    static constexpr std::size_t kWhys = 5;
+
+    std::uint64_t line = 0;
+    Why why = Why::NotANumber;
+    double value = 0;              // the number read, as read
+    double mhz = 0;                // PastLastChannel, Duplicate: on the grid
+    std::uint64_t earlierLine = 0; // Duplicate: the line that gave it first
+    std::string excerpt;           // the line's first bytes, as they stand
+    bool longer = false;           // the line goes on past the excerpt
+};
+
+// The line that made the load fail.
+struct ListRefusal {
+    enum class Why {
+        Comma,   // "Invalid decimal separator"
+        TooMany, // a 1501st frequency
+    };
+    std::uint64_t line = 0;
+    Why why = Why::Comma;
+    std::string excerpt;
+    bool longer = false;
+};
+
+enum class PlanOrder {
+    File,   // the channels in the order of their lines
+    Sorted, // ascending by frequency
+};
+
+struct ListPlan {
+    std::vector<PlannedChannel> channels; // channel 1, 2, ...
+    // The lines that give no channel, by line: all of them up to kKeptUnusedLines,
+    // the first ones beyond that (the counts below hold them all).
+    std::vector<UnusedLine> unused;
+    std::array<std::uint64_t, UnusedLine::kWhys> unusedBy{}; // by Why
+    std::uint64_t blankLines = 0;    // empty lines or lines of blanks: nothing to use
+    std::uint64_t lines = 0;         // lines read
+    std::uint64_t lineFeedLines = 0; // lines holding a LF that ended no line
+    std::optional<ListRefusal> refusal;
+
+    std::uint64_t unusedCount() const;
+    std::uint64_t unusedCount(UnusedLine::Why why) const {
+        return unusedBy[static_cast<std::size_t>(why)];
+    }
+    // Every line but the blank ones gives a channel.
+    bool allUsed() const { return unusedCount() == 0; }
+};
+
+inline constexpr std::size_t kKeptUnusedLines = 1000;
+
+class ListPlanner {
+public:
+    // Takes the loader's fates in the file's order (ListReading::observer).
+    void take(const LineFate& fate);
+    LineFateObserver observer() {
+        return [this](const LineFate& fate) { take(fate); };
+    }
+    // The channels and the unused lines of what was taken so far. Frequencies are
+    // rounded onto the grid; a grid frequency (to 100 Hz, as the list shows it) that
+    // an earlier line gave is a duplicate of that line; the first 500 others are the
+    // channels, in the file's order or sorted, and the rest are past channel 500.
+    ListPlan plan(PlanOrder order) const;
+
+private:
+    struct Accepted {
+        std::uint64_t line;
+        double value;
+        std::string excerpt;
+        bool longer;
+    };
+
+    std::vector<Accepted> accepted_; // at most the table's 1500 rows
+    ListPlan rule_;                  // the lines the reading rule passed over, and the counts
+};
+
+// Rows 1..n of `table` as the plan programs them: FreqMHz and StepTag (Reply is
+// never touched). Returns n.
+int PutInTable(const ListPlan& plan, ChannelTable& table);
+
+// Why a line gives no channel, in words: "outside 25-1300 MHz (1400.5)",
+// "a duplicate of line 3 (146.5250 MHz)".
+std::string UnusedText(const UnusedLine& line);
+// Why a list is refused, in words, without the line.
+std::string RefusalText(const ListRefusal& refusal);
+
+} // namespace veldrix

@@ -8,7 +8,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
 build="${VELDRIX_FUZZ_BUILD_DIR:-$top/build-fuzz}"
-targets=(fuzz_leading_number fuzz_loader fuzz_channel_list fuzz_replies fuzz_scanner_core)
+targets=(fuzz_leading_number fuzz_loader fuzz_channel_list fuzz_backup fuzz_replies fuzz_scanner_core)
 
 case "$seconds" in
 '' | *[!0-9]* | 0)
@@ -30,7 +30,7 @@ artifacts="$build/fuzz-artifacts"
 # A file of the loader may hold 2000 lines or one huge line.
 max_len() {
     case "$1" in
-    fuzz_loader | fuzz_channel_list) echo 32768 ;;
+    fuzz_loader | fuzz_channel_list | fuzz_backup) echo 32768 ;;
     *) echo 4096 ;;
     esac
 }

@@ -37,8 +37,8 @@ enum Column : std::size_t {
     kColumns,
 };
 constexpr std::array<const char*, kColumns> kColumnNames = {
-    "Channel", "Frequency", "Tag",  "Trunk",        "Delay",   "Lockout",
-    "Attenuator", "Record",  "Tone", "Channel line", "Tag line"};
+    "Channel",    "Frequency", "Tag",  "Trunk",        "Delay",   "Lockout",
+    "Attenuator", "Record",    "Tone", "Channel line", "Tag line"};
 constexpr std::size_t kFirstFlag = kTrunk;
 constexpr std::size_t kFlags = 5;
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
@@ -71,8 +71,8 @@ char Lower(char c) {
 
 bool SameWord(std::string_view a, std::string_view b) {
     a = TrimBlanks(a);
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // A whole number of at most nine digits, blanks around it.
@@ -207,7 +207,8 @@ bool ReadChannelFileLine(int number, std::string_view raw, std::map<int, int>& s
         return false;
     }
     if (const auto [at, first] = seen.emplace(channel, number); !first) {
-        problems.add(number, ChannelText(channel) + " is also on line " + std::to_string(at->second));
+        problems.add(number,
+                     ChannelText(channel) + " is also on line " + std::to_string(at->second));
         return false;
     }
     BackupChannel read;
@@ -264,15 +265,15 @@ void ReadNames(std::string_view names, BackupContents& contents, Problems& probl
     for (const ListedChannel& row : list.channels) {
         const auto found = byChannel.find(row.channel);
         BackupChannel* channel = found == byChannel.end() ? nullptr : found->second;
-        const std::string here = ChannelText(row.channel) + " is at " + FourDecimal(row.mhz) +
-                                 " MHz here";
+        const std::string here =
+            ChannelText(row.channel) + " is at " + FourDecimal(row.mhz) + " MHz here";
         if (channel == nullptr || !channel->units) {
             names_problem(row.line, here + ", not known in the backup");
         } else if (*channel->units == 0) {
             names_problem(row.line, here + ", empty in the backup");
         } else if (GridUnits(*channel->units) != UnitsOf(row.mhz)) {
-            names_problem(row.line, here + ", at " + UnitsText(*channel->units) +
-                                        " MHz in the backup");
+            names_problem(row.line,
+                          here + ", at " + UnitsText(*channel->units) + " MHz in the backup");
         } else {
             channel->tag = row.name.value_or(std::string());
         }
@@ -343,8 +344,8 @@ public:
         }
         const bool ended = at < records.size();
         // Without its end line, the file may stop inside its last row.
-        const bool lastCut = !ended && rows > 0 && !bytes_.empty() && bytes_.back() != '\n' &&
-                             bytes_.back() != '\r';
+        const bool lastCut =
+            !ended && rows > 0 && !bytes_.empty() && bytes_.back() != '\n' && bytes_.back() != '\r';
         for (std::size_t i = 2; i < at; ++i) {
             if (lastCut && i + 1 == at) {
                 problems_.add(records[i].line, "the file stops inside this row: not taken");
@@ -360,10 +361,9 @@ public:
             readEnd(records, at, rows);
         }
         if (counted_ && contents_.header.channels != rows) {
-            problems_.add(records[0].line, "the header line counts " +
-                                               std::to_string(contents_.header.channels) +
-                                               " channels, the file holds " +
-                                               std::to_string(rows) + " rows");
+            problems_.add(records[0].line,
+                          "the header line counts " + std::to_string(contents_.header.channels) +
+                              " channels, the file holds " + std::to_string(rows) + " rows");
             contents_.cut = true;
         }
         Tidy(contents_);
@@ -385,10 +385,9 @@ private:
             return false;
         }
         if (*version > kBackupFormVersion) {
-            problems_.add(record.line,
-                          "form version " + std::to_string(*version) +
-                              " is newer than this program reads (" +
-                              std::to_string(kBackupFormVersion) + ")");
+            problems_.add(record.line, "form version " + std::to_string(*version) +
+                                           " is newer than this program reads (" +
+                                           std::to_string(kBackupFormVersion) + ")");
             return false;
         }
         BackupHeader& header = contents_.header;
@@ -477,12 +476,14 @@ private:
     int readChannel(std::string_view text, int line, std::vector<std::string>& reasons) {
         const std::optional<long> channel = Whole(text);
         if (!channel || *channel < 1 || *channel > scanner::kChannels) {
-            reasons.push_back("Channel \"" + std::string(TrimBlanks(text)) + "\" is not one of 1-500");
+            reasons.push_back("Channel \"" + std::string(TrimBlanks(text)) +
+                              "\" is not one of 1-500");
             return 0;
         }
         const int number = static_cast<int>(*channel);
         if (const auto [at, first] = seen_.emplace(number, line); !first) {
-            reasons.push_back(ChannelText(number) + " is also on line " + std::to_string(at->second));
+            reasons.push_back(ChannelText(number) + " is also on line " +
+                              std::to_string(at->second));
             return 0;
         }
         return number;
@@ -583,9 +584,24 @@ bool BackupContents::whole() const {
 }
 
 bool StartsBackupTable(std::string_view head) {
-    const CsvFile first = ReadCsv(head.substr(0, head.find_first_of("\r\n")));
-    return !first.records.empty() && !first.records.front().fields.empty() &&
-           SameWord(first.records.front().fields.front(), kBackupFormName);
+    // The first field alone: what follows it may hold line ends inside quotes.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (head.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        head.remove_prefix(kByteOrderMark.size());
+    }
+    std::string first;
+    if (!head.empty() && head.front() == '"') {
+        for (std::size_t i = 1; i < head.size(); ++i) {
+            if (head[i] == '"' && (i + 1 == head.size() || head[i + 1] != '"')) {
+                break;
+            }
+            i += head[i] == '"' ? 1 : 0;
+            first.push_back(head[i]);
+        }
+    } else {
+        first = head.substr(0, head.find_first_of(",\r\n"));
+    }
+    return SameWord(first, kBackupFormName);
 }
 
 bool IsChannelFileLine(std::string_view raw) {
@@ -637,20 +653,13 @@ std::vector<ListedChannel> BackupAsList(const BackupContents& backup) {
 }
 
 std::string BackupTableHead(const BackupHeader& header) {
-    const std::vector<std::string> first = {kBackupFormName,
-                                            std::to_string(header.version),
-                                            "program",
-                                            header.program,
-                                            "time",
-                                            header.time,
-                                            "port",
-                                            header.port,
-                                            "baud",
-                                            std::to_string(header.baud),
-                                            "scanner",
-                                            header.scanner,
-                                            "channels",
-                                            std::to_string(header.channels)};
+    const std::vector<std::string> first = {kBackupFormName, std::to_string(header.version),
+                                            "program",       header.program,
+                                            "time",          header.time,
+                                            "port",          header.port,
+                                            "baud",          std::to_string(header.baud),
+                                            "scanner",       header.scanner,
+                                            "channels",      std::to_string(header.channels)};
     return CsvLine(first) + kLineEnd +
            CsvLine(std::vector<std::string>(kColumnNames.begin(), kColumnNames.end())) + kLineEnd;
 }

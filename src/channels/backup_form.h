@@ -37,8 +37,8 @@ struct BackupHeader {
     std::string time;                 // ISO 8601 with the offset from UTC (IsoTime)
     std::string port;                 // the device or port, as the user named it
     int baud = 0;
-    std::string scanner;  // the scanner's answer to VR, as it came
-    int channels = 0;     // rows that follow
+    std::string scanner; // the scanner's answer to VR, as it came
+    int channels = 0;    // rows that follow
 };
 
 // One channel as a backup holds it.
@@ -48,8 +48,8 @@ struct BackupChannel {
     // Frequency in 100 Hz, 0 for an empty channel; nullopt when not known (no
     // answer, or one that was not the channel's line).
     std::optional<long> units;
-    std::optional<std::string> tag;               // nullopt when not known
-    std::optional<ChannelAttributes> attributes;  // nullopt when not known
+    std::optional<std::string> tag;              // nullopt when not known
+    std::optional<ChannelAttributes> attributes; // nullopt when not known
     std::string channelLine; // the scanner's answer to the channel's read, as it came
     std::string tagLine;     // its answer to the tag's read, as it came ("" for none)
 };

@@ -49,8 +49,7 @@ void ListPlanner::take(const LineFate& fate) {
         rule_.unused.push_back(std::move(line));
     };
     const auto refused = [&](ListRefusal::Why why) {
-        rule_.refusal =
-            ListRefusal{trace.number, why, std::string(trace.excerpt()), trace.longer};
+        rule_.refusal = ListRefusal{trace.number, why, std::string(trace.excerpt()), trace.longer};
     };
     switch (fate.kind) {
     case LineFate::Kind::Accepted:
@@ -135,8 +134,8 @@ std::string UnusedText(const UnusedLine& line) {
     case UnusedLine::Why::EmptyChannel:
         return "an empty channel (0.0000)";
     case UnusedLine::Why::PastLastChannel:
-        return "past channel " + std::to_string(scanner::kChannels) + " (" +
-               FourDecimal(line.mhz) + " MHz)";
+        return "past channel " + std::to_string(scanner::kChannels) + " (" + FourDecimal(line.mhz) +
+               " MHz)";
     case UnusedLine::Why::Duplicate:
         return "a duplicate of line " + std::to_string(line.earlierLine) + " (" +
                FourDecimal(line.mhz) + " MHz)";

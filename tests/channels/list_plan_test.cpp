@@ -166,15 +166,20 @@ TEST(LoadFrequencyFile, TellsEveryLinesFate) {
         {"a comma ends the reading at its line",
          "146.525\r\nnote\r\n146,525\r\n155\r\n",
          {"1 accepted 146.525 row 1 |146.525|", "2 not a number |note|", "3 comma |146,525|"}},
-        {"a lone LF stays inside a line", "146.52\n155.00\n",
+        {"a lone LF stays inside a line",
+         "146.52\n155.00\n",
          {"1 accepted 146.52155 row 1 |146.52\n155.00\n| LF"}},
-        {"CR alone and CR LF both end a line", "30\r40\r\n\r\n50",
+        {"CR alone and CR LF both end a line",
+         "30\r40\r\n\r\n50",
          {"1 accepted 30 row 1 |30|", "2 accepted 40 row 2 |40|", "3 blank ||",
           "4 accepted 50 row 3 |50|"}},
-        {"a long line is cut in its excerpt", longLine + "\r\n",
+        {"a long line is cut in its excerpt",
+         longLine + "\r\n",
          {"1 accepted 146.525 row 1 |146.525 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...|"}},
         {"no line at all", "", {}},
-        {"binary bytes", std::string("\0\x01\r\n", 4), {std::string("1 not a number |\0\x01|", 19)}},
+        {"binary bytes",
+         std::string("\0\x01\r\n", 4),
+         {std::string("1 not a number |\0\x01|", 19)}},
     };
     for (const Case& row : cases) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
@@ -251,14 +256,12 @@ TEST(ListPlanner, ChannelsAsWriteProgramsThemAndEveryLineNotUsed) {
         {"rounded onto the grid, in the file's order",
          "155.0063\r\n146.5125\r\n446.00625\r\n",
          PlanOrder::File,
-         {"line 1: CH001 155.0050 5K", "line 2: CH002 146.5125 12.5K",
-          "line 3: CH003 446.0050 5K"},
+         {"line 1: CH001 155.0050 5K", "line 2: CH002 146.5125 12.5K", "line 3: CH003 446.0050 5K"},
          {}},
         {"sorted",
          "155.0063\r\n146.5125\r\n446.00625\r\n",
          PlanOrder::Sorted,
-         {"line 2: CH001 146.5125 12.5K", "line 1: CH002 155.0050 5K",
-          "line 3: CH003 446.0050 5K"},
+         {"line 2: CH001 146.5125 12.5K", "line 1: CH002 155.0050 5K", "line 3: CH003 446.0050 5K"},
          {}},
         {"a duplicate after rounding names the earlier line, and the channels close up",
          "146.525\r\nabc\r\n146.5249\r\n155\r\n1400\r\n146.525\r\n",
@@ -277,8 +280,11 @@ TEST(ListPlanner, ChannelsAsWriteProgramsThemAndEveryLineNotUsed) {
          PlanOrder::File,
          {"line 1: CH001 146.5250 5K"},
          {"line 2: an empty channel (0.0000)"}},
-        {"blank lines are neither channels nor unused", "\r\n  \r\n146.525\r\n\r\n",
-         PlanOrder::File, {"line 3: CH001 146.5250 5K"}, {}},
+        {"blank lines are neither channels nor unused",
+         "\r\n  \r\n146.525\r\n\r\n",
+         PlanOrder::File,
+         {"line 3: CH001 146.5250 5K"},
+         {}},
     };
     for (const PlanCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -376,8 +382,7 @@ TEST(ListPlanner, HugeListsAreToldInASmallSpace) {
     const std::uint64_t large = testing::LargeBytes();
     const std::vector<Case> cases = {
         {"digits", huge, 0, "line 1: outside 25-1300 MHz (inf)", 1, false, false},
-        {"frequency-then-digits", large, 1, "line 2: outside 25-1300 MHz (inf)", 1, false,
-         false},
+        {"frequency-then-digits", large, 1, "line 2: outside 25-1300 MHz (inf)", 1, false, false},
         {"frequencies", large, 1, "line 2: a duplicate of line 1 (146.5250 MHz)", 1499, false,
          true},
         // "24" lines, the last cut to "2" by the tail's line end.
@@ -396,17 +401,14 @@ TEST(ListPlanner, HugeListsAreToldInASmallSpace) {
         lists::GeneratedFiles files(*shape, row.bytes, kPath);
         const testing::HeapWatch heap;
         ListPlanner planner;
-        {
-            const Load load(files, ListReading{planner.observer()});
-        }
+        { const Load load(files, ListReading{planner.observer()}); }
         const ListPlan plan = planner.plan(PlanOrder::File);
         EXPECT_LT(heap.peakAbove(), kSmall);
         EXPECT_EQ(plan.channels.size(), row.channels);
         EXPECT_EQ(plan.unusedCount(), row.unused);
         EXPECT_LE(plan.unused.size(), kKeptUnusedLines);
         EXPECT_EQ(plan.unused.size(), std::min<std::uint64_t>(row.unused, kKeptUnusedLines));
-        EXPECT_EQ(plan.unused.empty() ? std::string() : UnusedTexts(plan).front(),
-                  row.firstUnused);
+        EXPECT_EQ(plan.unused.empty() ? std::string() : UnusedTexts(plan).front(), row.firstUnused);
         EXPECT_EQ(plan.blankLines > 0, row.blankLines);
         EXPECT_EQ(plan.refusal.has_value(), row.refused);
         for (const UnusedLine& line : plan.unused) {
@@ -446,12 +448,15 @@ TEST(LfEndsLines, EveryLineEndEndsALine) {
         std::uint64_t lines;
     };
     const std::vector<Case> cases = {
-        {"LF only", "146.525\n155.0063\n446.00625\n",
-         {"CH001 146.5250", "CH002 155.0050", "CH003 446.0050"}, 3},
-        {"CR LF stays one line end", "146.525\r\n155\r\n", {"CH001 146.5250", "CH002 155.0000"},
-         2},
-        {"mixed", "146.525\n155\r\n160\r170\n\n180", {"CH001 146.5250", "CH002 155.0000",
-          "CH003 160.0000", "CH004 170.0000", "CH005 180.0000"}, 6},
+        {"LF only",
+         "146.525\n155.0063\n446.00625\n",
+         {"CH001 146.5250", "CH002 155.0050", "CH003 446.0050"},
+         3},
+        {"CR LF stays one line end", "146.525\r\n155\r\n", {"CH001 146.5250", "CH002 155.0000"}, 2},
+        {"mixed",
+         "146.525\n155\r\n160\r170\n\n180",
+         {"CH001 146.5250", "CH002 155.0000", "CH003 160.0000", "CH004 170.0000", "CH005 180.0000"},
+         6},
         {"LF then CR", "146.525\n\r155", {"CH001 146.5250", "CH002 155.0000"}, 3},
     };
     for (const Case& row : cases) {

@@ -255,8 +255,7 @@ std::optional<LineReading> ListLineStream::finish() {
     return reading;
 }
 
-// Every line, one at a time: no line is read the short way, so each of its pieces
-// reaches the tracer as well.
+// Every line, one at a time, each of its pieces reaching the tracer as well.
 std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
     while (!rest.empty()) {
         if (afterCr_) {
@@ -264,6 +263,22 @@ std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
             if (rest.front() == '\n') {
                 rest.remove_prefix(1);
                 continue;
+            }
+        }
+        if (line_.empty()) {
+            // A short line whole in this piece is read at once, as above.
+            const std::size_t look = std::min(rest.size(), kShortLine);
+            const auto* cr = static_cast<const char*>(std::memchr(rest.data(), '\r', look));
+            if (cr != nullptr) {
+                const std::string_view line = rest.substr(0, static_cast<std::size_t>(cr - rest.data()));
+                rest.remove_prefix(line.size() + 1);
+                afterCr_ = true;
+                tracer_.add(line);
+                tracer_.take(++lines_, trace_);
+                if (line.empty()) {
+                    return LineReading{LineReading::Kind::Skipped, 0.0};
+                }
+                return ReadLine(line, Holds(line, ','), trace_.channelLine, line_);
             }
         }
         const auto* end = static_cast<const char*>(std::memchr(rest.data(), '\r', rest.size()));
@@ -283,7 +298,7 @@ std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
 }
 
 std::optional<LineReading> ListLineStream::endTracedLine() {
-    trace_ = tracer_.take(++lines_);
+    tracer_.take(++lines_, trace_);
     return line_.take();
 }
 
@@ -325,6 +340,9 @@ LineTracer::Number LineTracer::Step(Number state, char c) {
 }
 
 void LineTracer::add(std::string_view piece) {
+    if (piece.empty()) {
+        return;
+    }
     if (!trace_.channelLine && Holds(piece, '>')) {
         trace_.channelLine = true;
     }
@@ -351,8 +369,8 @@ void LineTracer::add(std::string_view piece) {
     trace_.longer = trace_.longer || from + copied < piece.size();
 }
 
-LineTrace LineTracer::take(std::uint64_t number) {
-    LineTrace trace = trace_;
+void LineTracer::take(std::uint64_t number, LineTrace& trace) {
+    trace = trace_;
     trace.number = number;
     if (trace.channelLine) {
         // Its number is read from characters 6..15, all of them in the excerpt.
@@ -370,10 +388,12 @@ LineTrace LineTracer::take(std::uint64_t number) {
     } else {
         trace.digits = number_ == Number::Found;
     }
-    trace_ = LineTrace{};
+    // The excerpt's bytes past its length are never read: no need to clear them.
+    trace_.headLength = 0;
+    trace_.longer = trace_.digits = trace_.channelLine = trace_.lineFeed = false;
+    trace_.blank = true;
     started_ = false;
     number_ = Number::Start;
-    return trace;
 }
 
 bool FirstLineEndIsLf(std::string_view head) {

@@ -79,8 +79,9 @@ class LineTracer {
 public:
     // The next piece of the line (no line end in it).
     void add(std::string_view piece);
-    // The trace of the line so far, as line `number`; the tracer starts again.
-    LineTrace take(std::uint64_t number);
+    // The trace of the line so far, as line `number`, into `trace`; the tracer
+    // starts again.
+    void take(std::uint64_t number, LineTrace& trace);
 
 private:
     // How far the leading-number parse has come: a digit found, or none can come.

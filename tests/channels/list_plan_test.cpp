@@ -296,22 +296,22 @@ TEST(ListPlanner, ChannelsAsWriteProgramsThemAndEveryLineNotUsed) {
     }
 }
 
-// Past channel 500 is counted after the duplicates are dropped: a list of 510 lines
-// with 10 duplicates programs 500 channels.
-TEST(ListPlanner, Channel500IsCountedAfterTheDuplicates) {
+// Past channel 500 is counted once repeated frequencies are dropped: a list of 510
+// lines with 10 frequencies given twice programs 500 channels.
+TEST(ListPlanner, Channel500IsCountedAfterTheRepeatsAreDropped) {
     struct Case {
         const char* name;
         std::string bytes;
         std::size_t channels;
         std::uint64_t past;
-        std::uint64_t duplicates;
+        std::uint64_t repeated;
         const char* firstUnused;
     };
     const std::string tenTwice = Frequencies(10);
     const std::vector<Case> cases = {
-        {"500 then 10 duplicates", Frequencies(500) + tenTwice, 500, 0, 10,
+        {"500, then 10 of them again", Frequencies(500) + tenTwice, 500, 0, 10,
          "line 501: a duplicate of line 1 (100.0000 MHz)"},
-        {"10 duplicates among 500", tenTwice + Frequencies(500), 500, 0, 10,
+        {"10 of them, then 500", tenTwice + Frequencies(500), 500, 0, 10,
          "line 11: a duplicate of line 1 (100.0000 MHz)"},
         {"501 different", Frequencies(501), 500, 1, 0, "line 501: past channel 500 (350.0000 MHz)"},
     };
@@ -321,7 +321,7 @@ TEST(ListPlanner, Channel500IsCountedAfterTheDuplicates) {
         EXPECT_EQ(plan.channels.size(), row.channels);
         EXPECT_EQ(plan.channels.back().channel, 500);
         EXPECT_EQ(plan.unusedCount(UnusedLine::Why::PastLastChannel), row.past);
-        EXPECT_EQ(plan.unusedCount(UnusedLine::Why::Duplicate), row.duplicates);
+        EXPECT_EQ(plan.unusedCount(UnusedLine::Why::Duplicate), row.repeated);
         ASSERT_FALSE(plan.unused.empty());
         EXPECT_EQ(UnusedTexts(plan).front(), row.firstUnused);
     }

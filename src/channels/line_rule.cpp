@@ -270,7 +270,8 @@ std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
             const std::size_t look = std::min(rest.size(), kShortLine);
             const auto* cr = static_cast<const char*>(std::memchr(rest.data(), '\r', look));
             if (cr != nullptr) {
-                const std::string_view line = rest.substr(0, static_cast<std::size_t>(cr - rest.data()));
+                const std::string_view line =
+                    rest.substr(0, static_cast<std::size_t>(cr - rest.data()));
                 rest.remove_prefix(line.size() + 1);
                 afterCr_ = true;
                 tracer_.add(line);

@@ -10,14 +10,15 @@
 // too:
 //   - texts that spell these numbers out: the loader's "limited to 500 MAX"
 //     (channels/loader.cpp), "outside 1-500" and "25-1300 MHz" (channels/channel_lists.cpp,
-//     cli/backup_file.cpp), veldrix-cli's options, help and messages ("1-500", "1 to 32",
-//     "all 500 channels": cli/options.cpp, cli/command_rows.cpp);
+//     channels/list_plan.cpp, channels/backup_form.cpp, cli/backup_file.cpp), veldrix-cli's
+//     options, help and messages ("1-500", "1 to 32", "all 500 channels": cli/options.cpp,
+//     cli/command_rows.cpp);
 //   - the window's own words: "UBC780XLT" in its title, class and help text, "1-32" and
 //     "25-1300" in its tool tips and help (shell/), "BC780_SAV.TXT" in SAVE's question
 //     (transfer/transfers.h);
 //   - the command lines and the fixed columns of the answers (link/commands.cpp,
-//     link/channel_answers.cpp, link/replies.cpp), and the characters a tag may hold
-//     (channels/channel_names.cpp);
+//     link/channel_answers.cpp, link/replies.cpp, channels/channel_attributes.cpp), and the
+//     characters a tag may hold (channels/channel_names.cpp);
 //   - the tone codes of the channel line (channels/tones.h);
 //   - its version text and the answers as simulated (tools/scanner_sim/scanner_core.cpp
 //     and its README);

@@ -103,8 +103,8 @@ BackupContents ReadBackup(std::string_view bytes,
                           std::optional<std::string_view> names = std::nullopt);
 
 // The backup's channels as a list gives them, each at its own channel and rounded
-// onto the grid, with its tag when known; empty channels and channels whose
-// frequency is not known are left out.
+// onto the grid, with its tag when known (an empty one too: the channel had none);
+// empty channels and channels whose frequency is not known are left out.
 std::vector<ListedChannel> BackupAsList(const BackupContents& backup);
 
 // The backup table: the header line and the column names, one row, the end line,

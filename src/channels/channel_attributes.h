@@ -14,7 +14,7 @@ struct ChannelAttributes {
     bool lockout = false;    // L: skipped while scanning
     bool attenuator = false; // A
     bool record = false;     // R
-    int tone = 0;            // N: 0 for none; 1-38 CTCSS tones, 39-142 DCS codes
+    int tone = 0;            // N: the tone code as the line gives it, 0 for none
 
     bool operator==(const ChannelAttributes&) const = default;
 };

@@ -16,6 +16,9 @@ std::size_t Index(UnusedLine::Why why) {
     return static_cast<std::size_t>(why);
 }
 
+// Numbers from here on would take more room in a message than the line itself.
+constexpr double kShownBelow = 1e9;
+
 // The frequency to 100 Hz, as the list line shows it: what tells two channels apart.
 long long ShownUnits(double mhz) {
     return std::llround(mhz * scanner::kUnitsPerMHz);
@@ -130,7 +133,10 @@ std::string UnusedText(const UnusedLine& line) {
     case UnusedLine::Why::NotANumber:
         return "not a number";
     case UnusedLine::Why::OutOfRange:
-        return "outside 25-1300 MHz (" + FifteenDigits(line.value) + ")";
+        if (std::isfinite(line.value) && std::fabs(line.value) < kShownBelow) {
+            return "outside 25-1300 MHz (" + FifteenDigits(line.value) + ")";
+        }
+        return "outside 25-1300 MHz";
     case UnusedLine::Why::EmptyChannel:
         return "an empty channel (0.0000)";
     case UnusedLine::Why::PastLastChannel:

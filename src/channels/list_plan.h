@@ -85,8 +85,10 @@ inline constexpr std::size_t kKeptUnusedLines = 1000;
 
 class ListPlanner {
 public:
-    // Takes the loader's fates in the file's order (ListReading::observer).
+    // Takes the loader's fates in the file's order.
     void take(const LineFate& fate);
+    // take() as the loader's observer (ListReading::observer), for as long as the
+    // planner lives.
     LineFateObserver observer() {
         return [this](const LineFate& fate) { take(fate); };
     }
@@ -113,7 +115,8 @@ private:
 int PutInTable(const ListPlan& plan, ChannelTable& table);
 
 // Why a line gives no channel, in words: "outside 25-1300 MHz (1400.5)",
-// "a duplicate of line 3 (146.5250 MHz)".
+// "a duplicate of line 3 (146.5250 MHz)". A number too long to show is left to the
+// line's excerpt.
 std::string UnusedText(const UnusedLine& line);
 // Why a list is refused, in words, without the line.
 std::string RefusalText(const ListRefusal& refusal);

@@ -52,7 +52,8 @@ using LineFateObserver = std::function<void(const LineFate&)>;
 // How a list is read beyond what the window does.
 struct ListReading {
     // Told every line's fate, in the file's order, as the load meets it. A load that
-    // fails tells the lines up to the one that failed it (none after a failed read).
+    // fails tells the lines up to the one that failed it; a read that fails, the
+    // lines read whole before it.
     LineFateObserver observer;
     // A lone LF ends a line too (LfEndsLines), for a list written with LF line ends.
     bool lfEndsLines = false;

@@ -280,6 +280,11 @@ TEST(ListPlanner, ChannelsAsWriteProgramsThemAndEveryLineNotUsed) {
          PlanOrder::File,
          {"line 1: CH001 146.5250 5K"},
          {"line 2: an empty channel (0.0000)"}},
+        {"a number too long to show is left to the excerpt",
+         "1e300\r\n146.525\r\n",
+         PlanOrder::File,
+         {"line 2: CH001 146.5250 5K"},
+         {"line 1: outside 25-1300 MHz"}},
         {"blank lines are neither channels nor unused",
          "\r\n  \r\n146.525\r\n\r\n",
          PlanOrder::File,
@@ -381,8 +386,8 @@ TEST(ListPlanner, HugeListsAreToldInASmallSpace) {
     const std::uint64_t huge = testing::HugeBytes();
     const std::uint64_t large = testing::LargeBytes();
     const std::vector<Case> cases = {
-        {"digits", huge, 0, "line 1: outside 25-1300 MHz (inf)", 1, false, false},
-        {"frequency-then-digits", large, 1, "line 2: outside 25-1300 MHz (inf)", 1, false, false},
+        {"digits", huge, 0, "line 1: outside 25-1300 MHz", 1, false, false},
+        {"frequency-then-digits", large, 1, "line 2: outside 25-1300 MHz", 1, false, false},
         {"frequencies", large, 1, "line 2: a duplicate of line 1 (146.5250 MHz)", 1499, false,
          true},
         // "24" lines, the last cut to "2" by the tail's line end.

@@ -83,5 +83,11 @@ inline constexpr int kAnswerDeadlineMs = 1000;
 // ours: lines in a row without an answer after which a transfer counts the scanner
 // as gone.
 inline constexpr std::uint64_t kSilentCommandsLimit = 3;
+// ours: when veldrix-cli opens the port, what arrives until nothing has come for this
+// long is left from an earlier run (answers the scanner still owed it). Longer than
+// the scanner's reply delay: clients that read a real unit wait 200 ms at most.
+inline constexpr int kStaleInputQuietMs = 250;
+// ours: a line that never falls quiet is drained no longer than this before the probe.
+inline constexpr int kStaleInputLongestMs = 2000;
 
 } // namespace veldrix::scanner

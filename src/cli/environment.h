@@ -27,7 +27,7 @@ public:
     virtual std::optional<std::string> readLine() = 0;
 };
 
-// SIGINT and SIGTERM, as they come.
+// SIGINT, SIGTERM and SIGHUP, as they come.
 class StopSignal {
 public:
     virtual ~StopSignal() = default;

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     using namespace veldrix;
     using namespace veldrix::cli;
 
+    WritesFailInsteadOfEnding();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("VELDRIX");
     QCoreApplication::setOrganizationName("VELDRIX");
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     }
     QtPacer pacer;
     StdFiles disk;
-    StdioFiles files(disk, std::cin, std::cout);
+    ResultsStream results(stdout);
+    StdioFiles files(disk, std::cin, results);
     QtSettingsStore store;
     ReadOnlySettings settings(store);
     SystemTerminal terminal;
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
                     kSerialByIdFolder,
                     BackupFolder(),
                     LocalTimeNow,
-                    std::cout,
+                    results,
                     std::cerr};
-    return Run(env, parsed, VELDRIX_VERSION);
+    return EndOfResults(results, std::cerr, Run(env, parsed, VELDRIX_VERSION));
 }

@@ -47,7 +47,8 @@ SavedSettings ReadSavedSettings(SettingsStore& store) {
 
 Session::Session(Environment& env, const Invocation& invocation)
     : env_(env), invocation_(invocation), saved_(ReadSavedSettings(env.settings)),
-      channel_(env.serial, console_, state_),
+      port_(env.serial, env.pacer, scanner::kStaleInputQuietMs, scanner::kStaleInputLongestMs),
+      channel_(port_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
       panel_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}) {
     channel_.setDeviceLostHandler([this] {

@@ -12,6 +12,7 @@
 #include "link/link_view.h"
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
+#include "platform/clean_port.h"
 
 #include <string>
 
@@ -78,6 +79,7 @@ private:
     RunState state_;
     BufferConsole console_;
     CliMessages messages_;
+    CleanPort port_; // nothing left on the line by an earlier run is read as an answer
     CommandChannel channel_;
     PortConnection connection_;
     RemotePanel panel_;

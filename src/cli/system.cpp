@@ -22,14 +22,27 @@ namespace {
 volatile std::sig_atomic_t gCount = 0;
 volatile std::sig_atomic_t gFirst = 0;
 #ifndef _WIN32
+volatile std::sig_atomic_t gHungUp = 0;
 int gWake[2] = {-1, -1};
 #endif
 
 extern "C" void OnStopSignal(int number) {
-    if (gFirst == 0) {
-        gFirst = number;
+#ifndef _WIN32
+    // A hang-up comes from the terminal and again from the shell that loses it, and
+    // once more when that shell ends: one stop, not a second one that ends at once.
+    const bool again = number == SIGHUP && gHungUp != 0;
+    if (number == SIGHUP) {
+        gHungUp = 1;
     }
-    gCount = gCount + 1;
+#else
+    const bool again = false;
+#endif
+    if (!again) {
+        if (gFirst == 0) {
+            gFirst = number;
+        }
+        gCount = gCount + 1;
+    }
 #ifndef _WIN32
     const int saved = errno;
     const char byte = 1;
@@ -38,11 +51,30 @@ extern "C" void OnStopSignal(int number) {
 #endif
 }
 
+// The signals that stop a run after the channel under way.
+#ifndef _WIN32
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+#endif
+
 std::string Bytes(const QString& text) {
     return QFile::encodeName(text).toStdString();
 }
 
 } // namespace
+
+void WritesFailInsteadOfEnding() {
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free number: this very one. Read-only, so that a write fails.
+            (void)::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+    }
+#endif
+}
 
 bool SystemTerminal::inputIsTerminal() const {
 #ifndef _WIN32
@@ -89,17 +121,20 @@ SignalStop::SignalStop() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (int number : kStopSignals) {
+        ::sigaction(number, &action, nullptr);
+    }
 #else
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    for (int number : kStopSignals) {
+        std::signal(number, OnStopSignal);
+    }
 #endif
 }
 
 SignalStop::~SignalStop() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (int number : kStopSignals) {
+        std::signal(number, SIG_DFL);
+    }
     notifier_.reset();
 #ifndef _WIN32
     for (int& fd : gWake) {

@@ -13,6 +13,13 @@ class QSocketNotifier;
 
 namespace veldrix::cli {
 
+// A write to a closed pipe fails (EPIPE) and is reported like any other failure,
+// instead of ending the program with SIGPIPE before it can say what was done. A
+// standard stream closed by the caller is held by a descriptor on which writes fail
+// (EBADF), so that no file opened later takes its number and gets the results. Called
+// before anything else is opened.
+void WritesFailInsteadOfEnding();
+
 class SystemTerminal : public Terminal {
 public:
     bool inputIsTerminal() const override;
@@ -20,8 +27,10 @@ public:
     std::optional<std::string> readLine() override;
 };
 
-// Counts SIGINT and SIGTERM from the moment it is made. A signal also wakes the
-// event loop, so a wait that sleeps until something happens notices it at once.
+// Counts SIGINT, SIGTERM and SIGHUP (a terminal or an SSH session gone) from the
+// moment it is made; a hang-up counts once, however often it comes. A signal also
+// wakes the event loop, so a wait that sleeps until something happens notices it
+// at once.
 class SignalStop : public StopSignal {
 public:
     SignalStop();

@@ -52,6 +52,36 @@ struct CreateResult {
     MaybeFailure failure;
 };
 
+// A file written beside the one at its name, under a name of its own, that takes
+// the name only when it is whole. Until then the name keeps what it had, whatever
+// happens to the writing: a failure, an exception, a signal that ends the run.
+class NewFile : public LineWriter {
+public:
+    // Flushes what was written to the disk and closes the new file; nothing at the
+    // name changes. A failure here means lines may be lost: the file can then no
+    // longer be committed, only kept or discarded.
+    MaybeFailure close() override = 0;
+    // Puts the file at its name, closing it first when still open: over the file
+    // there for a replacement (which keeps that file's mode), only where nothing is
+    // yet for a placement (EEXIST otherwise). Refused with the first failure after
+    // any write or close failed. On a failure nothing at the name has changed and
+    // the file is still there to be committed elsewhere, kept or discarded.
+    virtual MaybeFailure commit() = 0;
+    // The same at another name in the same folder: a placement's next free name.
+    virtual MaybeFailure commitAs(const std::string& path) = 0;
+    // Puts what was written at `path` instead, a name that says it is not whole
+    // ("FILE.partial"), by the same rule as commit(), even after a failed write.
+    virtual MaybeFailure keepAs(const std::string& path) = 0;
+    // Removes the new file; the name keeps what it had. A file neither committed nor
+    // kept is discarded when it is destroyed.
+    virtual void discard() = 0;
+};
+
+struct NewFileResult {
+    std::unique_ptr<NewFile> file; // null when failure is set
+    MaybeFailure failure;
+};
+
 // Opening never waits: a named pipe or a device would block until someone else
 // acts, so only regular files are read or written.
 class Files {
@@ -65,6 +95,22 @@ public:
     // a name that is a link, a pipe, a device or a folder is refused.
     virtual CreateResult create(const std::string& path) = 0;
     virtual MaybeFailure remove(const std::string& path) = 0;
+
+    // A new file that replaces the one at `path` when committed, written in the same
+    // folder, created for this writer alone. Refused at once, as create() refuses:
+    // a link, a pipe, a device or a folder at the name, and a file that may not be
+    // written. Files that only read need not offer it: they refuse.
+    virtual NewFileResult replace(const std::string& path) {
+        (void)path;
+        return {nullptr, failures::fileNotCreated()};
+    }
+    // The same for a name that must be new, such as a backup's: refused with EEXIST
+    // when a file is at the name, now or when committed (even by another process at
+    // the same moment), so that the caller can take the next free name.
+    virtual NewFileResult place(const std::string& path) {
+        (void)path;
+        return {nullptr, failures::fileNotCreated()};
+    }
 };
 
 struct FileContents {

@@ -44,6 +44,10 @@ public:
     virtual MaybeFailure write(std::string_view bytes) = 0;
     // Takes every byte waiting in the input buffer. Fails when the port is closed.
     virtual ReadResult readAll() = 0;
+    // Drops every byte waiting in the input, the program's buffer and the system's
+    // alike: nothing the device sent before is ever read. Bytes still on their way
+    // arrive afterwards. Fails when the port is closed.
+    virtual MaybeFailure discardInput() = 0;
 
     // At most one listener; nullptr removes it.
     virtual void setListener(SerialListener* listener) = 0;

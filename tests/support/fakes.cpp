@@ -79,6 +79,17 @@ ReadResult FakeSerialPort::readAll() {
     return {std::move(out), std::nullopt};
 }
 
+MaybeFailure FakeSerialPort::discardInput() {
+    if (!open_) {
+        return notOpen();
+    }
+    deliverDue(now);
+    discardsAtMs.push_back(now);
+    discarded += buffer_;
+    buffer_.clear();
+    return std::nullopt;
+}
+
 void FakeSerialPort::arrive(std::string text, std::int64_t atMs) {
     scheduled_.emplace(atMs, std::move(text));
 }
@@ -242,6 +253,212 @@ CreateResult CloseFailingFiles::create(const std::string& path) {
             std::make_unique<CloseFailingWriter>(std::move(created.writer), failure, closed, path);
     }
     return created;
+}
+
+} // namespace veldrix::testing
+
+namespace veldrix::testing {
+
+namespace {
+
+// The writes of one file, failing as its faults say and recorded as they go through.
+class ScriptedWrites {
+public:
+    ScriptedWrites(std::vector<FaultyFiles::Written>& written, std::size_t index,
+                   FaultyFiles::Faults faults)
+        : written_(written), index_(index), faults_(std::move(faults)),
+          left_(faults_.writesBeforeFailure) {}
+
+    FaultyFiles::Written& record() { return written_[index_]; }
+    const FaultyFiles::Faults& faults() const { return faults_; }
+    // Why the file is not whole: a write or a close made to fail.
+    const MaybeFailure& failed() const { return failed_; }
+
+    MaybeFailure put(LineWriter& under, std::string_view text, bool line) {
+        if (left_ == 0) {
+            return note(faults_.write);
+        }
+        if (left_ > 0) {
+            --left_;
+        }
+        MaybeFailure failure = line ? under.writeLine(text) : under.write(text);
+        if (!failure) {
+            record().bytes.append(text);
+            record().bytes.append(line ? "\r\n" : "");
+        }
+        return note(failure);
+    }
+
+    MaybeFailure close(LineWriter& under) {
+        MaybeFailure failure = under.close();
+        if (record().end == FaultyFiles::End::Open) {
+            record().end = FaultyFiles::End::Closed;
+        }
+        return note(faults_.close ? faults_.close : failure);
+    }
+
+    void ended(FaultyFiles::End end, const std::string& at = {}) {
+        record().end = end;
+        record().at = at;
+    }
+    bool ended() const {
+        const FaultyFiles::End end = written_[index_].end;
+        return end != FaultyFiles::End::Open && end != FaultyFiles::End::Closed;
+    }
+
+private:
+    MaybeFailure note(MaybeFailure failure) {
+        if (failure && !failed_) {
+            failed_ = failure;
+        }
+        return failure;
+    }
+
+    std::vector<FaultyFiles::Written>& written_;
+    std::size_t index_;
+    FaultyFiles::Faults faults_;
+    int left_;
+    MaybeFailure failed_;
+};
+
+class FaultyWriter : public LineWriter {
+public:
+    FaultyWriter(std::unique_ptr<LineWriter> under, ScriptedWrites writes)
+        : under_(std::move(under)), writes_(std::move(writes)) {}
+    MaybeFailure writeLine(std::string_view text) override {
+        return writes_.put(*under_, text, true);
+    }
+    MaybeFailure write(std::string_view text) override { return writes_.put(*under_, text, false); }
+    MaybeFailure close() override { return writes_.close(*under_); }
+
+private:
+    std::unique_ptr<LineWriter> under_;
+    ScriptedWrites writes_;
+};
+
+class FaultyNewFile : public NewFile {
+public:
+    FaultyNewFile(std::unique_ptr<NewFile> under, ScriptedWrites writes)
+        : under_(std::move(under)), writes_(std::move(writes)) {}
+    ~FaultyNewFile() override {
+        if (!writes_.ended()) {
+            writes_.ended(FaultyFiles::End::Discarded); // as the file underneath is
+        }
+    }
+    FaultyNewFile(const FaultyNewFile&) = delete;
+    FaultyNewFile& operator=(const FaultyNewFile&) = delete;
+
+    MaybeFailure writeLine(std::string_view text) override {
+        return writes_.put(*under_, text, true);
+    }
+    MaybeFailure write(std::string_view text) override { return writes_.put(*under_, text, false); }
+    MaybeFailure close() override { return writes_.close(*under_); }
+    MaybeFailure commit() override { return commitAs(writes_.record().path); }
+    MaybeFailure commitAs(const std::string& path) override {
+        // Committing closes the file first, which is where a failing close shows.
+        if (writes_.record().end == FaultyFiles::End::Open) {
+            (void)writes_.close(*under_);
+        }
+        if (writes_.failed() && !writes_.ended()) {
+            return writes_.failed();
+        }
+        return putAt(path, FaultyFiles::End::Committed);
+    }
+    MaybeFailure keepAs(const std::string& path) override {
+        if (writes_.record().end == FaultyFiles::End::Open) {
+            (void)writes_.close(*under_);
+        }
+        return putAt(path, FaultyFiles::End::Kept);
+    }
+    void discard() override {
+        under_->discard();
+        if (!writes_.ended()) {
+            writes_.ended(FaultyFiles::End::Discarded);
+        }
+    }
+
+private:
+    MaybeFailure putAt(const std::string& path, FaultyFiles::End end) {
+        if (writes_.faults().commit && !writes_.ended()) {
+            return writes_.faults().commit;
+        }
+        MaybeFailure failure =
+            end == FaultyFiles::End::Committed
+                ? (path == writes_.record().path ? under_->commit() : under_->commitAs(path))
+                : under_->keepAs(path);
+        if (!failure) {
+            writes_.ended(end, path);
+        }
+        return failure;
+    }
+
+    std::unique_ptr<NewFile> under_;
+    ScriptedWrites writes_;
+};
+
+} // namespace
+
+FaultyFiles::Faults FaultyFiles::faultsFor(const std::string& path) const {
+    auto it = faults.find(path);
+    if (it == faults.end()) {
+        it = faults.find("");
+    }
+    return it == faults.end() ? Faults{} : it->second;
+}
+
+const FaultyFiles::Written* FaultyFiles::last(const std::string& path) const {
+    for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        if (it->path == path) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+CreateResult FaultyFiles::create(const std::string& path) {
+    const Faults f = faultsFor(path);
+    if (f.open) {
+        return {nullptr, f.open};
+    }
+    CreateResult made = under_.create(path);
+    if (!made.writer) {
+        return made;
+    }
+    written.push_back({path, "create", {}, End::Open, {}});
+    return {std::make_unique<FaultyWriter>(std::move(made.writer),
+                                           ScriptedWrites(written, written.size() - 1, f)),
+            std::nullopt};
+}
+
+NewFileResult FaultyFiles::openNew(const std::string& path, const char* how) {
+    const Faults f = faultsFor(path);
+    if (f.open) {
+        return {nullptr, f.open};
+    }
+    NewFileResult made = std::string(how) == "place" ? under_.place(path) : under_.replace(path);
+    if (!made.file) {
+        return made;
+    }
+    written.push_back({path, how, {}, End::Open, {}});
+    return {std::make_unique<FaultyNewFile>(std::move(made.file),
+                                            ScriptedWrites(written, written.size() - 1, f)),
+            std::nullopt};
+}
+
+NewFileResult FaultyFiles::replace(const std::string& path) {
+    return openNew(path, "replace");
+}
+
+NewFileResult FaultyFiles::place(const std::string& path) {
+    return openNew(path, "place");
+}
+
+MaybeFailure FaultyFiles::remove(const std::string& path) {
+    MaybeFailure failure = under_.remove(path);
+    if (!failure) {
+        removed.push_back(path);
+    }
+    return failure;
 }
 
 } // namespace veldrix::testing

@@ -40,6 +40,8 @@ public:
     bool deviceGone() const override { return gone_ && !open_; }
     MaybeFailure write(std::string_view bytes) override;
     ReadResult readAll() override;
+    // Drops what has arrived by now; what is due later still comes.
+    MaybeFailure discardInput() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }
 
     // Text that reaches the input buffer at virtual time `atMs`.
@@ -74,6 +76,8 @@ public:
     int openedBaud = 0;
     int openCount = 0;
     int closeCount = 0;
+    std::vector<std::int64_t> discardsAtMs; // the virtual time of every discardInput()
+    std::string discarded;                  // what they dropped, in order
 
 private:
     void shut();
@@ -169,6 +173,51 @@ public:
     std::map<std::string, std::string> values;
     std::vector<std::string> reads;
     std::vector<std::string> writes;
+};
+
+// Files on top of other ones (real files in a test's folder, say) that fail where a
+// test says, and remember every file opened for writing: how, what was written to it,
+// and how it ended. A file whose write or close was made to fail is never committed,
+// as a real one is not: the files underneath keep what they had.
+class FaultyFiles : public Files {
+public:
+    explicit FaultyFiles(Files& under) : under_(under) {}
+
+    struct Faults {
+        MaybeFailure open;            // create, replace and place fail with this
+        int writesBeforeFailure = -1; // >= 0: the writes after this many fail with `write`
+        Failure write{28, "No space left on device"};
+        MaybeFailure close;  // every write goes through; closing (or committing) fails
+        MaybeFailure commit; // the rename fails: committing and keeping fail with this
+    };
+    // By path, as the program names it; "" for every path not named.
+    std::map<std::string, Faults> faults;
+
+    enum class End { Open, Closed, Committed, Kept, Discarded };
+    struct Written {
+        std::string path;  // as opened
+        std::string how;   // "create", "replace" or "place"
+        std::string bytes; // what the writes that went through gave it
+        End end = End::Open;
+        std::string at; // where it was committed or kept
+    };
+    std::vector<Written> written; // in the order opened
+    std::vector<std::string> removed;
+    // The last file opened for writing at `path`; nullptr when there was none.
+    const Written* last(const std::string& path) const;
+
+    ExistsResult exists(const std::string& path) override { return under_.exists(path); }
+    OpenResult openRead(const std::string& path) override { return under_.openRead(path); }
+    CreateResult create(const std::string& path) override;
+    MaybeFailure remove(const std::string& path) override;
+    NewFileResult replace(const std::string& path) override;
+    NewFileResult place(const std::string& path) override;
+
+private:
+    Faults faultsFor(const std::string& path) const;
+    NewFileResult openNew(const std::string& path, const char* how);
+
+    Files& under_;
 };
 
 class FakeCursor : public BusyCursor {

@@ -157,6 +157,20 @@ ReadResult QtSerialPort::readAll() {
     return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), std::nullopt};
 }
 
+MaybeFailure QtSerialPort::discardInput() {
+    if (!port_.isOpen()) {
+        return gone_ ? Gone() : NotOpen();
+    }
+    // Qt's own buffer may hold what the event loop has read already; clear() drops
+    // it together with the driver's (tcflush).
+    port_.clearError();
+    if (!port_.clear(QSerialPort::Input)) {
+        return lastFailure();
+    }
+    qCDebug(lcLink) << "input discarded";
+    return std::nullopt;
+}
+
 void QtSerialPort::onReadyRead() {
     if (listener_ == nullptr) {
         return;

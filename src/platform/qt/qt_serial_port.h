@@ -33,6 +33,7 @@ public:
     bool deviceGone() const override { return gone_ && !port_.isOpen(); }
     MaybeFailure write(std::string_view bytes) override;
     ReadResult readAll() override;
+    MaybeFailure discardInput() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/std/std_files.h"
 
 #include "platform/line_end.h"
+#include "platform/std/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,35 +22,16 @@ namespace veldrix {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUnknown = "Unknown file error";
-
-// The failure for an errno value; `fallback` when the call left errno unset.
-Failure FromErrno(int number, int fallback = EIO) {
-    if (number == 0) {
-        number = fallback;
-    }
-    const char* text = std::strerror(number);
-    return {number, (text != nullptr && *text != '\0') ? std::string(text) : kUnknown};
-}
-
-Failure FromCode(const std::error_code& ec) {
-    std::string text = ec.message();
-    return {ec.value(), text.empty() ? std::string(kUnknown) : text};
-}
+using std_files::FromCode;
+using std_files::FromErrno;
+#ifndef _WIN32
+using std_files::CheckKind;
+using std_files::WriteAll;
+#else
+using std_files::CheckName;
+#endif
 
 #ifndef _WIN32
-
-// What may stand at a name that is about to be read or written.
-MaybeFailure CheckKind(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return std::nullopt;
-    }
-    if (S_ISDIR(mode)) {
-        return FromErrno(EISDIR);
-    }
-    return failures::notARegularFile();
-}
 
 class FdReader : public ByteReader {
 public:
@@ -109,18 +91,7 @@ private:
         }
         line_.assign(text);
         line_ += end;
-        std::size_t done = 0;
-        while (done < line_.size()) {
-            const ssize_t n = ::write(fd_, line_.data() + done, line_.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return FromErrno(n < 0 ? errno : ENOSPC);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return std::nullopt;
+        return WriteAll(fd_, line_);
     }
 
     int fd_;
@@ -182,23 +153,6 @@ private:
 
     std::ofstream out_;
 };
-
-// What stands at the name, without following a link there.
-MaybeFailure CheckName(const std::string& path, bool forWriting) {
-    std::error_code ec;
-    const fs::file_status status =
-        forWriting ? fs::symlink_status(fs::path(path), ec) : fs::status(fs::path(path), ec);
-    if (ec) {
-        return std::nullopt; // not there: opening says why
-    }
-    if (fs::is_directory(status)) {
-        return FromErrno(EISDIR);
-    }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        return failures::notARegularFile();
-    }
-    return std::nullopt;
-}
 
 #endif
 

@@ -12,6 +12,13 @@ public:
     OpenResult openRead(const std::string& path) override;
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override;
+    // The new file is ".NAME.XXXXXX.tmp" in the folder of NAME, made with O_EXCL:
+    // readable by its owner alone while it replaces a file, which lends it its mode,
+    // owner and group when committed. Committing flushes it to the disk, renames it
+    // (a placement with renameat2's RENAME_NOREPLACE, or link(2) where the file
+    // system has no such rename) and flushes the folder.
+    NewFileResult replace(const std::string& path) override;
+    NewFileResult place(const std::string& path) override;
 };
 
 } // namespace veldrix

@@ -1,0 +1,74 @@
+#include "platform/clean_port.h"
+
+#include <algorithm>
+
+namespace veldrix {
+
+CleanPort::CleanPort(SerialPort& port, Pacer& pacer, int quietMs, int longestMs)
+    : port_(port), pacer_(pacer), quietMs_(quietMs), longestMs_(longestMs) {
+    port_.setListener(this);
+}
+
+CleanPort::~CleanPort() {
+    port_.setListener(nullptr);
+}
+
+MaybeFailure CleanPort::open(int port, int baud) {
+    failedOpen_ = false;
+    if (MaybeFailure failure = port_.open(port, baud)) {
+        return failure;
+    }
+    dropped_ = 0;
+    draining_ = true;
+    MaybeFailure failure = drain();
+    draining_ = false;
+    if (failure) {
+        failedOpen_ = true;
+        (void)port_.close();
+    }
+    return failure;
+}
+
+MaybeFailure CleanPort::drain() {
+    if (MaybeFailure failure = port_.discardInput()) {
+        return failure;
+    }
+    const std::int64_t start = pacer_.nowMs();
+    std::int64_t quietSince = start;
+    for (;;) {
+        const std::int64_t end = std::min(quietSince + quietMs_, start + longestMs_);
+        if (pacer_.nowMs() >= end) {
+            return std::nullopt;
+        }
+        pacer_.waitForEvents(end);
+        // A device gone meanwhile has closed the port: reading says so.
+        ReadResult read = port_.readAll();
+        if (read.failure) {
+            return read.failure;
+        }
+        if (!read.text.empty()) {
+            dropped_ += read.text.size();
+            quietSince = pacer_.nowMs();
+        }
+    }
+}
+
+void CleanPort::OnComm() {
+    // While draining, the loop reads what came.
+    if (!draining_ && listener_ != nullptr) {
+        listener_->OnComm();
+    }
+}
+
+void CleanPort::OnDeviceLost() {
+    // A loss while open() drained the port is that open's failure, even when the
+    // news comes later: the connection never was.
+    if (draining_ || failedOpen_) {
+        return;
+    }
+    if (listener_ != nullptr) {
+        listener_->OnDeviceLost();
+    }
+}
+
+} // namespace veldrix

@@ -18,7 +18,6 @@ MaybeFailure CleanPort::open(int port, int baud) {
     if (MaybeFailure failure = port_.open(port, baud)) {
         return failure;
     }
-    dropped_ = 0;
     draining_ = true;
     MaybeFailure failure = drain();
     draining_ = false;
@@ -47,7 +46,6 @@ MaybeFailure CleanPort::drain() {
             return read.failure;
         }
         if (!read.text.empty()) {
-            dropped_ += read.text.size();
             quietSince = pacer_.nowMs();
         }
     }

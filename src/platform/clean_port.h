@@ -7,7 +7,6 @@
 #include "platform/pacer.h"
 #include "platform/serial_port.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace veldrix {
@@ -33,9 +32,6 @@ public:
     MaybeFailure discardInput() override { return port_.discardInput(); }
     void setListener(SerialListener* listener) override { listener_ = listener; }
 
-    // The bytes the last open() dropped.
-    std::size_t dropped() const { return dropped_; }
-
 private:
     MaybeFailure drain();
     void OnComm() override;
@@ -48,7 +44,6 @@ private:
     SerialListener* listener_ = nullptr;
     bool draining_ = false;
     bool failedOpen_ = false; // the last open() failed while it drained the port
-    std::size_t dropped_ = 0;
 };
 
 } // namespace veldrix

@@ -92,8 +92,8 @@ TEST(StdNewFile, AnythingShortOfACommitLeavesTheOldFileAsItWas) {
         std::function<void(std::unique_ptr<NewFile>&, const TempDir&)> end;
     };
     const std::vector<Row> rows = {
-        {"dropped without a word", [](std::unique_ptr<NewFile>& file,
-                                      const TempDir&) { file.reset(); }},
+        {"dropped without a word",
+         [](std::unique_ptr<NewFile>& file, const TempDir&) { file.reset(); }},
         {"discarded",
          [](std::unique_ptr<NewFile>& file, const TempDir&) {
              file->discard();
@@ -361,8 +361,8 @@ TEST(StdNewFile, OneOfSeveralProcessesRacingForANameTakesIt) {
         }
         ASSERT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
         ASSERT_EQ(std::count(statuses.begin(), statuses.end(), 1), kWriters - 1);
-        const int winner = static_cast<int>(
-            std::find(statuses.begin(), statuses.end(), 0) - statuses.begin());
+        const int winner =
+            static_cast<int>(std::find(statuses.begin(), statuses.end(), 0) - statuses.begin());
         std::string whole;
         for (int line = 0; line < 500; ++line) {
             whole += "writer " + std::to_string(winner) + "\r\n";

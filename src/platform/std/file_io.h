@@ -8,9 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
-
 #include <string_view>
+#include <system_error>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -25,8 +24,7 @@ inline Failure FromErrno(int number, int fallback = EIO) {
         number = fallback;
     }
     const char* text = std::strerror(number);
-    return {number,
-            (text != nullptr && *text != '\0') ? std::string(text) : "Unknown file error"};
+    return {number, (text != nullptr && *text != '\0') ? std::string(text) : "Unknown file error"};
 }
 
 inline Failure FromCode(const std::error_code& ec) {

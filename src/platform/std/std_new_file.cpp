@@ -328,8 +328,8 @@ NewFileResult OpenNewFile(const std::string& path, Placing placing) {
     const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string temp = NewFileName(target);
-        const int fd = ::open(temp.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        const int fd = ::open(
+            temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0) {
             return {std::make_unique<FdNewFile>(fd, path, std::move(temp), placing, replacing),
                     std::nullopt};
@@ -435,8 +435,9 @@ NewFileResult OpenNewFile(const std::string& path, Placing placing) {
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         fs::path temp(NewFileName(target));
-        const int fd = ::_wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             return {std::make_unique<HandleNewFile>(fd, path, std::move(temp), placing),
                     std::nullopt};

@@ -193,7 +193,8 @@ std::string ProgramHelp() {
     text += "\n";
     text += Wrap("Exit status: 0 done; 1 declined, refused by the scanner, or (diff) different;\n"
                  "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
-                 "gone; 4 verify failed; 5 file error; 130 or 143 stopped by Ctrl-C or SIGTERM.",
+                 "gone; 4 verify failed; 5 file error; 129, 130 or 143 stopped by a hang-up, "
+                 "Ctrl-C or SIGTERM.",
                  "", 0);
     return text;
 }

@@ -1,10 +1,9 @@
 // What veldrix-cli's results meet on their way out (a full device, a closed pipe),
 // standard output as a new file, and the port it opens clean.
+#include "channels/scanner.h"
 #include "cli/exit_codes.h"
 #include "cli/stdio_files.h"
 #include "cli_rig.h"
-
-#include "channels/scanner.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +21,8 @@ namespace veldrix::testing {
 namespace {
 
 TEST(ResultsStream, EverythingGoesOutThroughTheCStream) {
-    std::FILE* file = std::tmpfile();
+    TempDir dir;
+    std::FILE* file = std::fopen(dir.file("out.txt").c_str(), "w+b");
     ASSERT_NE(file, nullptr);
     {
         cli::ResultsStream out(file);
@@ -99,8 +99,8 @@ TEST(EndOfResults, ARunThatWasDoneIsNotWhenItsResultsWereLost) {
         {"different, lost", cli::exit_code::kNotDone, true, cli::exit_code::kFileError, true},
         {"no scanner, lost", cli::exit_code::kNoScanner, true, cli::exit_code::kNoScanner, true},
         {"stopped by SIGHUP, lost", 129, true, 129, true},
-        {"a file error said already", cli::exit_code::kFileError, true,
-         cli::exit_code::kFileError, false},
+        {"a file error said already", cli::exit_code::kFileError, true, cli::exit_code::kFileError,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

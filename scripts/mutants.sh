@@ -24,6 +24,10 @@ faults=(
     "cli-channels-refuse-500|src/cli/options.cpp|range.last > scanner::kChannels|range.last >= scanner::kChannels|cli_tests"
     "cli-read-ignores-failed-close|src/cli/read_command.cpp|const MaybeFailure closed = file.close();|(void)file.close(); const MaybeFailure closed;|cli_tests"
     "cli-backup-ignores-failed-close|src/cli/write_command.cpp|if (closed) {|if (false) {|cli_tests"
+    "port-opened-unclean|src/platform/clean_port.cpp|MaybeFailure failure = drain();|MaybeFailure failure;|clean_port_test cli_tests"
+    "new-file-committed-cut-short|src/platform/std/std_new_file.cpp|        if (failure_) {|        if (false) {|std_files_test"
+    "new-file-left-behind|src/platform/std/std_new_file.cpp|~FdNewFile() override { discard(); }|~FdNewFile() override {}|std_files_test"
+    "lost-results-still-done|src/cli/stdio_files.cpp|exit_code::kNotDone ? exit_code::kFileError|exit_code::kNotDone ? status|cli_tests"
 )
 
 field() { # field N LINE

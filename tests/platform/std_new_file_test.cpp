@@ -14,7 +14,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,6 +315,32 @@ TEST(StdNewFile, AFileThatMayNotBeWrittenIsNotReplaced) {
     EXPECT_EQ(made.failure->number, EACCES);
     EXPECT_EQ(TempDir::read(target), kOld);
     EXPECT_EQ(Names(dir.path().string()), std::vector<std::string>{"kept.txt"});
+}
+
+// A write refused by the system (here over the file-size limit, which needs no root)
+// leaves a file that is never committed: the old one stays.
+TEST(StdNewFile, AFileWhoseWriteFailedIsNeverCommitted) {
+    TempDir dir;
+    StdFiles files;
+    const std::string target = dir.write("scanner.txt", kOld);
+    NewFileResult made = files.replace(target);
+    ASSERT_TRUE(made.file);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = before;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const MaybeFailure failure = made.file->writeLine(std::string(5000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number, EFBIG);
+    EXPECT_FALSE(made.file->writeLine("a line that fits"));
+    EXPECT_EQ(made.file->commit(), failure);
+    made.file.reset();
+    EXPECT_EQ(TempDir::read(target), kOld);
+    EXPECT_EQ(Names(dir.path().string()), std::vector<std::string>{"scanner.txt"});
 }
 
 // Several processes commit files for one name at the same moment, as two backups

@@ -27,7 +27,8 @@ namespace {
 }
 
 QStringList At(int port, QStringList words) {
-    return words << "--port" << QString::number(port) << "--baud" << "19200";
+    return words << "--port" << QString::number(port) << "--baud"
+                 << "19200";
 }
 
 // "MA001" ... : the channels a read asked for, from what the scanner received.
@@ -109,8 +110,8 @@ TEST(CliHangUp, AReadStopsAfterTheChannelUnderWay) {
             terminal.attach(cli);
         }
         home.start(cli, At(15, {"read", "-o", QString::fromStdString(file)}));
-        ASSERT_TRUE(waitUntil(
-            [&] { return sim.received().find("MA004\r\n") != std::string::npos; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return sim.received().find("MA004\r\n") != std::string::npos; },
+                              60000));
         if (row.terminalGone) {
             terminal.hangUp();
         }
@@ -156,8 +157,8 @@ TEST(CliHangUp, AWriteSaysWhatWasProgrammed) {
     QProcess cli;
     home.start(cli, At(22, {"write", QString::fromStdString(list), "--yes", "--backup",
                             QString::fromStdString(backup)}));
-    ASSERT_TRUE(waitUntil(
-        [&] { return sim.received().find("PM005 ") != std::string::npos; }, 90000));
+    ASSERT_TRUE(
+        waitUntil([&] { return sim.received().find("PM005 ") != std::string::npos; }, 90000));
     ::kill(static_cast<pid_t>(cli.processId()), SIGHUP);
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
@@ -184,10 +185,12 @@ TEST(CliOutput, ResultsThatCannotGoOutAreAFileError) {
         const char* says;
     };
     const std::vector<Row> rows = {
-        {"a read onto a full device", {"read", "-o", "-"},
+        {"a read onto a full device",
+         {"read", "-o", "-"},
          [](QProcess& p, int&) { p.setStandardOutputFile("/dev/full"); },
          "No space left on device: standard output"},
-        {"a read into a pipe nobody reads", {"read", "-o", "-", "--channels", "1-30"},
+        {"a read into a pipe nobody reads",
+         {"read", "-o", "-", "--channels", "1-30"},
          [](QProcess& p, int& keep) {
              int ends[2];
              ASSERT_EQ(::pipe(ends), 0);
@@ -196,7 +199,8 @@ TEST(CliOutput, ResultsThatCannotGoOutAreAFileError) {
              p.setChildProcessModifier([end = ends[1]] { ::dup2(end, STDOUT_FILENO); });
          },
          "Broken pipe: standard output"},
-        {"a probe with standard output closed", {"probe"},
+        {"a probe with standard output closed",
+         {"probe"},
          [](QProcess& p, int&) { p.setChildProcessModifier([] { ::close(STDOUT_FILENO); }); },
          "Bad file descriptor: standard output"},
     };
@@ -230,8 +234,8 @@ TEST(CliPort, AnAnswerOwedToAKilledRunIsNotTheNextProbesAnswer) {
         QProcess killed;
         home.start(killed,
                    At(7, {"read", "-o", QString::fromStdString(home.home() + "/killed.txt")}));
-        ASSERT_TRUE(waitUntil(
-            [&] { return sim.received().find(channel) != std::string::npos; }, 60000));
+        ASSERT_TRUE(
+            waitUntil([&] { return sim.received().find(channel) != std::string::npos; }, 60000));
         killed.kill();
         ASSERT_TRUE(killed.waitForFinished(10000));
 

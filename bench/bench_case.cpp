@@ -98,6 +98,10 @@ const char* WhereName(Where where) {
     return where == Where::Headless ? "headless" : "window";
 }
 
+const char* RepliesName(Replies replies) {
+    return replies == Replies::OneAfterAnother ? "one after another" : "overlapping";
+}
+
 TransferRun RunHeadless(const BenchCase& bench, const BenchSettings& settings,
                         const CasePaths& paths, const RunState& list) {
     TransferRun run;
@@ -191,7 +195,7 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
                         "--seed",      QString::number(settings.seed),
                         "--log",       QString::fromStdString(paths.log),
                         "--memory",    QString::fromStdString(memory)};
-    if (settings.overlapReplies) {
+    if (settings.replies == Replies::Overlapping) {
         args << "--overlap-replies";
     }
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), args)) {

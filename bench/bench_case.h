@@ -29,15 +29,19 @@ struct BenchCase {
     Where where = Where::Headless;
 };
 
+// How the simulator takes commands sent together: each reply delay starting once the
+// answer before has gone (the default), or at the command's own CR, so that the delays
+// overlap (--overlap-replies).
+enum class Replies { OneAfterAnother, Overlapping };
+
 struct BenchSettings {
     std::string simPath;
     std::string rigmemPath; // empty: the Hamlib cases are not run
-    int channels = 500;     // rows uploaded; a read-back always polls all 500
+    std::string rigctlPath; // empty: rigctl's channel writes are not run
+    int channels = 500;     // rows uploaded or written with tags; a read-back polls all 500
     unsigned seed = 1;
     int idleMs = 3000; // how long the port stays open and quiet before the transfer
-    // The simulator lets the reply delays of commands sent together overlap; by
-    // default it works on them one after another.
-    bool overlapReplies = false;
+    Replies replies = Replies::OneAfterAnother;
 };
 
 struct CaseResult {
@@ -65,5 +69,6 @@ const char* OperationName(Operation operation);
 std::string TransferLabel(Operation operation, int channels);
 const char* WaitingName(Waiting waiting); // "before", "polling" or "after"
 const char* WhereName(Where where);       // "headless" or "window"
+const char* RepliesName(Replies replies); // "one after another" or "overlapping"
 
 } // namespace veldrix::bench

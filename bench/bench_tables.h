@@ -4,7 +4,6 @@
 
 #include "bench_case.h"
 #include "bench_flood.h"
-#include "cli_cases.h"
 
 #include <string>
 #include <vector>
@@ -23,11 +22,6 @@ struct FloodRow {
     FloodResult result;
 };
 
-struct CliRow {
-    CliCase bench;
-    CliResults results;
-};
-
 // `value` with `decimals` decimals; "?" when it does not fit.
 std::string Fixed(double value, int decimals);
 // a / b to three decimals; "-" without a b.
@@ -41,8 +35,5 @@ void PrintHamlibComparison(const std::vector<Row>& rows);
 
 void PrintFlood(const FloodRow& row);
 void PrintFloodTable(const std::vector<FloodRow>& rows);
-
-void PrintCliResult(const char* what, const CliCase& bench, const CaseResult& r);
-void PrintCliTable(const std::vector<CliRow>& rows);
 
 } // namespace veldrix::bench

@@ -1,17 +1,11 @@
 #include "cli_cases.h"
 
 #include "bench_checks.h"
-#include "bench_support.h"
-#include "bench_timing.h"
 #include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
+#include "cli_run.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -23,110 +17,6 @@ namespace {
 
 constexpr int kChannelsChanged[] = {50, 150, 250, 350, 450};
 constexpr double kChangeMHz = 0.1;
-constexpr int kRunMs = 30 * 60 * 1000;
-
-CaseResult NotRun(const std::string& why) {
-    CaseResult result;
-    result.note = why;
-    return result;
-}
-
-QString Number(double value) {
-    return QString::number(value, 'f', 3);
-}
-
-// One case's folder, simulator and run of the program.
-class CliRun {
-public:
-    CliRun(const CliCase& bench, const BenchSettings& settings, std::string cliPath)
-        : bench_(bench), settings_(settings), cliPath_(std::move(cliPath)),
-          folder_(dir_.path().toStdString()) {
-        QDir().mkpath(QString::fromStdString(folder_ + "/ports"));
-    }
-
-    std::string file(const std::string& name) const { return folder_ + "/" + name; }
-
-    // Starts the simulator holding `memory`; empty when it serves, else why not.
-    std::string start(const std::string& memory) {
-        if (!WriteFile(file("memory.txt"), memory)) {
-            return "cannot write " + file("memory.txt");
-        }
-        QStringList args = {"--port",      "1",
-                            "--ports-dir", QString::fromStdString(file("ports")),
-                            "--baud",      QString::number(bench_.baud),
-                            "--delay-ms",  Number(bench_.delayMs),
-                            "--jitter-ms", Number(bench_.jitterMs),
-                            "--seed",      QString::number(settings_.seed),
-                            "--log",       QString::fromStdString(file("traffic.log")),
-                            "--memory",    QString::fromStdString(file("memory.txt"))};
-        if (settings_.overlapReplies) {
-            args << "--overlap-replies";
-        }
-        if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args)) {
-            return "the simulator did not start: " + settings_.simPath;
-        }
-        return {};
-    }
-
-    QString device() const {
-        return QFileInfo(QString::fromStdString(file("ports/COM1"))).canonicalFilePath();
-    }
-
-    // Runs the program on the simulator's device; the seconds it took, or a note.
-    CaseResult run(QStringList args) {
-        args << "--device" << device() << "--baud" << QString::number(bench_.baud);
-        return runProgram(QString::fromStdString(cliPath_), args, "veldrix-cli");
-    }
-
-    // Hamlib's rigmem saving every channel into `output`, from its start to its end.
-    CaseResult runRigmem(const std::string& rigmemPath, const std::string& output) {
-        return runProgram(QString::fromStdString(rigmemPath),
-                          {"-m", "8001", "-r", device(), "-s", QString::number(bench_.baud), "save",
-                           QString::fromStdString(output)},
-                          "rigmem");
-    }
-
-    CaseResult runProgram(const QString& program, const QStringList& args, const char* name) {
-        CaseResult result;
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            env.remove(name);
-        }
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(file("config")));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(file("data")));
-        cli.setProcessEnvironment(env);
-        cli.setStandardInputFile(QProcess::nullDevice());
-        QElapsedTimer clock;
-        clock.start();
-        cli.start(program, args);
-        const bool ended = cli.waitForStarted(10000) && cli.waitForFinished(kRunMs);
-        result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
-            result.note = std::string(name) + ": " + cli.readAllStandardError().toStdString();
-        }
-        return result;
-    }
-
-    // Stops the simulator (it saves its memory) and adds the line's figures.
-    Traffic finish(CaseResult& result) {
-        simulator_.stop();
-        const Traffic traffic =
-            AddLineFigures(result, ReadFile(file("traffic.log")), bench_.baud).traffic;
-        result.ran = true;
-        return traffic;
-    }
-
-    std::string memoryAfter() const { return ReadFile(file("memory.txt")); }
-
-private:
-    CliCase bench_;
-    BenchSettings settings_;
-    std::string cliPath_;
-    QTemporaryDir dir_;
-    std::string folder_;
-    ChildProcess simulator_;
-};
 
 std::string ListText(const RunState& state) {
     std::string text;

@@ -3,16 +3,11 @@
 // scanner for each case.
 
 #include "bench_case.h"
+#include "cli_run.h"
 
 #include <string>
 
 namespace veldrix::bench {
-
-struct CliCase {
-    int baud = 9600;
-    double delayMs = 20;
-    double jitterMs = 10;
-};
 
 struct CliResults {
     CaseResult read;        // read of all 500 channels, against the limit

@@ -1,15 +1,18 @@
 // veldrix-bench: times the real upload and read-back against the simulated scanner,
 // headless and through the real window, with the fixed pauses ("before"), the wait
 // that polled ("polling") and the wait that blocks for events ("after"); checks every
-// report and read-back line against what the scanner held and said; and floods the
-// window with a scanner that never stops talking; and loads lists of a gigabyte.
+// report and read-back line against what the scanner held and said; floods the
+// window with a scanner that never stops talking; times veldrix-cli beside Hamlib's
+// rigmem and rigctl; and loads lists of a gigabyte.
 
 #include "bench_case.h"
 #include "bench_flood.h"
 #include "bench_lists.h"
 #include "bench_tables.h"
 #include "cli_cases.h"
+#include "cli_tables.h"
 #include "flood_peer.h"
+#include "rigctl_cases.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,6 +35,9 @@
 #endif
 #ifndef VELDRIX_RIGMEM_PATH
 #define VELDRIX_RIGMEM_PATH ""
+#endif
+#ifndef VELDRIX_RIGCTL_PATH
+#define VELDRIX_RIGCTL_PATH ""
 #endif
 
 namespace {
@@ -59,6 +65,7 @@ struct Filter {
     bool flood = false;     // "flood" named: the flood figures
     bool onlyFlood = false; // nothing but "flood" named
     bool cli = false;       // "cli" named: veldrix-cli's figures
+    bool rigctl = false;    // "rigctl" named: veldrix-cli's write beside rigctl's
     bool lists = false;     // "lists" named: the huge lists
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
@@ -72,17 +79,18 @@ struct Filter {
         }
         return false;
     }
-    // veldrix-cli always waits for the answers, headless.
-    bool takesCli(int baud, double delayMs) const {
-        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || lists;
-        return (cli || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
+    // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
+    bool takesCli(bool named, int baud, double delayMs) const {
+        const bool kindNamed =
+            !operations.empty() || !wheres.empty() || flood || cli || rigctl || lists;
+        return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyCli = cli && operations.empty() && wheres.empty() && !flood;
-        const bool onlyLists = lists && operations.empty() && wheres.empty() && !flood && !cli;
+        const bool onlyOthers =
+            (cli || rigctl || lists) && operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
-        return !onlyFlood && !onlyCli && !onlyLists && Takes(operations, bench.operation) &&
+        return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
                (bench.operation == Operation::RigmemSave || Takes(waitings, bench.waiting)) &&
                Takes(wheres, bench.where);
@@ -96,7 +104,7 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
-// after, headless, window, flood, cli, lists.
+// after, headless, window, flood, cli, rigctl, lists.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload") {
         filter.operations.push_back(Operation::Upload);
@@ -122,6 +130,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.flood = true;
     } else if (word == "cli") {
         filter.cli = true;
+    } else if (word == "rigctl") {
+        filter.rigctl = true;
     } else if (word == "lists") {
         filter.lists = true;
     } else {
@@ -135,25 +145,33 @@ const char* kUsage =
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
     "headless and through the window, Hamlib's rigmem save of the same 500 channels\n"
     "beside the read-back, floods the window with a talking scanner, times\n"
-    "veldrix-cli's read, write and write --only-changed (5 of 500 changed) and its\n"
-    "read --names beside rigmem save, and\n"
-    "loads lists of a gigabyte, alone and at start-up, for their time and memory.\n"
-    "  --channels N     rows uploaded (1..500, default 500); a read-back always polls 500\n"
+    "veldrix-cli's read, write and write --only-changed (5 of 500 changed), its\n"
+    "read --names beside rigmem save and its write of channels with tags beside\n"
+    "rigctl's, and loads lists of a gigabyte, alone and at start-up, for their time\n"
+    "and memory.\n"
+    "  --channels N     rows uploaded, and channels written with tags beside rigctl\n"
+    "                   (1..500, default 500); a read-back always polls 500\n"
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli lists (\"flood\", \"cli\" or \"lists\" alone: only those)\n"
+    "                   cli rigctl lists (\"flood\", \"cli\", \"rigctl\" or \"lists\"\n"
+    "                   alone: only those)\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
     "  --seed S         the simulator's jitter seed (default 1)\n"
-    "  --overlap-replies  the simulator lets the reply delays of commands sent\n"
-    "                   together overlap (default: one command after another)\n"
+    "  --replies F      how the simulator takes commands sent together: one-after-another\n"
+    "                   (default: a reply delay starts once the answer before has gone),\n"
+    "                   overlapping (at the command's own CR), or both: veldrix-cli's\n"
+    "                   cases and the comparisons with rigmem and rigctl run in each form,\n"
+    "                   side by side in their tables; the rest one after another\n"
+    "  --overlap-replies  the same as --replies overlapping\n"
     "  --sim PATH       the simulator (default: the one built alongside)\n"
     "  --cli PATH       veldrix-cli (default: the one built alongside)\n"
     "  --list-mb M      the size of the huge lists (default 1024)\n"
     "  --list-probe PATH  veldrix-list-probe (default: the one built alongside)\n"
     "  --rigmem PATH    Hamlib's rigmem (default: the one found when configured)\n"
+    "  --rigctl PATH    Hamlib's rigctl (default: the one found when configured)\n"
     "The window cases use the platform Qt is given (QT_QPA_PLATFORM; offscreen when\n"
     "there is no display): run under xvfb-run for a real X server.\n";
 
@@ -203,6 +221,9 @@ int main(int argc, char** argv) {
     std::string probePath = VELDRIX_LIST_PROBE_PATH;
     std::uint64_t listMb = 1024;
     settings.rigmemPath = VELDRIX_RIGMEM_PATH;
+    settings.rigctlPath = VELDRIX_RIGCTL_PATH;
+    // The simulator's forms veldrix-cli's cases run in; the rest run in the first.
+    std::vector<Replies> forms = {Replies::OneAfterAnother};
     Filter filter;
     double floodSeconds = 60;
     double floodMb = 46;
@@ -213,7 +234,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (flag == "--overlap-replies") {
-            settings.overlapReplies = true;
+            forms = {Replies::Overlapping};
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -279,18 +300,35 @@ int main(int argc, char** argv) {
             listMb = static_cast<std::uint64_t>(number);
         } else if (flag == "--rigmem") {
             settings.rigmemPath = value;
+        } else if (flag == "--rigctl") {
+            settings.rigctlPath = value;
+        } else if (flag == "--replies") {
+            if (value == "one-after-another") {
+                forms = {Replies::OneAfterAnother};
+            } else if (value == "overlapping") {
+                forms = {Replies::Overlapping};
+            } else if (value == "both") {
+                forms = {Replies::OneAfterAnother, Replies::Overlapping};
+            } else {
+                return Usage("--replies takes one-after-another, overlapping or both");
+            }
         } else {
             return Usage("unknown option \"" + flag + "\"");
         }
     }
+    settings.replies = forms.front();
     std::cout << "The simulator works on commands "
-              << (settings.overlapReplies
+              << (settings.replies == Replies::Overlapping
                       ? "with their reply delays overlapping (--overlap-replies)"
                       : "one after another: a reply delay starts once the answer before has gone")
+              << (forms.size() > 1 ? "; veldrix-cli's cases and the comparisons with Hamlib "
+                                     "run again with the delays overlapping"
+                                   : "")
               << ".\n";
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
-                           !filter.wheres.empty() || filter.flood || filter.cli || filter.lists;
+                           !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
+                           filter.lists;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -349,22 +387,42 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<CliRow> cliRows;
+    std::vector<WriteRow> writeRows;
     for (int baud : kBauds) {
         for (const Delay& delay : kDelays) {
-            if (!filter.takesCli(baud, delay.meanMs)) {
-                continue;
-            }
             const CliCase bench{baud, delay.meanMs, delay.jitterMs};
-            CliRow row{bench, RunCliCases(bench, settings, cliPath)};
-            PrintCliResult("read", bench, row.results.read);
-            PrintCliResult("write", bench, row.results.fullWrite);
-            PrintCliResult("write --only-changed", bench, row.results.onlyChanged);
-            PrintCliResult("write, backup first", bench, row.results.fullWriteBackedUp);
-            PrintCliResult("write --only-changed, backup first", bench,
-                           row.results.onlyChangedBackedUp);
-            PrintCliResult("read --names", bench, row.results.namesRead);
-            PrintCliResult("(Hamlib) rigmem save", bench, row.results.rigmemSave);
-            cliRows.push_back(row);
+            // Each form right after the other, so that both meet the same moment of a
+            // shared machine.
+            for (Replies form : forms) {
+                if (!filter.takesCli(filter.cli, baud, delay.meanMs)) {
+                    continue;
+                }
+                BenchSettings inForm = settings;
+                inForm.replies = form;
+                CliRow row{bench, form, RunCliCases(bench, inForm, cliPath)};
+                const CliResults& r = row.results;
+                PrintCliResult("read", bench, form, r.read);
+                PrintCliResult("write", bench, form, r.fullWrite);
+                PrintCliResult("write --only-changed", bench, form, r.onlyChanged);
+                PrintCliResult("write, backup first", bench, form, r.fullWriteBackedUp);
+                PrintCliResult("write --only-changed, backup first", bench, form,
+                               r.onlyChangedBackedUp);
+                PrintCliResult("read --names", bench, form, r.namesRead);
+                PrintCliResult("(Hamlib) rigmem save", bench, form, r.rigmemSave);
+                cliRows.push_back(row);
+            }
+            for (Replies form : forms) {
+                if (!filter.takesCli(filter.rigctl, baud, delay.meanMs)) {
+                    continue;
+                }
+                BenchSettings inForm = settings;
+                inForm.replies = form;
+                WriteRow row{bench, form,
+                             RunChannelWrites(bench, inForm, cliPath, settings.channels)};
+                PrintCliResult("write with tags", bench, form, row.results.cliWrite);
+                PrintCliResult("(Hamlib) rigctl H", bench, form, row.results.rigctlWrite);
+                writeRows.push_back(row);
+            }
         }
     }
     std::vector<ListCase> listCases;
@@ -377,7 +435,8 @@ int main(int argc, char** argv) {
             PrintListCase(bench, listResults.back());
         }
     }
-    if (rows.empty() && floods.empty() && cliRows.empty() && listCases.empty()) {
+    if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
+        listCases.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -389,6 +448,9 @@ int main(int argc, char** argv) {
     }
     if (!cliRows.empty()) {
         PrintCliTable(cliRows);
+    }
+    if (!writeRows.empty()) {
+        PrintChannelWriteTable(writeRows);
     }
     if (!listCases.empty()) {
         PrintListTable(listCases, listResults);

@@ -152,7 +152,8 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
                     continue;
                 }
                 const CaseResult& c = row->results.*line.result;
-                const CaseResult* full = line.full != nullptr ? &(row->results.*line.full) : nullptr;
+                const CaseResult* full =
+                    line.full != nullptr ? &(row->results.*line.full) : nullptr;
                 std::cout << " | " << Fixed(c.seconds, 1) << " | " << Fixed(c.floorSeconds, 1)
                           << " | " << Ratio(c.seconds, c.floorSeconds) << " | "
                           << (full != nullptr && full->ran ? Ratio(c.seconds, full->seconds)
@@ -194,8 +195,7 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
                       << " | "
                       << (hamlib != nullptr && hamlib->ran ? Fixed(hamlib->seconds, 1)
                                                            : std::string("not run"))
-                      << " | "
-                      << (both ? Ratio(ours->seconds, hamlib->seconds) : std::string("-"));
+                      << " | " << (both ? Ratio(ours->seconds, hamlib->seconds) : std::string("-"));
         }
         std::cout << " |\n";
     }
@@ -250,15 +250,16 @@ void PrintChannelWriteTable(const std::vector<WriteRow>& rows) {
                   << Fixed(first.cliShare.charactersPerChannel, 1) << " / "
                   << Fixed(first.rigctlShare.charactersPerChannel, 1) << " |\n";
     }
-    std::cout << "\nveldrix-cli write of rigmem's file (--no-backup) beside Hamlib's rigctl -m "
-                 "8001 reading an H for each channel from its standard input (frequency, no "
-                 "squelch tone, no flags, the name), each against a fresh simulator holding "
-                 "no channels, timed from its start to its exit. Every channel has a tag of "
-                 "one word, 5 or 14 characters. Wrong (veldrix-cli / rigctl): channels whose "
-                 "frequency or tag the simulator does not hold afterwards; (!) the run "
-                 "reported a problem. Lines and characters a channel (veldrix-cli / rigctl): "
-                 "the command lines it sent, and every byte both ways, its opening exchanges "
-                 "included, divided by the channels written. ";
+    std::cout
+        << "\nveldrix-cli write of rigmem's file (--no-backup) beside Hamlib's rigctl -m "
+           "8001 reading an H for each channel from its standard input (frequency, no "
+           "squelch tone or code, no flags, the name), each against a fresh simulator holding "
+           "no channels, timed from its start to its exit. Every channel has a tag of "
+           "one word, 5 or 14 characters. Wrong (veldrix-cli / rigctl): channels whose "
+           "frequency or tag the simulator does not hold afterwards; (!) the run "
+           "reported a problem. Lines and characters a channel (veldrix-cli / rigctl): "
+           "the command lines it sent, and every byte both ways, its opening exchanges "
+           "included, divided by the channels written. ";
     PrintFormsNote(forms);
 }
 

@@ -4,6 +4,7 @@
 #include "cli/messages.h"
 #include "cli/session.h"
 #include "link/answer_wait.h"
+#include "link/answers.h"
 
 namespace veldrix::cli {
 
@@ -37,6 +38,18 @@ bool ShowAnswer(Session& session, bool complete) {
     return complete;
 }
 
+// "NG" (a known command it will not take now or so) or "ERR" (one it does not know),
+// when the scanner answered either.
+std::optional<std::string> Refusal(std::string_view answers) {
+    for (std::string_view answer : replies::Answers(answers)) {
+        const std::string_view text = replies::WithoutCr(answer);
+        if (text == "NG" || text == "ERR") {
+            return std::string(text);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunProbe(Environment& env, const Invocation& in) {
@@ -63,7 +76,14 @@ int RunSend(Environment& env, const Invocation& in) {
     if (env.stop.count() > 0) {
         return Stopped(env);
     }
-    return ShowAnswer(session, complete) ? exit_code::kDone : exit_code::kNoScanner;
+    if (!ShowAnswer(session, complete)) {
+        return exit_code::kNoScanner;
+    }
+    if (std::optional<std::string> refusal = Refusal(session.console().ConsoleText())) {
+        Say(env.err, "the scanner refused '" + in.line + "' (" + *refusal + ")");
+        return exit_code::kNotDone;
+    }
+    return exit_code::kDone;
 }
 
 int RunClear(Environment& env, const Invocation& in) {

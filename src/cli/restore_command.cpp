@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/refusals.h"
 #include "cli/transfer_support.h"
 #include "link/answer_wait.h"
 #include "transfer/transfer_steps.h"
@@ -101,9 +102,18 @@ int RunRestore(Environment& env, const Invocation& in) {
         SayProgrammed(session, channels, outcome.channels);
         return status;
     }
-    Say(env.err, "restored " + std::to_string(channels.size()) + " channels" +
-                     (backup.whole() ? " on a cleared scanner" : ""));
-    return exit_code::kDone;
+    const std::vector<NotTaken> notTaken = NotTakenOf(state.Channels, channels, outcome, {});
+    const std::string where = backup.whole() ? " on a cleared scanner" : "";
+    if (notTaken.empty()) {
+        Say(env.err, "restored " + std::to_string(channels.size()) + " channels" + where);
+        return exit_code::kDone;
+    }
+    Say(env.err, "sent " + std::to_string(channels.size()) + " channels" + where +
+                     ", but the scanner did not take them all:");
+    for (const std::string& line : NotTakenLines(notTaken)) {
+        Say(env.err, line);
+    }
+    return NotTakenStatus(notTaken);
 }
 
 } // namespace veldrix::cli

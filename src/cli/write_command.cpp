@@ -9,9 +9,11 @@
 #include "cli/exit_codes.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
+#include "cli/refusals.h"
 #include "cli/transfer_support.h"
 #include "transfer/reply_text.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -214,35 +216,31 @@ Programmed Program(Session& session, Transfers& transfers,
     return done;
 }
 
-struct TagsChecked {
-    int status = exit_code::kDone;
-    std::vector<int> refused;    // answered, but not "OK"
-    std::vector<int> unanswered; // no answer came
-};
+// Each frequency, step and tag the scanner did not take or did not answer, said.
+int CheckTaken(Session& session, const std::vector<ListedChannel>& sending,
+               const Programmed& programmed) {
+    const std::vector<NotTaken> notTaken =
+        NotTakenOf(session.state().Channels, ChannelsOf(sending), programmed.transfer,
+                   programmed.tags);
+    for (const std::string& line : NotTakenLines(notTaken)) {
+        Say(session.env().err, line);
+    }
+    return NotTakenStatus(notTaken);
+}
 
-// Each tag the scanner did not take or did not answer, said.
-TagsChecked CheckTagAnswers(Environment& env, const Programmed& programmed) {
-    TagsChecked checked;
-    std::string refused;
-    for (const auto& [channel, text] : programmed.tags) {
-        auto answer = programmed.transfer.tagAnswers.find(channel);
-        if (answer == programmed.transfer.tagAnswers.end()) {
-            checked.unanswered.push_back(channel);
-        } else if (answer->second != "OK") {
-            checked.refused.push_back(channel);
-            refused += (refused.empty() ? "" : ", ") + std::string("CH") + ChannelField(channel) +
-                       " (" + answer->second + ")";
-        }
+// What a verify compares: "the frequency and tag of 40 channels".
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
+    const auto named = static_cast<std::size_t>(std::count_if(
+        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
+    const std::string channels =
+        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
+    if (named == 0) {
+        return "the frequency of " + channels;
     }
-    if (!refused.empty()) {
-        Say(env.err, "the scanner did not take the tags of " + refused);
-        checked.status = exit_code::kNotDone;
+    if (named == sent.size()) {
+        return "the frequency and tag of " + channels;
     }
-    if (!checked.unanswered.empty()) {
-        Say(env.err, "no answer came to the tags of channels " + ChannelRanges(checked.unanswered));
-        checked.status = exit_code::Combine(checked.status, exit_code::kNoScanner);
-    }
-    return checked;
+    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
 }
 
 struct Verified {
@@ -278,12 +276,12 @@ Verified Verify(Session& session, Transfers& transfers, const std::vector<Listed
     env.out.flush();
     verified.differing = differing.size();
     if (differing.empty()) {
-        Say(env.err,
-            "verified: the scanner holds all " + std::to_string(sent.size()) + " channels as sent");
+        Say(env.err, "verified " + WhatIsCompared(sent) + ": the scanner holds them as sent");
         return verified;
     }
     Say(env.err, "verify failed: " + std::to_string(differing.size()) + " of " +
-                     std::to_string(sent.size()) + " channels differ");
+                     std::to_string(sent.size()) + " channels differ (compared " + WhatIsCompared(sent) +
+                     ")");
     verified.status = exit_code::kVerifyFailed;
     return verified;
 }
@@ -337,7 +335,7 @@ int RunWrite(Environment& env, const Invocation& in) {
     if (programmed.status != exit_code::kDone) {
         return programmed.status;
     }
-    int status = CheckTagAnswers(env, programmed).status;
+    int status = CheckTaken(session, compared.sending, programmed);
     if (in.verify) {
         status = exit_code::Combine(status, Verify(session, transfers, compared.sending).status);
     }

@@ -59,6 +59,8 @@ struct TransferOutcome {
     // Upload with tags: what the scanner answered to each tag that went out, without
     // control characters, by channel. A tag whose answer never came has none.
     std::map<int, std::string> tagAnswers;
+    // Upload: the same for each channel's step line ("ST").
+    std::map<int, std::string> stepAnswers;
 };
 
 // Tags to program with their channels, by channel number: texts that already fit

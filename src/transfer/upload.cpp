@@ -55,20 +55,22 @@ void DropAnswers(std::string& reply, std::uint64_t count) {
     reply.erase(0, reply.size() - replies::DropAnswers(reply, count).size());
 }
 
-// The tag's answer is the third of its group, after those still owed to earlier
-// lines: taken from what the console shows since the group was written.
-void KeepTagAnswer(TransferContext& context, const LinePacing& pacing,
-                   const AnswerLedger::Mark& selecting, std::size_t shownBefore, int channel,
-                   TransferOutcome& outcome) {
+// Answer `nth` (from 0) of a group of `own` answers, after those still owed to earlier
+// lines: taken from what the console shows since the group was written. The step's
+// is the second of its group, the tag's the third.
+std::optional<std::string> GroupAnswer(TransferContext& context, const LinePacing& pacing,
+                                       const AnswerLedger::Mark& selecting,
+                                       std::size_t shownBefore, int own, std::uint64_t nth) {
     const std::string& shown = context.console.ConsoleText();
     const std::string_view since =
         std::string_view(shown).substr(std::min(shownBefore, shown.size()));
-    const std::uint64_t theirs = pacing.earlierAnswers(selecting, 3);
-    if (std::optional<std::string_view> answer = replies::NthAnswer(since, theirs + 2)) {
+    const std::uint64_t theirs = pacing.earlierAnswers(selecting, own);
+    if (std::optional<std::string_view> answer = replies::NthAnswer(since, theirs + nth)) {
         std::string text(replies::WithoutCr(*answer));
         StripControlChars(text);
-        outcome.tagAnswers[channel] = text;
+        return text;
     }
+    return std::nullopt;
 }
 
 // Sends every channel, in order, noting each whose programming line went out.
@@ -108,8 +110,13 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
         // The answers to MA, ST and TA are shown, not captured.
         const int selectAnswers = tagged ? 3 : 2;
         const LinePacing::Next selected = pacing.pause(selecting, selectAnswers);
+        if (auto step = GroupAnswer(context, pacing, selecting, shownBefore, selectAnswers, 1)) {
+            outcome.stepAnswers[i] = *step;
+        }
         if (tagged) {
-            KeepTagAnswer(context, pacing, selecting, shownBefore, i, outcome);
+            if (auto tag = GroupAnswer(context, pacing, selecting, shownBefore, selectAnswers, 2)) {
+                outcome.tagAnswers[i] = *tag;
+            }
         }
         if (auto stop = Stop(selected, i)) {
             return stop;
@@ -241,15 +248,15 @@ std::vector<int> ChannelSpan(int first, int last) {
 TransferOutcome UploadChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmUpload)) {
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}};
     }
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}};
     }
     if (state.ChannelCount == 0) {
         context.console.SetConsole("NO FREQUENCIES");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}};
     }
     // Each of the two loops reads the count once, when it starts: a list reloaded
     // during the upload changes how many lines the report has.

@@ -248,8 +248,8 @@ TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
         }
     };
     EXPECT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), 3);
-    EXPECT_TRUE(Holds(rig.err.str(), "the scanner did not take the tags of CH003 (NG)"));
-    EXPECT_TRUE(Holds(rig.err.str(), "no answer came to the tags of channels 2"));
+    EXPECT_TRUE(Holds(rig.err.str(), "the tag of channel 3 refused (NG): \"C\"\n"));
+    EXPECT_TRUE(Holds(rig.err.str(), "no answer came to the tag of channel 2: \"B\"\n"));
     EXPECT_EQ(rig.scanner.channel(1).tag, "A");
     EXPECT_EQ(rig.held(3), 4460050) << "the frequencies went all the same";
 

@@ -232,7 +232,8 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
     EXPECT_EQ(rig.err.str(),
               "veldrix-cli: the scanner's channels are saved in " + backup() + "\n" +
                   "veldrix-cli: " + report() + " generated\n" +
-                  "veldrix-cli: verified: the scanner holds all 4 channels as sent\n");
+                  "veldrix-cli: verified the frequency of 4 channels: the scanner holds them as "
+                  "sent\n");
     EXPECT_EQ(rig.out.str(), "");
 }
 

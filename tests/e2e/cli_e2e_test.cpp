@@ -120,7 +120,7 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
     ASSERT_TRUE(Holds(w.err, savedIn + home.backups() + "/"));
     const std::size_t at = w.err.find(savedIn) + savedIn.size();
     const std::string backup = w.err.substr(at, w.err.find('\n', at) - at);
-    EXPECT_TRUE(Holds(w.err, "verified: the scanner holds all 3 channels as sent"));
+    EXPECT_TRUE(Holds(w.err, "verified the frequency of 3 channels: the scanner holds them as sent"));
     EXPECT_EQ(CrLfLines(TempDir::read(home.home() + "/lists/Output.txt")),
               (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
                                         "CH003 162.5500 >OK"}));

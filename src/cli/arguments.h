@@ -24,9 +24,8 @@ struct ChannelRange {
 };
 
 enum class ListOrder {
-    Saved,     // as the window's "Sorted" box was left
-    Sorted,    // ascending by frequency
     FileOrder, // as the file lists them
+    Sorted,    // ascending by frequency
 };
 
 struct PortsAction {
@@ -39,19 +38,19 @@ struct PortsAction {
 struct Invocation {
     Command command = Command::Probe;
 
-    // The port: a number as in the window, or a device; neither means the saved port.
+    // The port: a number as in the window, or a device; neither means the kept port.
     std::optional<int> port;
     std::optional<std::string> device;
-    // The speed; neither means the saved speed. Auto tries that first, then the other.
+    // The speed; neither (or auto) tries the kept speed first, then the other.
     std::optional<int> baud;
     bool autoBaud = false;
 
     bool yes = false; // changing the scanner needs no question
 
-    std::string input;        // write, diff: the list; restore: the backup
-    std::string output = "-"; // read
-    ChannelRange channels;    // read
-    ListOrder order = ListOrder::Saved;
+    std::string input;                 // write, diff: the list; restore: the backup
+    std::string output = "-";          // read
+    ChannelRange channels;             // read
+    std::optional<ListOrder> order;    // as asked; none: the file's order
     std::optional<std::string> report; // write: the report file
     bool verify = false;
     bool onlyChanged = false;

@@ -48,8 +48,8 @@ struct SerialDevice {
 struct Environment {
     SerialPort& serial;
     Pacer& pacer;
-    Files& files; // "-" is standard input or output
-    SettingsStore& settings;
+    Files& files;            // "-" is standard input or output
+    SettingsStore& settings; // the window's, read only
     Terminal& terminal;
     const StopSignal& stop;
     std::function<std::vector<SerialDevice>()> serialDevices;
@@ -59,6 +59,9 @@ struct Environment {
     std::function<std::tm()> localTime;
     std::ostream& out; // results
     std::ostream& err; // messages
+    // veldrix-cli's own settings: the port and speed it last found the scanner at.
+    // None: nothing is kept from one run to the next.
+    SettingsStore* ownSettings = nullptr;
 };
 
 } // namespace veldrix::cli

@@ -121,15 +121,17 @@ std::string ConnectionHelp() {
         }
     }
     std::vector<OptionLine> lines;
-    std::vector<std::string> names;
     for (const OptionRow& option : Options()) {
         if (option.connection) {
             lines.push_back({&option, option.help});
-            names.push_back(option.name);
         }
     }
     return "Connection (every command but " + Either(apart, "and") + "):\n" + OptionLines(lines) +
-           Wrap("Without " + Either(names, "or") + ", the port and speed the window last saved.",
+           Wrap("Without --port or --device, the port where the scanner answered last (before "
+                "that, the port the window saved); without --baud, the speed it answered at last "
+                "and then the other, 9600 first at the start. Both are kept in "
+                "~/.config/VELDRIX/veldrix-cli.conf once the scanner answers; the window's "
+                "settings are never changed.",
                 "", 0);
 }
 

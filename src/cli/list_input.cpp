@@ -116,7 +116,7 @@ std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const I
         Say(err, ErrorText(*contents.failure) + ": " + name);
         return std::nullopt;
     }
-    if (in.order != ListOrder::Saved) {
+    if (in.order) {
         Say(err, name + ": --sorted and --file-order are for a TXT list; each row of a CSV list "
                         "names its own channel");
         status = exit_code::kUsage;

@@ -4,6 +4,7 @@
 #include "cli/stdio_files.h"
 #include "cli/system.h"
 #include "platform/qt/qt_pacer.h"
+#include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/std_files.h"
@@ -54,5 +55,7 @@ int main(int argc, char** argv) {
                     LocalTimeNow,
                     results,
                     std::cerr};
+    QtProgramSettingsStore own("veldrix-cli", "Connection");
+    env.ownSettings = &own;
     return EndOfResults(results, std::cerr, Run(env, parsed, VELDRIX_VERSION));
 }

@@ -84,7 +84,8 @@ const std::vector<OptionRow>& Options() {
         {
             .name = "--baud",
             .value = "9600|19200|auto",
-            .help = "the speed; auto tries the saved speed first, then the other",
+            .help = "the speed; auto (the default) tries the speed the scanner answered at "
+                    "last first, then the other",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 if (v == "auto") {
                     in.autoBaud = true;
@@ -145,8 +146,7 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--file-order",
-            .help = "a TXT list's channels in the file's order (without this or --sorted: as the "
-                    "window's Sorted box was left)",
+            .help = "a TXT list's channels in the file's order (the default)",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.order = ListOrder::FileOrder;
                 return kFine;

@@ -50,6 +50,21 @@ std::string PortLinkPath(const std::string& portsFolder, int port) {
     return (fs::path(portsFolder) / ("COM" + std::to_string(port))).string();
 }
 
+std::string PortDevice(const std::string& portsFolder, int port) {
+#ifdef _WIN32
+    (void)portsFolder;
+    return "COM" + std::to_string(port);
+#else
+    const fs::path link = PortLinkPath(portsFolder, port);
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(link, ec)) || ec) {
+        return "/dev/ttyS" + std::to_string(port - 1);
+    }
+    const fs::path device = fs::canonical(link, ec);
+    return ec ? fs::read_symlink(link, ec).string() : device.string();
+#endif
+}
+
 std::vector<PortLink> ListPortLinks(const std::string& portsFolder) {
     std::vector<PortLink> links;
     for (int port = scanner::kMinPort; port <= scanner::kMaxPort; ++port) {

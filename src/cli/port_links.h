@@ -47,4 +47,8 @@ MaybeFailure RemovePortLink(const std::string& portsFolder, int port);
 
 std::string PortLinkPath(const std::string& portsFolder, int port);
 
+// The device port `port` opens, for messages: where its COMn link leads (as the link
+// holds it when that is missing), else /dev/ttyS(port-1); COMn on Windows.
+std::string PortDevice(const std::string& portsFolder, int port);
+
 } // namespace veldrix::cli

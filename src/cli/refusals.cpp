@@ -154,7 +154,7 @@ int NotTakenStatus(const std::vector<NotTaken>& notTaken) {
     int status = exit_code::kDone;
     for (const NotTaken& item : notTaken) {
         status = exit_code::Combine(status, item.answer.empty() ? exit_code::kNoScanner
-                                                                 : exit_code::kNotDone);
+                                                                : exit_code::kNotDone);
     }
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
+#include "cli/port_links.h"
 #include "link/commands.h"
 #include "settings/settings.h"
 
@@ -9,16 +10,16 @@ namespace veldrix::cli {
 
 namespace {
 
-// The window's settings, caught as the window would apply them.
+// The window's settings, caught as the window would apply them: only the port is used.
 class SettingsCatcher : public SettingsView {
 public:
     explicit SettingsCatcher(SavedSettings& saved) : saved_(saved) {}
     std::string comPortText() const override { return saved_.port; }
     void setComPortText(const std::string& text) override { saved_.port = text; }
-    bool baud9600Selected() const override { return saved_.baud9600; }
-    void select9600(bool on) override { saved_.baud9600 = on; }
-    bool sortedChecked() const override { return saved_.sorted; }
-    void setSortedChecked(bool on) override { saved_.sorted = on; }
+    bool baud9600Selected() const override { return false; }
+    void select9600(bool) override {}
+    bool sortedChecked() const override { return false; }
+    void setSortedChecked(bool) override {}
     std::string listFile() const override { return {}; }
     void setListFile(const std::string&) override {}
     std::string workDir() const override { return {}; }
@@ -37,9 +38,6 @@ constexpr const char* kNotFound = "RADIO NOT FOUND";
 
 SavedSettings ReadSavedSettings(SettingsStore& store) {
     SavedSettings saved;
-    // The window starts on 19200 and unticked; reading the store moves it from there.
-    saved.baud9600 = false;
-    saved.sorted = false;
     SettingsCatcher catcher(saved);
     ReadSettings(store, catcher);
     return saved;
@@ -51,13 +49,14 @@ Session::Session(Environment& env, const Invocation& invocation)
       channel_(port_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
       panel_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}) {
+    if (env.ownSettings != nullptr) {
+        kept_ = ReadKeptConnection(*env.ownSettings);
+    }
     channel_.setDeviceLostHandler([this] {
         connection_.OnDeviceLost();
         lostMessage_ = console_.ConsoleText();
     });
-    // With a device any number will do: the port opens the device itself.
-    const int number = invocation.port.value_or(1);
-    portText_ = invocation.port || invocation.device ? std::to_string(number) : saved_.port;
+    portText_ = PlanConnection(invocation, kept_, saved_.port).portText;
 }
 
 Session::~Session() {
@@ -86,16 +85,26 @@ Session::Attempt Session::tryOpen(bool baud9600) {
 }
 
 int Session::connect() {
-    const bool first = invocation_.baud ? *invocation_.baud == scanner::kSlowBaud : saved_.baud9600;
-    Attempt attempt = tryOpen(first);
-    if (attempt == Attempt::NotFound && invocation_.autoBaud && env_.stop.count() == 0) {
-        attempt = tryOpen(!first);
+    const ConnectionPlan plan = PlanConnection(invocation_, kept_, saved_.port);
+    portText_ = plan.portText;
+    std::vector<int> tried;
+    Attempt attempt = Attempt::NotFound;
+    for (int baud : plan.bauds) {
+        if (!tried.empty() && env_.stop.count() > 0) {
+            break;
+        }
+        tried.push_back(baud);
+        attempt = tryOpen(baud == scanner::kSlowBaud);
+        if (attempt != Attempt::NotFound) {
+            break;
+        }
     }
     switch (attempt) {
     case Attempt::Connected:
+        keep();
         return exit_code::kDone;
     case Attempt::NotFound:
-        Say(env_.err, messages_.lastInform());
+        sayNotFound(tried);
         return exit_code::kNoScanner;
     case Attempt::Failed:
         break;
@@ -103,6 +112,44 @@ int Session::connect() {
     // The window's error line: the port would not open, or its number is wrong.
     Say(env_.err, console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
     return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
+}
+
+void Session::sayNotFound(const std::vector<int>& tried) {
+    std::string where;
+    if (invocation_.device) {
+        where = *invocation_.device;
+    } else {
+        const int port = commands::ParsePortNumber(portText_).value;
+        where = "port " + std::to_string(port) + " (" + PortDevice(env_.portsFolder, port) + ")";
+    }
+    std::string speeds;
+    for (int baud : tried) {
+        speeds += (speeds.empty() ? "" : " or ") + std::to_string(baud);
+    }
+    Say(env_.err, std::string(kNotFound) + " on " + where + " at " + speeds + " baud");
+    const std::string atTheScanner = "on the scanner, hold E for 2 s until RMT shows";
+    if (tried.size() == 1) {
+        Say(env_.err, "--baud auto tries both speeds; " + atTheScanner);
+    } else {
+        Say(env_.err, atTheScanner + ", and check the cable and the port");
+    }
+}
+
+void Session::keep() {
+    SettingsStore* store = env_.ownSettings;
+    if (store == nullptr) {
+        return;
+    }
+    const KeptConnection found = Found(invocation_, kept_, portText_, baud_);
+    if (found == kept_) {
+        return;
+    }
+    KeepConnection(*store, kept_, found);
+    kept_ = found;
+    // The run goes on: only the next one starts elsewhere.
+    if (const MaybeFailure failure = store->lastWriteFailure()) {
+        Say(env_.err, "where the scanner was found could not be kept: " + failure->description);
+    }
 }
 
 bool Session::deviceGone() {

@@ -1,11 +1,12 @@
 #pragma once
 // One run's connection to the scanner: the window's OPEN, its probe and its remote
-// panel, with the window's controls answered from the arguments and the saved
-// settings (read, never written).
+// panel, with the window's controls answered from the arguments and from where the
+// scanner was found last (cli/connection_plan.h).
 
 #include "channels/console.h"
 #include "channels/run_state.h"
 #include "cli/arguments.h"
+#include "cli/connection_plan.h"
 #include "cli/environment.h"
 #include "cli/messages.h"
 #include "link/command_channel.h"
@@ -15,14 +16,13 @@
 #include "platform/clean_port.h"
 
 #include <string>
+#include <vector>
 
 namespace veldrix::cli {
 
-// The window's remembered port, speed and Sorted box, as the window applies them.
+// The window's remembered port, as the window applies it: where a first run looks.
 struct SavedSettings {
     std::string port = "1";
-    bool baud9600 = true;
-    bool sorted = true;
 };
 SavedSettings ReadSavedSettings(SettingsStore& store);
 
@@ -33,8 +33,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the port and probes for the scanner, at the other speed too with --baud
-    // auto. 0 when it answered; otherwise the exit status, its reason already said.
+    // Opens the port and probes for the scanner, at each speed of the plan in turn.
+    // 0 when it answered (and where is kept); otherwise the exit status, its reason
+    // already said.
     int connect();
     // Closes the port when it is open.
     void close();
@@ -72,10 +73,15 @@ private:
 
     enum class Attempt { Connected, NotFound, Failed };
     Attempt tryOpen(bool baud9600);
+    // "RADIO NOT FOUND" with the device and the speeds tried, and what to do next.
+    void sayNotFound(const std::vector<int>& tried);
+    // Where the scanner answered, into veldrix-cli's own settings.
+    void keep();
 
     Environment& env_;
     const Invocation& invocation_;
     SavedSettings saved_;
+    KeptConnection kept_;
     RunState state_;
     BufferConsole console_;
     CliMessages messages_;

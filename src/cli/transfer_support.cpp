@@ -150,9 +150,7 @@ std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invoc
         state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
         return LoadCsvList(session.env().err, in, input, status);
     }
-    const bool sorted =
-        in.order == ListOrder::Saved ? session.saved().sorted : in.order == ListOrder::Sorted;
-    QuietList list(sorted);
+    QuietList list(in.order == ListOrder::Sorted);
     ReadListFiles files(session.env().files, in.input, input);
     LoaderContext loader{state, console, list, files};
     console.ClearConsole();

@@ -219,9 +219,8 @@ Programmed Program(Session& session, Transfers& transfers,
 // Each frequency, step and tag the scanner did not take or did not answer, said.
 int CheckTaken(Session& session, const std::vector<ListedChannel>& sending,
                const Programmed& programmed) {
-    const std::vector<NotTaken> notTaken =
-        NotTakenOf(session.state().Channels, ChannelsOf(sending), programmed.transfer,
-                   programmed.tags);
+    const std::vector<NotTaken> notTaken = NotTakenOf(session.state().Channels, ChannelsOf(sending),
+                                                      programmed.transfer, programmed.tags);
     for (const std::string& line : NotTakenLines(notTaken)) {
         Say(session.env().err, line);
     }
@@ -280,8 +279,8 @@ Verified Verify(Session& session, Transfers& transfers, const std::vector<Listed
         return verified;
     }
     Say(env.err, "verify failed: " + std::to_string(differing.size()) + " of " +
-                     std::to_string(sent.size()) + " channels differ (compared " + WhatIsCompared(sent) +
-                     ")");
+                     std::to_string(sent.size()) + " channels differ (compared " +
+                     WhatIsCompared(sent) + ")");
     verified.status = exit_code::kVerifyFailed;
     return verified;
 }

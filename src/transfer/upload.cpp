@@ -59,8 +59,8 @@ void DropAnswers(std::string& reply, std::uint64_t count) {
 // lines: taken from what the console shows since the group was written. The step's
 // is the second of its group, the tag's the third.
 std::optional<std::string> GroupAnswer(TransferContext& context, const LinePacing& pacing,
-                                       const AnswerLedger::Mark& selecting,
-                                       std::size_t shownBefore, int own, std::uint64_t nth) {
+                                       const AnswerLedger::Mark& selecting, std::size_t shownBefore,
+                                       int own, std::uint64_t nth) {
     const std::string& shown = context.console.ConsoleText();
     const std::string_view since =
         std::string_view(shown).substr(std::min(shownBefore, shown.size()));

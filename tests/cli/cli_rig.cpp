@@ -26,6 +26,7 @@ CliRig::CliRig()
           out,
           err} {
     settings.values = {{"Port", "3"}, {"Bd", "0"}, {"Sort", "0"}};
+    env.ownSettings = &own;
     port.responder = [this](FakeSerialPort& p, const std::string& line) {
         if (onLine) {
             onLine(line);
@@ -61,7 +62,7 @@ int CliRig::runWith(Files& other, std::vector<std::string> args) {
     cli::Environment with{
         env.serial,    env.pacer,         other,           env.settings,   env.terminal,
         env.stop,      env.serialDevices, env.portsFolder, env.byIdFolder, env.backupFolder,
-        env.localTime, env.out,           env.err};
+        env.localTime, env.out,           env.err,         env.ownSettings};
     return cli::Run(with, cli::ParseArguments(args), "test");
 }
 

@@ -90,7 +90,8 @@ struct CliRig {
     std::ostringstream out;
     std::ostringstream err;
     cli::StdioFiles files{disk, in, out};
-    MemorySettings settings;
+    MemorySettings settings; // the window's
+    MemorySettings own;      // veldrix-cli's
     FakeTerminal terminal;
     FakeStop stop;
     cli::Environment env;

@@ -7,34 +7,140 @@
 namespace veldrix::testing {
 namespace {
 
-TEST(CliConnect, TheWindowsSavedPortAndSpeedAndNothingWritten) {
+TEST(CliConnect, WhereItLooksAndWhatItKeepsOfWhereItFoundTheScanner) {
+    using Values = std::map<std::string, std::string>;
     struct Case {
         const char* name;
-        std::map<std::string, std::string> saved;
+        Values window; // the window's settings, read only
+        Values own;    // what veldrix-cli kept
         std::vector<std::string> args;
+        std::optional<int> scannerBaud; // none: it answers at any speed
+        int status;
         int port;
-        int baud;
+        std::vector<int> bauds; // opened at, in turn
+        Values kept;            // veldrix-cli's settings afterwards
     };
     const std::vector<Case> cases = {
-        {"empty store: the window's defaults", {}, {"probe"}, 1, 9600},
-        {"saved port and 19200", {{"Port", " 7 "}, {"Bd", "0"}}, {"probe"}, 7, 19200},
-        {"saved 9600 as the window reads it", {{"Port", "2"}, {"Bd", " 1.0"}}, {"probe"}, 2, 9600},
-        {"arguments over the store",
-         {{"Port", "2"}, {"Bd", "1"}},
-         {"probe", "--port", "5", "--baud", "19200"},
+        {"empty stores: port 1, 9600 first",
+         {},
+         {},
+         {"probe"},
+         {},
+         0,
+         1,
+         {9600},
+         {{"Port", "1"}, {"Baud", "9600"}}},
+        {"first run: the window's port, never its speed",
+         {{"Port", " 7 "}, {"Bd", "0"}, {"Sort", "1"}},
+         {},
+         {"probe"},
+         {},
+         0,
+         7,
+         {9600},
+         {{"Port", "7"}, {"Baud", "9600"}}},
+        {"a scanner at 19200 is found at the second try",
+         {{"Port", "2"}},
+         {},
+         {"probe"},
+         19200,
+         0,
+         2,
+         {9600, 19200},
+         {{"Port", "2"}, {"Baud", "19200"}}},
+        {"the kept port and speed over the window's",
+         {{"Port", "7"}, {"Bd", "1"}},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"probe"},
+         {},
+         0,
          5,
-         19200},
+         {19200},
+         {{"Port", "5"}, {"Baud", "19200"}}},
+        {"the scanner set to the other speed since",
+         {},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"read", "--channels", "1"},
+         9600,
+         0,
+         5,
+         {19200, 9600},
+         {{"Port", "5"}, {"Baud", "9600"}}},
+        {"--baud auto is the same",
+         {},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"probe", "--baud", "auto"},
+         9600,
+         0,
+         5,
+         {19200, 9600},
+         {{"Port", "5"}, {"Baud", "9600"}}},
+        {"the arguments over both, and kept",
+         {{"Port", "2"}},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"probe", "--port", "4", "--baud", "9600"},
+         {},
+         0,
+         4,
+         {9600},
+         {{"Port", "4"}, {"Baud", "9600"}}},
+        {"--baud tries that speed alone, and nothing is kept",
+         {},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"probe", "--baud", "9600"},
+         19200,
+         3,
+         5,
+         {9600},
+         {{"Port", "5"}, {"Baud", "19200"}}},
+        {"a device is not kept as the port",
+         {},
+         {{"Port", "5"}, {"Baud", "9600"}},
+         {"probe", "--device", "/dev/ttyUSB1"},
+         19200,
+         0,
+         1,
+         {9600, 19200},
+         {{"Port", "5"}, {"Baud", "19200"}}},
+        {"kept values that are none read as none",
+         {{"Port", "2"}},
+         {{"Port", "99"}, {"Baud", "4800"}},
+         {"probe"},
+         {},
+         0,
+         2,
+         {9600},
+         {{"Port", "2"}, {"Baud", "9600"}}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         CliRig rig;
-        rig.settings.values = row.saved;
-        EXPECT_EQ(rig.run(row.args), 0) << rig.err.str();
+        rig.settings.values = row.window;
+        rig.own.values = row.own;
+        rig.scannerBaud = row.scannerBaud;
+        std::vector<int> bauds;
+        const FakeSerialPort::Responder scanner = rig.port.responder;
+        rig.port.responder = [&bauds, scanner](FakeSerialPort& p, const std::string& line) {
+            if (line == "VR") {
+                bauds.push_back(p.openedBaud);
+            }
+            scanner(p, line);
+        };
+        EXPECT_EQ(rig.run(row.args), row.status) << rig.err.str();
         EXPECT_EQ(rig.port.openedPort, row.port);
-        EXPECT_EQ(rig.port.openedBaud, row.baud);
-        EXPECT_EQ(rig.out.str(), "VR1.00\n");
-        EXPECT_TRUE(rig.settings.writes.empty());
+        EXPECT_EQ(bauds, row.bauds);
+        EXPECT_EQ(rig.own.values, row.kept);
+        EXPECT_TRUE(rig.settings.writes.empty()) << "the window's settings are never written";
         EXPECT_FALSE(rig.port.isOpen()) << "closed again at the end";
+        // Found where it was kept: nothing to write again.
+        if (row.status == 0) {
+            rig.own.writes.clear();
+            rig.scannerBaud = row.bauds.back();
+            bauds.clear();
+            EXPECT_EQ(rig.run(row.args), 0);
+            EXPECT_EQ(bauds.size(), 1u) << "the kept speed first";
+            EXPECT_TRUE(rig.own.writes.empty());
+        }
     }
 }
 
@@ -66,16 +172,25 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
          {"probe"},
          2,
          "veldrix-cli: Invalid Com Port\n"},
-        {"scanner at the other speed",
+        {"scanner at the other speed than --baud",
          [](CliRig& r) { r.scannerBaud = 9600; },
-         {"probe"},
+         {"probe", "--baud", "19200"},
          3,
-         "veldrix-cli: RADIO NOT FOUND\nveldrix-cli: PRESS [E] FOR 2S, SPEED 19200BDS\n"},
+         "veldrix-cli: RADIO NOT FOUND on port 3 (/dev/ttyS2) at 19200 baud\n"
+         "veldrix-cli: --baud auto tries both speeds; on the scanner, hold E for 2 s until RMT "
+         "shows\n"},
         {"silent scanner, both speeds",
          [](CliRig& r) { r.scannerBaud = 4800; },
-         {"send", "VR", "--baud", "auto"},
+         {"send", "VR"},
          3,
-         "veldrix-cli: RADIO NOT FOUND\n"},
+         "veldrix-cli: RADIO NOT FOUND on port 3 (/dev/ttyS2) at 9600 or 19200 baud\n"
+         "veldrix-cli: on the scanner, hold E for 2 s until RMT shows, and check the cable and "
+         "the port\n"},
+        {"silent device",
+         [](CliRig& r) { r.scannerBaud = 4800; },
+         {"probe", "--device", "/dev/ttyUSB7"},
+         3,
+         "veldrix-cli: RADIO NOT FOUND on /dev/ttyUSB7 at 9600 or 19200 baud\n"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -89,8 +204,9 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
     }
 }
 
-TEST(CliConnect, AutoTriesTheSavedSpeedThenTheOther) {
-    CliRig rig; // saved: 19200
+TEST(CliConnect, AutoSaysAtWhichSpeedTheScannerAnswered) {
+    CliRig rig;
+    rig.own.values = {{"Baud", "19200"}};
     rig.scannerBaud = 9600;
     EXPECT_EQ(rig.run({"probe", "--baud", "auto"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str(), "VR1.00\n");

@@ -237,15 +237,14 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
     EXPECT_EQ(rig.out.str(), "");
 }
 
-TEST_F(CliWrite, OrderAsSavedOrAsAsked) {
+TEST_F(CliWrite, TheFilesOrderUnlessSortedWhateverTheWindowsBox) {
     rig.settings.values["Sort"] = "1";
     ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), 0) << rig.err.str();
-    EXPECT_EQ(rig.held(1), 1183500) << "sorted, as the window was left";
-    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--file-order"}), 0);
-    EXPECT_EQ(rig.held(1), 1465200);
-    rig.settings.values["Sort"] = "0";
+    EXPECT_EQ(rig.held(1), 1465200) << "the window's Sorted box does not steer it";
     ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--sorted"}), 0);
     EXPECT_EQ(rig.held(1), 1183500);
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--file-order"}), 0);
+    EXPECT_EQ(rig.held(1), 1465200) << "--file-order names the default";
     EXPECT_TRUE(rig.sent("MA001").size() == 3 && rig.sent("MA005").empty())
         << "without a backup nothing beyond the list is read";
 }

@@ -65,6 +65,14 @@ std::map<int, long> HeldChannels(const std::string& memoryFile) {
     return held;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // The programming lines among what the scanner received.
 std::vector<std::string> Programmed(const std::string& received) {
     std::vector<std::string> lines;
@@ -120,7 +128,8 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
     ASSERT_TRUE(Holds(w.err, savedIn + home.backups() + "/"));
     const std::size_t at = w.err.find(savedIn) + savedIn.size();
     const std::string backup = w.err.substr(at, w.err.find('\n', at) - at);
-    EXPECT_TRUE(Holds(w.err, "verified the frequency of 3 channels: the scanner holds them as sent"));
+    EXPECT_TRUE(
+        Holds(w.err, "verified the frequency of 3 channels: the scanner holds them as sent"));
     EXPECT_EQ(CrLfLines(TempDir::read(home.home() + "/lists/Output.txt")),
               (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
                                         "CH003 162.5500 >OK"}));
@@ -183,33 +192,40 @@ TEST(CliE2e, DiffAndOnlyChangedProgramExactlyWhatDiffers) {
     EXPECT_EQ(equal.out, "all 10 channels are equal\n");
 }
 
-TEST(CliE2e, PortsAndProbeFindTheScannerAtTheOtherSpeedWithoutChangingTheSettings) {
-    SimProcess sim(29, 9600, kQuick);
+TEST(CliE2e, ProbeFindsTheScannerAtEitherSpeedAndKeepsWhereInItsOwnSettings) {
+    SimProcess sim(29, 19200, kQuick);
     ASSERT_TRUE(sim.serving());
     CliHome home(sim);
-    home.saveSettings("Port=29\nBd=0\nSort=1\n"); // the window was left at 19200
+    home.saveSettings("Port=29\nBd=1\nSort=1\n"); // the window was left at 9600
     const std::string settings = TempDir::read(home.settingsFile());
 
     const CliResult ports = home.run({"ports"});
     EXPECT_EQ(ports.status, 0);
     EXPECT_TRUE(Holds(ports.out, "  COM29 -> /dev/pts/")) << ports.out;
 
-    const CliResult saved = home.run({"probe"});
-    EXPECT_EQ(saved.status, 3);
-    EXPECT_EQ(saved.err, "veldrix-cli: RADIO NOT FOUND\n"
-                         "veldrix-cli: PRESS [E] FOR 2S, SPEED 19200BDS\n");
-    const CliResult found = home.run({"probe", "--baud", "auto"});
+    const CliResult one = home.run({"probe", "--baud", "9600"});
+    EXPECT_EQ(one.status, 3);
+    const std::string device = fs::canonical(sim.portsDir() + "/COM29").string();
+    EXPECT_EQ(one.err, "veldrix-cli: RADIO NOT FOUND on port 29 (" + device +
+                           ") at 9600 baud\n"
+                           "veldrix-cli: --baud auto tries both speeds; on the scanner, hold E "
+                           "for 2 s until RMT shows\n");
+    EXPECT_FALSE(fs::exists(home.home() + "/config/VELDRIX/veldrix-cli.conf"))
+        << "nothing found, nothing kept";
+
+    const CliResult found = home.run({"probe"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.out, "VR1.00\n");
-    EXPECT_EQ(found.err, "veldrix-cli: the scanner answered at 9600 baud\n");
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(TempDir::read(home.home() + "/config/VELDRIX/veldrix-cli.conf"),
+              "[Connection]\nBaud=19200\nPort=29\n");
 
-    EXPECT_EQ(TempDir::read(home.settingsFile()), settings);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(home.home() + "/config/VELDRIX")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"VELDRIX.conf", "ports"}));
+    // The next run goes straight to 19200: the scanner hears one probe.
+    const std::size_t probes = CountOf(sim.received(), "VR\r\n");
+    EXPECT_EQ(home.run({"probe"}).status, 0);
+    EXPECT_EQ(CountOf(sim.received(), "VR\r\n"), probes + 1);
+
+    EXPECT_EQ(TempDir::read(home.settingsFile()), settings) << "the window's, untouched";
 }
 
 TEST(CliE2e, CtrlCDuringAReadLeavesAFileOfWholeLines) {

@@ -1,0 +1,46 @@
+#pragma once
+// Where veldrix-cli looks for the scanner, and what it keeps of where it found it: its
+// own port and speed, in its own settings. The window's settings are never written;
+// its saved port is only where a first run starts.
+
+#include "cli/arguments.h"
+#include "platform/settings_store.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// What the last run that found the scanner kept.
+struct KeptConnection {
+    std::string port;        // as the window numbers it ("3"); empty when none is kept
+    std::optional<int> baud; // 9600 or 19200
+    bool operator==(const KeptConnection&) const = default;
+};
+
+inline constexpr const char* kKeptPortKey = "Port";
+inline constexpr const char* kKeptBaudKey = "Baud";
+
+// A value that is not one of these reads as none kept.
+KeptConnection ReadKeptConnection(SettingsStore& store);
+// Writes the values of `now` that differ from `before`; nothing when none does.
+void KeepConnection(SettingsStore& store, const KeptConnection& before, const KeptConnection& now);
+
+struct ConnectionPlan {
+    std::string portText;   // the port as the window's OPEN reads its box
+    std::vector<int> bauds; // the speeds to try, in order
+};
+
+// The port: --port or --device, else the kept one, else the window's saved one. The
+// speed: --baud's; without it (or with auto) the kept one and then the other, 9600
+// (the scanner's from the factory) first when none is kept.
+ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
+                              const std::string& windowPort);
+
+// What a run keeps once the scanner answered at `baud` on `portText`: a port given
+// as a device is not kept (the port kept stays), the speed always is.
+KeptConnection Found(const Invocation& in, const KeptConnection& kept,
+                     const std::string& portText, int baud);
+
+} // namespace veldrix::cli

@@ -33,8 +33,7 @@ KeptConnection ReadKeptConnection(SettingsStore& store) {
     return kept;
 }
 
-void KeepConnection(SettingsStore& store, const KeptConnection& before,
-                    const KeptConnection& now) {
+void KeepConnection(SettingsStore& store, const KeptConnection& before, const KeptConnection& now) {
     if (now.port != before.port && !now.port.empty()) {
         store.write(kKeptPortKey, now.port);
     }
@@ -61,8 +60,8 @@ ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
     return plan;
 }
 
-KeptConnection Found(const Invocation& in, const KeptConnection& kept,
-                     const std::string& portText, int baud) {
+KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std::string& portText,
+                     int baud) {
     KeptConnection found = kept;
     if (!in.device) {
         if (std::optional<int> port = ParsePort(Trim(portText))) {

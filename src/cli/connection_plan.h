@@ -40,7 +40,7 @@ ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
 
 // What a run keeps once the scanner answered at `baud` on `portText`: a port given
 // as a device is not kept (the port kept stays), the speed always is.
-KeptConnection Found(const Invocation& in, const KeptConnection& kept,
-                     const std::string& portText, int baud);
+KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std::string& portText,
+                     int baud);
 
 } // namespace veldrix::cli

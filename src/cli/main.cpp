@@ -3,6 +3,7 @@
 #include "cli/port_links.h"
 #include "cli/stdio_files.h"
 #include "cli/system.h"
+#include "cli/terminal_text.h"
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_serial_port.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,11 @@ int main(int argc, char** argv) {
                     std::cerr};
     QtProgramSettingsStore own("veldrix-cli", "Connection");
     env.ownSettings = &own;
-    return EndOfResults(results, std::cerr, Run(env, parsed, VELDRIX_VERSION));
+    std::optional<EscapedOutput> shown;
+    if (terminal.outputIsTerminal()) {
+        shown.emplace(results);
+    }
+    const int status = Run(env, parsed, VELDRIX_VERSION);
+    shown.reset(); // what it holds goes out before the results are counted
+    return EndOfResults(results, std::cerr, status);
 }

@@ -1,6 +1,7 @@
 #include "cli/messages.h"
 
 #include "channels/number_parse.h"
+#include "cli/terminal_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,7 @@ void Say(std::ostream& err, std::string_view text) {
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool last = end == std::string_view::npos;
         if (!(last && line.empty() && start > 0)) {
-            err << kProgram << ": " << line << "\n";
+            err << kProgram << ": " << Escaped(line) << "\n";
         }
         if (last) {
             break;

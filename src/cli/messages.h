@@ -14,7 +14,8 @@ namespace veldrix::cli {
 inline constexpr const char* kProgram = "veldrix-cli";
 
 // Writes `text` to `err`, each of its lines (CR LF, CR or LF ended) prefixed
-// with "veldrix-cli: ".
+// with "veldrix-cli: " and with its control characters escaped (cli/terminal_text.h):
+// messages quote tags, answers and names from outside.
 void Say(std::ostream& err, std::string_view text);
 
 // The scanner's answer as lines for a terminal: each CR-ended answer on a line of

@@ -52,7 +52,8 @@ int RunRestore(Environment& env, const Invocation& in) {
     const BackupChannels backup = ReadBackupChannels(contents.bytes);
     if (backup.refused()) {
         for (const RowProblem& problem : backup.problems) {
-            Say(env.err, problem.line > 0 ? RowProblemText(problem) : problem.reason);
+            Say(env.err, in.input + (problem.line > 0 ? " " + RowProblemText(problem)
+                                                      : ": " + problem.reason));
         }
         Say(env.err, in.input + " is not a backup that can be restored: nothing was sent");
         return exit_code::kFileError;

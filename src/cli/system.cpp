@@ -92,6 +92,14 @@ bool SystemTerminal::errorIsTerminal() const {
 #endif
 }
 
+bool SystemTerminal::outputIsTerminal() const {
+#ifndef _WIN32
+    return ::isatty(STDOUT_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
 std::optional<std::string> SystemTerminal::readLine() {
     std::string line;
     if (!std::getline(std::cin, line)) {

@@ -24,6 +24,9 @@ class SystemTerminal : public Terminal {
 public:
     bool inputIsTerminal() const override;
     bool errorIsTerminal() const override;
+    // Standard output is a terminal: results are shown there with control characters
+    // escaped, and go to a file or a pipe byte for byte.
+    bool outputIsTerminal() const;
     std::optional<std::string> readLine() override;
 };
 

@@ -430,7 +430,7 @@ TEST(CliRestore, AShortFileProgramsJustTheChannelsItNames) {
 
     const std::string bad = rig.dir.write("bad.txt", "CH009 155.0050 >OK\r\n155.0050\r\n");
     EXPECT_EQ(rig.run({"restore", bad, "--yes"}), 5);
-    EXPECT_TRUE(Holds(rig.err.str(), "line 2: not a line of a read-back file"));
+    EXPECT_TRUE(Holds(rig.err.str(), bad + " line 2: not a line of a read-back file"));
     EXPECT_EQ(rig.port.openCount, 1) << "a refused file opens nothing";
 }
 

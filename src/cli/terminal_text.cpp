@@ -144,8 +144,7 @@ std::streamsize EscapedOutput::Buffer::xsputn(const char* bytes, std::streamsize
     if (count <= 0) {
         return 0;
     }
-    return put(escaper_.feed(std::string_view(bytes, static_cast<std::size_t>(count)))) ? count
-                                                                                          : 0;
+    return put(escaper_.feed(std::string_view(bytes, static_cast<std::size_t>(count)))) ? count : 0;
 }
 
 int EscapedOutput::Buffer::sync() {

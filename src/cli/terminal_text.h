@@ -27,8 +27,8 @@ private:
     void take(unsigned char byte, std::string& out);
 
     bool lineEnds_;
-    bool heldCr_ = false;  // a CR, which a LF may follow
-    bool heldC2_ = false;  // a 0xC2, which may begin a C1 control
+    bool heldCr_ = false;   // a CR, which a LF may follow
+    bool heldC2_ = false;   // a 0xC2, which may begin a C1 control
     int continuations_ = 0; // bytes still to come of a UTF-8 sequence
 };
 

@@ -17,15 +17,27 @@ TEST(TerminalText, ControlCharactersEscapedTheRestAsItIs) {
         std::string escaped;
     };
     const std::vector<Case> cases = {
-        {"a tag that would retitle the terminal", "TOWER\x1b]0;owned\x07", "TOWER\\x1b]0;owned\\x07"},
+        {"a tag that would retitle the terminal", "TOWER\x1b]0;owned\x07",
+         "TOWER\\x1b]0;owned\\x07"},
         {"the sequence that clears it", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
         {"line ends in a message", "a\rb\nc", "a\\x0db\\x0ac"},
         {"NUL and DEL", std::string("x\0y\x7fz", 5), "x\\x00y\\x7fz"},
         {"a TAB stays", "146.52\tVHF", "146.52\tVHF"},
-        {"UTF-8 stays", "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x93\xbb", "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x93\xbb"},
-        {"a C1 control in UTF-8 (U+009B, CSI)", "a\xc2\x9b" "2Jb", "a\\xc2\\x9b2Jb"},
-        {"a C1 byte on its own", "a\x9b" "2J", "a\\x9b2J"},
-        {"a NBSP (U+00A0) is no control", "a\xc2\xa0" "b", "a\xc2\xa0" "b"},
+        {"UTF-8 stays", "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x93\xbb",
+         "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x93\xbb"},
+        {"a C1 control in UTF-8 (U+009B, CSI)",
+         "a\xc2\x9b"
+         "2Jb",
+         "a\\xc2\\x9b2Jb"},
+        {"a C1 byte on its own",
+         "a\x9b"
+         "2J",
+         "a\\x9b2J"},
+        {"a NBSP (U+00A0) is no control",
+         "a\xc2\xa0"
+         "b",
+         "a\xc2\xa0"
+         "b"},
         {"a sequence cut by a control", "\xe2\x82\x1b", "\xe2\x82\\x1b"},
         {"a lone 0xC2 at the end", "a\xc2", "a\xc2"},
         {"backslashes and Windows paths stay", "C:\\lists\\vhf.txt", "C:\\lists\\vhf.txt"},
@@ -51,13 +63,17 @@ TEST(TerminalText, ResultsOnATerminalKeepTheirLineEnds) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"CR LF and LF stay", {"CH001 146.5250 >OK\r\n", "1,TOWER\n"},
+        {"CR LF and LF stay",
+         {"CH001 146.5250 >OK\r\n", "1,TOWER\n"},
          "CH001 146.5250 >OK\r\n1,TOWER\n"},
         {"a CR LF cut between two writes", {"OK\r", "\nNG\r", "\n"}, "OK\r\nNG\r\n"},
         {"a lone CR would overwrite the line", {"C001\rFAKE\n"}, "C001\\x0dFAKE\n"},
         {"a CR at the very end", {"OK\r"}, "OK\\x0d"},
         {"an escape in a tag of a CSV", {"7,\x1b[31mRED,146.5\r\n"}, "7,\\x1b[31mRED,146.5\r\n"},
-        {"a C1 control cut between two writes", {"a\xc2", "\x9b" "b\n"}, "a\\xc2\\x9bb\n"},
+        {"a C1 control cut between two writes",
+         {"a\xc2", "\x9b"
+                   "b\n"},
+         "a\\xc2\\x9bb\n"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

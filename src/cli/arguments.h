@@ -12,7 +12,7 @@
 
 namespace veldrix::cli {
 
-enum class Command { Ports, Probe, Read, Write, Restore, Diff, Clear, Send };
+enum class Command { Ports, Probe, Read, Check, Write, Restore, Diff, Clear, Send };
 
 // Standard input or output where a file name is expected.
 inline constexpr const char* kStdio = "-";
@@ -56,11 +56,11 @@ struct Invocation {
     bool onlyChanged = false;
     bool noBackup = false;
     std::optional<std::string> backup; // write: where the backup goes
-    // read: the file's format (TXT when not given); write, diff: forced instead of
-    // recognised by the list's header.
+    // read: the file's format (TXT when not given); check, write, diff: forced instead
+    // of recognised by the list's first lines.
     std::optional<ListFormat> format;
     bool names = false;    // read: each channel's tag too
-    bool fitNames = false; // write, diff: names that do not fit are made to
+    bool fitNames = false; // check, write, diff: names that do not fit are made to
     std::string line;      // send
     PortsAction ports;
 };

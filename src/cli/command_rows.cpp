@@ -133,6 +133,23 @@ const std::vector<CommandRow>& CommandRows() {
             .check = ReadChecks,
         },
         {
+            .command = Command::Check,
+            .name = "check",
+            .summary = "show how write would program a list, and every line it does not use",
+            .forms = {"LIST"},
+            .operands = [](Invocation& in,
+                           const Words& words) { return OneFile(in, words, "one LIST file"); },
+            .options = {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}},
+            .connects = false,
+            .about = "Loads LIST as write does and prints each channel as write would program it "
+                     "(channel, frequency on the scanner's grid, step, tag, and the line that "
+                     "gives it), then every line that gives no channel, with its line number and "
+                     "why: not a number, outside 25-1300 MHz, past channel 500, a duplicate of "
+                     "an earlier line. Needs no scanner. Exit 0 when every line was used, 1 when "
+                     "some were not, 5 when the list is refused.",
+            .run = RunCheck,
+        },
+        {
             .command = Command::Write,
             .name = "write",
             .summary = "program a list into the scanner (backup first, optional verify)",

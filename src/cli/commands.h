@@ -12,6 +12,7 @@ int RunProbe(Environment& env, const Invocation& in);
 int RunSend(Environment& env, const Invocation& in);
 int RunClear(Environment& env, const Invocation& in);
 int RunRead(Environment& env, const Invocation& in);
+int RunCheck(Environment& env, const Invocation& in);
 int RunWrite(Environment& env, const Invocation& in);
 int RunRestore(Environment& env, const Invocation& in);
 int RunDiff(Environment& env, const Invocation& in);

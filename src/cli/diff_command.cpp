@@ -11,21 +11,21 @@ namespace veldrix::cli {
 
 int RunDiff(Environment& env, const Invocation& in) {
     Session session(env, in);
-    int loaded = exit_code::kDone;
-    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
-    if (!list) {
-        return loaded;
+    const LoadedList loaded = LoadList(session, in);
+    if (loaded.refused()) {
+        return loaded.status;
     }
+    const std::vector<ListedChannel>& list = loaded.channels;
     if (int status = session.connect()) {
         return exit_code::Combine(status, StopStatus(env));
     }
     Transfers transfers(session);
     Held scanner;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(*list), "comparing", scanner,
-                                     TagsFor(*list))) {
+    if (int status = ReadFrequencies(session, transfers, ChannelsOf(list), "comparing", scanner,
+                                     TagsFor(list))) {
         return status;
     }
-    const std::vector<Difference> differing = Differing(*list, scanner);
+    const std::vector<Difference> differing = Differing(list, scanner);
     for (const Difference& d : differing) {
         const ListedChannel* listed = d.listed;
         if (d.frequency) {
@@ -41,9 +41,9 @@ int RunDiff(Environment& env, const Invocation& in) {
         }
     }
     if (differing.empty()) {
-        env.out << "all " << list->size() << " channels are equal\n";
+        env.out << "all " << list.size() << " channels are equal\n";
     } else {
-        env.out << differing.size() << " of " << list->size() << " channels differ\n";
+        env.out << differing.size() << " of " << list.size() << " channels differ\n";
     }
     env.out.flush();
     return differing.empty() ? exit_code::kDone : exit_code::kNotDone;

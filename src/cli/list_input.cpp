@@ -44,19 +44,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// The whole list, for a CSV list: its head and what follows.
-FileContents ReadRest(ListInput& input) {
-    if (input.headFailure || input.ended || !input.opened.reader) {
-        return {input.head, input.headFailure};
-    }
-    return ReadRestOf(*input.opened.reader, input.head);
-}
-
-// The list's name in messages.
-std::string ListName(const std::string& path) {
-    return path == kStdio ? std::string("standard input") : path;
-}
-
 } // namespace
 
 ListInput ReadListInput(Files& files, const std::string& path, std::optional<ListFormat> forced) {
@@ -85,6 +72,26 @@ ListInput ReadListInput(Files& files, const std::string& path, std::optional<Lis
     return input;
 }
 
+void ReadAhead(ListInput& input, std::size_t limit) {
+    char buffer[4096];
+    while (!input.ended && !input.headFailure && input.opened.reader && input.head.size() < limit) {
+        const ReadChunk chunk = input.opened.reader->read(buffer, sizeof buffer);
+        input.head.append(buffer, chunk.size);
+        if (chunk.failure) {
+            input.headFailure = chunk.failure;
+        } else if (chunk.size == 0) {
+            input.ended = true;
+        }
+    }
+}
+
+FileContents ReadRest(ListInput& input) {
+    if (input.headFailure || input.ended || !input.opened.reader) {
+        return {input.head, input.headFailure};
+    }
+    return ReadRestOf(*input.opened.reader, input.head);
+}
+
 ExistsResult ReadListFiles::exists(const std::string& path) {
     return path == path_ ? input_.found : files_.exists(path);
 }
@@ -97,53 +104,6 @@ OpenResult ReadListFiles::openRead(const std::string& path) {
         return {nullptr, input_.opened.failure.value_or(Failure{5, "Input/output error"})};
     }
     return {std::make_unique<HeadFirstReader>(input_), std::nullopt};
-}
-
-std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const Invocation& in,
-                                                      ListInput& input, int& status) {
-    const std::string name = ListName(in.input);
-    status = exit_code::kFileError;
-    if (input.found.failure || !input.found.exists) {
-        Say(err, input.found.failure ? ErrorText(*input.found.failure) : "File not found");
-        return std::nullopt;
-    }
-    if (!input.opened.reader) {
-        Say(err, ErrorText(input.opened.failure.value_or(Failure{5, "Input/output error"})));
-        return std::nullopt;
-    }
-    const FileContents contents = ReadRest(input);
-    if (contents.failure) {
-        Say(err, ErrorText(*contents.failure) + ": " + name);
-        return std::nullopt;
-    }
-    if (in.order) {
-        Say(err, name + ": --sorted and --file-order are for a TXT list; each row of a CSV list "
-                        "names its own channel");
-        status = exit_code::kUsage;
-        return std::nullopt;
-    }
-    const ChannelList list = ReadChannelList(contents.bytes, input.format,
-                                             in.fitNames ? NameRule::Fit : NameRule::Refuse);
-    if (list.refused()) {
-        for (const RowProblem& problem : list.problems) {
-            Say(err, name + " " + RowProblemText(problem));
-        }
-        Say(err, name + " is refused (" + std::to_string(list.problems.size()) +
-                     (list.problems.size() == 1 ? " bad row" : " bad rows") +
-                     "): nothing was sent" +
-                     (list.nameProblems ? "; --fit-names makes the names fit" : ""));
-        return std::nullopt;
-    }
-    for (const NameChange& change : list.nameChanges) {
-        Say(err, name + " line " + std::to_string(change.line) + ": CH" +
-                     ChannelField(change.channel) + " name \"" + change.from + "\" becomes \"" +
-                     change.to + "\"");
-    }
-    if (list.channels.empty()) {
-        Say(err, "No frequencies or invalid values");
-        return std::nullopt;
-    }
-    return list.channels;
 }
 
 } // namespace veldrix::cli

@@ -1,13 +1,13 @@
 #pragma once
-// The list that write and diff take, read once: a TXT list goes to the window's
-// loader unchanged, a CSV list (CHIRP's or rigmem's) is read by its own rows.
+// The list file that write, diff and check take, opened once (cli/list_loading.h
+// reads it): a TXT list goes to the window's loader as it comes, the other forms are
+// read whole.
 
 #include "channels/channel_lists.h"
 #include "cli/arguments.h"
 #include "platform/files.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,10 +44,10 @@ private:
     ListInput& input_;
 };
 
-// The channels of a CSV list with their names, or nullopt after saying on `err`
-// why the list is refused (every bad row, by line) and setting `status`. Names
-// fitted under --fit-names are listed.
-std::optional<std::vector<ListedChannel>> LoadCsvList(std::ostream& err, const Invocation& in,
-                                                      ListInput& input, int& status);
+// Reads on until the file has ended or `head` holds `limit` bytes (or more).
+void ReadAhead(ListInput& input, std::size_t limit);
+
+// The whole list: its head and what follows.
+FileContents ReadRest(ListInput& input);
 
 } // namespace veldrix::cli

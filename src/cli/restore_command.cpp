@@ -60,7 +60,8 @@ int RunRestore(Environment& env, const Invocation& in) {
     }
 
     Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
-    if (int status = AskToChange(env, confirmation, "restore", "nothing was restored")) {
+    if (int status =
+            AskToChange(env, confirmation, "restore", kConfirmUpload, "nothing was restored")) {
         return status;
     }
 

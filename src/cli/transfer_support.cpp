@@ -3,7 +3,7 @@
 #include "channels/loader.h"
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
-#include "cli/list_input.h"
+#include "cli/messages.h"
 #include "link/commands.h"
 #include "platform/paths.h"
 #include "transfer/reply_text.h"
@@ -15,22 +15,6 @@
 #include <system_error>
 
 namespace veldrix::cli {
-
-namespace {
-
-// The loader's list box and Sorted box, for a list that nobody looks at.
-class QuietList : public ListView {
-public:
-    explicit QuietList(bool sorted) : sorted_(sorted) {}
-    void clearList() override {}
-    void addListEntry(const std::string&) override {}
-    bool sortedChecked() const override { return sorted_; }
-
-private:
-    bool sorted_;
-};
-
-} // namespace
 
 Transfers::Transfers(Session& session)
     : session_(session),
@@ -133,45 +117,24 @@ std::string ChannelRanges(const std::vector<int>& channels) {
     return text.empty() ? std::string("none") : text;
 }
 
-std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in,
-                                                   int& status) {
-    status = exit_code::kFileError;
-    RunState& state = session.state();
-    BufferConsole& console = session.console();
-    // The report goes beside the list, as the window's File command has it; a list
-    // from standard input has no folder of its own, so the current one serves.
-    state.ListFile = in.input;
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(in.input, ec);
-    state.WorkDir = in.input == kStdio || ec ? std::string(".") : GetDirectory(absolute.string());
-    ListInput input = ReadListInput(session.env().files, in.input, in.format);
-    if (input.format != ListFormat::Txt) {
-        // Where the loader would put the report.
-        state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
-        return LoadCsvList(session.env().err, in, input, status);
+LoadedList LoadList(Session& session, const Invocation& in) {
+    std::ostream& err = session.env().err;
+    LoadedList list = LoadListFile(session.env().files, in, session.state());
+    for (const std::string& remark : list.remarks) {
+        Say(err, remark);
     }
-    QuietList list(in.order == ListOrder::Sorted);
-    ReadListFiles files(session.env().files, in.input, input);
-    LoaderContext loader{state, console, list, files};
-    console.ClearConsole();
-    if (LoadFrequencyFile(in.input, loader)) {
-        Say(session.env().err, console.ConsoleText());
-        return std::nullopt;
+    for (std::size_t i = 0; i < list.unused.size() && i < kUnusedSaid; ++i) {
+        Say(err, list.unused[i]);
     }
-    // "Number of channels limited to 500 MAX": the load goes on.
-    if (!console.ConsoleText().empty()) {
-        Say(session.env().err, console.ConsoleText());
+    if (list.unusedLines > std::min<std::uint64_t>(list.unused.size(), kUnusedSaid)) {
+        Say(err, std::to_string(list.unusedLines -
+                                std::min<std::uint64_t>(list.unused.size(), kUnusedSaid)) +
+                     " more lines not used; 'veldrix-cli check' lists them");
     }
-    std::vector<ListedChannel> channels;
-    for (int i = 1; i <= state.ChannelCount; ++i) {
-        const ChannelEntry& row = state.Channels(i);
-        ListedChannel listed;
-        listed.channel = i;
-        listed.mhz = row.FreqMHz;
-        listed.stepTag = row.StepTag == scanner::kTag12k5 ? scanner::kTag12k5 : scanner::kTag5k;
-        channels.push_back(listed);
+    for (const std::string& why : list.refusal) {
+        Say(err, why);
     }
-    return channels;
+    return list;
 }
 
 int ReportEnd(Session& session, const TransferOutcome& outcome) {
@@ -210,8 +173,8 @@ int StopStatus(const Environment& env) {
 }
 
 int AskToChange(Environment& env, Confirmation& confirmation, const std::string& command,
-                const std::string& nothingDone) {
-    switch (confirmation.ask(kConfirmUpload)) {
+                const std::string& question, const std::string& nothingDone) {
+    switch (confirmation.ask(question)) {
     case Consent::Given:
         return exit_code::kDone;
     case Consent::Refused:

@@ -3,6 +3,7 @@
 // line, the channel lists they load, and how their outcomes are told.
 
 #include "channels/channel_lists.h"
+#include "cli/list_loading.h"
 #include "cli/progress.h"
 #include "cli/session.h"
 #include "transfer/transfers.h"
@@ -64,12 +65,11 @@ long ReadUnits(double mhz); // as a read-back gives it
 // "CH007 146.5250"-style channel lists for messages: "1-17, 20, 25-30".
 std::string ChannelRanges(const std::vector<int>& channels);
 
-// Loads a list as the window's loader does, into the session's table, in the
-// order asked (or the saved one); a CSV list by its own rows, with its names.
-// Empty when it failed, the loader's message (or every bad row) said, and
-// `status` the exit status.
-std::optional<std::vector<ListedChannel>> LoadList(Session& session, const Invocation& in,
-                                                   int& status);
+// Loads the list as cli/list_loading.h does and says on standard error what became
+// of it: its remarks, the lines it does not use (the first kUnusedSaid of them) and,
+// when it is refused, why.
+LoadedList LoadList(Session& session, const Invocation& in);
+inline constexpr std::size_t kUnusedSaid = 50;
 
 // Says how a transfer that did not end as Done ended, and returns the exit status.
 int ReportEnd(Session& session, const TransferOutcome& outcome);
@@ -81,10 +81,11 @@ void SayFileFailure(Environment& env, const Failure& failure, const std::string&
 // The status of a stop by signal once one came (128 + its number); 0 before.
 int StopStatus(const Environment& env);
 
-// Asks before `command` changes the scanner's channels (--yes answers for the user).
-// 0 to go on; else the status, and why said: `nothingDone` when the user declined.
+// Asks `question` before `command` changes the scanner's channels (--yes answers for
+// the user). 0 to go on; else the status, and why said: `nothingDone` when the user
+// declined.
 int AskToChange(Environment& env, Confirmation& confirmation, const std::string& command,
-                const std::string& nothingDone);
+                const std::string& question, const std::string& nothingDone);
 
 // After a read that went through: 0 when every channel answered (its tag too, when
 // asked), else says which did not and gives the status for a scanner that did not

@@ -289,15 +289,17 @@ Verified Verify(Session& session, Transfers& transfers, const std::vector<Listed
 
 int RunWrite(Environment& env, const Invocation& in) {
     Session session(env, in);
-    int loaded = exit_code::kDone;
-    std::optional<std::vector<ListedChannel>> list = LoadList(session, in, loaded);
-    if (!list) {
-        return loaded;
+    const LoadedList loaded = LoadList(session, in);
+    if (loaded.refused()) {
+        return loaded.status;
     }
+    const std::vector<ListedChannel>& list = loaded.channels;
     const std::string report = in.report.value_or(session.state().OutputFile);
     Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
     session.messages().setConfirmation(&confirmation);
-    if (int status = AskToChange(env, confirmation, "write", "nothing was programmed")) {
+    if (int status = AskToChange(env, confirmation, "write",
+                                 "write " + WhatChanges(loaded, in.onlyChanged) + ". Go on?",
+                                 "nothing was programmed")) {
         return status;
     }
     // The files before the scanner: what cannot be kept is not worth polling for.
@@ -305,7 +307,7 @@ int RunWrite(Environment& env, const Invocation& in) {
         return exit_code::kFileError;
     }
     // A list that programs tags overwrites the scanner's: the backup keeps them too.
-    const TagReading tags = TagsFor(*list);
+    const TagReading tags = TagsFor(list);
     std::optional<Backup> backup;
     if (!in.noBackup) {
         backup = OpenBackup(env, in, tags == TagReading::Read);
@@ -326,7 +328,7 @@ int RunWrite(Environment& env, const Invocation& in) {
         }
     }
     const Compared compared =
-        ChannelsToSend(session, transfers, in, *list, backedUp ? &*backedUp : nullptr, tags);
+        ChannelsToSend(session, transfers, in, list, backedUp ? &*backedUp : nullptr, tags);
     if (compared.status != exit_code::kDone) {
         return compared.status;
     }

@@ -159,7 +159,8 @@ TEST_F(CliLists, ABadFileIsRefusedWithEveryBadRowAndNothingSent) {
          chirp + "1,,146.52\r\n",
          {"--sorted"},
          2,
-         {"--sorted and --file-order are for a TXT list"}},
+         {"--sorted and --file-order are for a list of frequencies; each row of a CSV list names "
+          "its own channel"}},
         {"a CSV forced as TXT",
          chirp + "1,,146.52\r\n",
          {"--format", "txt"},

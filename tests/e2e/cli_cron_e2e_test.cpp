@@ -43,7 +43,8 @@ TEST(CliCron, TheReadmesNightlyBackupWorksAsWrittenFromCronsEnvironment) {
     EXPECT_EQ(Replaced(Replaced(page, "\\-", "-"), "\\e", "\\"), entry);
 
     // cron runs what follows the five time fields, a "\%" made a "%".
-    const std::string command = Replaced(entry.substr(std::string("15 3 * * * ").size()), "\\%", "%");
+    const std::string command =
+        Replaced(entry.substr(std::string("15 3 * * * ").size()), "\\%", "%");
     SimProcess sim(3, 19200, {"--delay-ms", "2"});
     ASSERT_TRUE(sim.serving());
     const std::string home = sim.dir().file("home");

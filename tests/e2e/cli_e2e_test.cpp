@@ -282,7 +282,7 @@ TEST(CliE2e, RefusalsAndBadFilesTouchNothing) {
         {"restore without --yes", Args({"restore", backup}, 31), 2, "give --yes"},
         {"clear without --yes", Args({"clear"}, 31), 2, "give --yes"},
         {"a list the loader refuses", Args({"write", comma, "--yes"}, 31), 5,
-         "veldrix-cli: Invalid decimal separator\n"},
+         "comma.txt line 2: Invalid decimal separator: \"146,525\"\n"},
         {"an output file that cannot be made", Args({"read", "-o", home.home() + "/no/x.txt"}, 31),
          5, "No such file or directory"},
     };

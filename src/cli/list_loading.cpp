@@ -1,0 +1,334 @@
+#include "cli/list_loading.h"
+
+#include "channels/backup_form.h"
+#include "channels/channel_names.h"
+#include "channels/list_plan.h"
+#include "channels/loader.h"
+#include "channels/scanner.h"
+#include "channels/text_forms.h"
+#include "cli/exit_codes.h"
+#include "cli/list_input.h"
+#include "cli/transfer_support.h"
+#include "platform/paths.h"
+#include "transfer/reply_text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace veldrix::cli {
+
+namespace {
+
+// A read-back file, a backup or a report is far smaller than this: a longer file
+// that begins like one is read as a TXT list, piece by piece.
+constexpr std::size_t kChannelFileLimit = 4 << 20;
+
+// The loader's list box and Sorted box, for a list that nobody looks at: the plan
+// puts the channels in order.
+class QuietList : public ListView {
+public:
+    void clearList() override {}
+    void addListEntry(const std::string&) override {}
+    bool sortedChecked() const override { return false; }
+};
+
+std::string Quoted(const std::string& excerpt, bool longer) {
+    return "\"" + excerpt + (longer ? "...\"" : "\"");
+}
+
+std::string LineOf(const std::string& name, std::uint64_t line) {
+    return name + " line " + std::to_string(line) + ": ";
+}
+
+// "channel 7", "channels 1-40, 45": one alone is named so.
+std::string Channels(const std::vector<int>& channels) {
+    return (channels.size() == 1 ? "channel " : "channels ") + ChannelRanges(channels);
+}
+
+void Refuse(LoadedList& list, std::string why, int status = exit_code::kFileError) {
+    list.refusal.push_back(std::move(why));
+    list.status = status;
+}
+
+// Why the file could not be read at all, as the window says it.
+std::optional<std::string> InputFailure(const ListInput& input) {
+    if (input.found.failure || !input.found.exists) {
+        return input.found.failure ? ErrorText(*input.found.failure) : "File not found";
+    }
+    if (!input.opened.reader) {
+        return ErrorText(input.opened.failure.value_or(Failure{5, "Input/output error"}));
+    }
+    if (input.headFailure) {
+        return ErrorText(*input.headFailure);
+    }
+    return std::nullopt;
+}
+
+// The order options mean nothing to a file whose rows name their channels.
+bool OrderRefused(LoadedList& list, const Invocation& in, const std::string& name,
+                  const char* rows) {
+    if (!in.order) {
+        return false;
+    }
+    Refuse(list,
+           name + ": --sorted and --file-order are for a list of frequencies; each " + rows +
+               " names its own channel" +
+               (list.form == ListForm::ChannelFile ? " (--format txt reads it as a TXT list)" : ""),
+           exit_code::kUsage);
+    return true;
+}
+
+// ---- a TXT list, through the window's loader and the plan of its lines
+
+LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunState& state) {
+    const std::string name = ListName(in.input);
+    LoadedList list;
+    list.form = ListForm::Lines;
+    BufferConsole console;
+    QuietList box;
+    ReadListFiles served(files, in.input, input);
+    LoaderContext loader{state, console, box, served};
+    ListPlanner planner;
+    ListReading reading;
+    reading.observer = planner.observer();
+    reading.lfEndsLines = FirstLineEndIsLf(input.head);
+    const bool failed = LoadFrequencyFile(in.input, loader, reading);
+    const ListPlan plan =
+        planner.plan(in.order == ListOrder::Sorted ? PlanOrder::Sorted : PlanOrder::File);
+
+    if (reading.lfEndsLines) {
+        list.remarks.push_back(name + ": its lines end with LF alone: read line by line (the "
+                                      "window's FILE (TXT) needs CR LF)");
+    } else if (plan.lineFeedLines > 0) {
+        list.remarks.push_back(name + ": " + std::to_string(plan.lineFeedLines) +
+                               " lines hold a LF, which ends no line of a list whose first "
+                               "line ends with CR");
+    }
+    for (const UnusedLine& line : plan.unused) {
+        list.unused.push_back(LineOf(name, line.line) + UnusedText(line) + ": " +
+                              Quoted(line.excerpt, line.longer));
+    }
+    list.unusedLines = plan.unusedCount();
+    if (failed) {
+        if (plan.refusal) {
+            Refuse(list, LineOf(name, plan.refusal->line) + RefusalText(*plan.refusal) + ": " +
+                             Quoted(plan.refusal->excerpt, plan.refusal->longer));
+        } else {
+            Refuse(list, name + ": " + console.ConsoleText());
+        }
+        return list;
+    }
+    for (const PlannedChannel& planned : plan.channels) {
+        ListedChannel channel;
+        channel.line = static_cast<int>(std::min<std::uint64_t>(planned.line, INT32_MAX));
+        channel.channel = planned.channel;
+        channel.mhz = planned.mhz;
+        channel.stepTag = planned.stepTag;
+        list.channels.push_back(channel);
+    }
+    return list;
+}
+
+// ---- a read-back file, a backup or a report: each line at its own channel
+
+// The tag a backup gives, as it will be programmed: none when it is empty, and one that
+// does not fit refused or (with --fit-names) made to fit.
+void CheckTag(LoadedList& list, const Invocation& in, const std::string& name,
+              ListedChannel& channel) {
+    if (!channel.name) {
+        return;
+    }
+    if (channel.name->empty()) {
+        channel.name.reset(); // as an empty name of a CSV: the scanner's tag stays
+        return;
+    }
+    const std::string problem = NameProblem("Tag", *channel.name);
+    if (problem.empty()) {
+        return;
+    }
+    if (!in.fitNames) {
+        Refuse(list, LineOf(name, static_cast<std::uint64_t>(channel.line)) + problem);
+        return;
+    }
+    const std::string fitted = FitName(*channel.name);
+    list.remarks.push_back(LineOf(name, static_cast<std::uint64_t>(channel.line)) + "CH" +
+                           ChannelField(channel.channel) + " tag \"" + *channel.name +
+                           "\" becomes \"" + fitted + "\"");
+    channel.name = fitted;
+}
+
+LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
+    const std::string name = ListName(in.input);
+    LoadedList list;
+    list.form = ListForm::ChannelFile;
+    if (OrderRefused(list, in, name, "line of a read-back file or backup")) {
+        return list;
+    }
+    const BackupContents backup = ReadBackup(input.head);
+    if (!backup.problems.empty()) {
+        for (const BackupProblem& problem : backup.problems) {
+            list.refusal.push_back(name + " " + BackupProblemText(problem));
+        }
+        Refuse(list, name + " is refused (" + std::to_string(backup.problems.size()) +
+                         (backup.problems.size() == 1 ? " problem" : " problems") +
+                         "): nothing was sent");
+        return list;
+    }
+    std::vector<int> empty;
+    std::vector<const BackupChannel*> unknown; // by line
+    for (const BackupChannel& channel : backup.channels) {
+        if (!channel.units) {
+            unknown.push_back(&channel);
+        } else if (*channel.units == 0) {
+            empty.push_back(channel.channel);
+        }
+    }
+    std::sort(unknown.begin(), unknown.end(),
+              [](const BackupChannel* a, const BackupChannel* b) { return a->line < b->line; });
+    for (const BackupChannel* channel : unknown) {
+        list.unused.push_back(LineOf(name, static_cast<std::uint64_t>(channel->line)) +
+                              "channel " + std::to_string(channel->channel) +
+                              " without the scanner's channel line: its frequency is not known, "
+                              "it is left as it is");
+    }
+    list.unusedLines = unknown.size();
+    if (!empty.empty()) {
+        list.remarks.push_back(name + ": " + Channels(empty) +
+                               (empty.size() == 1
+                                    ? " is empty in it: not programmed, it keeps what it holds"
+                                    : " are empty in it: not programmed, they keep what they hold"));
+    }
+    list.channels = BackupAsList(backup);
+    for (ListedChannel& channel : list.channels) {
+        CheckTag(list, in, name, channel);
+    }
+    if (list.refused()) {
+        Refuse(list, name + " is refused: nothing was sent; --fit-names makes the tags fit");
+        return list;
+    }
+    if (list.channels.empty()) {
+        Refuse(list, name + ": No frequencies or invalid values");
+    }
+    return list;
+}
+
+// ---- CHIRP's or rigmem's CSV
+
+LoadedList LoadCsv(const Invocation& in, ListInput& input) {
+    const std::string name = ListName(in.input);
+    LoadedList list;
+    list.form = ListForm::Csv;
+    const FileContents contents = ReadRest(input);
+    if (contents.failure) {
+        Refuse(list, name + ": " + ErrorText(*contents.failure));
+        return list;
+    }
+    if (OrderRefused(list, in, name, "row of a CSV list")) {
+        return list;
+    }
+    const ChannelList read = ReadChannelList(contents.bytes, input.format,
+                                             in.fitNames ? NameRule::Fit : NameRule::Refuse);
+    for (const SkippedRow& row : read.skipped) {
+        list.unused.push_back(name + " " + SkippedRowText(row));
+        ++list.unusedLines;
+    }
+    if (read.refused()) {
+        for (const RowProblem& problem : read.problems) {
+            list.refusal.push_back(name + " " + RowProblemText(problem));
+        }
+        Refuse(list, name + " is refused (" + std::to_string(read.problems.size()) +
+                         (read.problems.size() == 1 ? " bad row" : " bad rows") +
+                         "): nothing was sent" +
+                         (read.nameProblems ? "; --fit-names makes the names fit" : ""));
+        return list;
+    }
+    for (const NameChange& change : read.nameChanges) {
+        list.remarks.push_back(LineOf(name, static_cast<std::uint64_t>(change.line)) + "CH" +
+                               ChannelField(change.channel) + " name \"" + change.from +
+                               "\" becomes \"" + change.to + "\"");
+    }
+    if (read.emptyChannels > 0) {
+        list.remarks.push_back(name + ": " + std::to_string(read.emptyChannels) +
+                               (read.emptyChannels == 1 ? " row gives" : " rows give") +
+                               " frequency 0, an empty channel: not programmed");
+    }
+    list.channels = read.channels;
+    if (list.channels.empty()) {
+        Refuse(list, name + ": No frequencies or invalid values");
+    }
+    return list;
+}
+
+// A file whose first line is a read-back line, or that begins the backup table.
+bool LooksLikeChannelFile(const ListInput& input) {
+    if (StartsBackupTable(input.head)) {
+        return true;
+    }
+    return IsChannelFileLine(input.head.substr(0, input.head.find_first_of("\r\n")));
+}
+
+} // namespace
+
+std::string ListName(const std::string& path) {
+    return path == kStdio ? std::string("standard input") : path;
+}
+
+LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
+    // The report goes beside the list, as the window's File command has it; a list
+    // from standard input has no folder of its own, so the current one serves.
+    state.ListFile = in.input;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(in.input, ec);
+    state.WorkDir = in.input == kStdio || ec ? std::string(".") : GetDirectory(absolute.string());
+    state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
+
+    ListInput input = ReadListInput(files, in.input, in.format);
+    if (input.format == ListFormat::Txt && !in.format && LooksLikeChannelFile(input)) {
+        ReadAhead(input, kChannelFileLimit);
+        if (input.ended && !input.headFailure && RecogniseBackup(input.head) != BackupForm::Other) {
+            return LoadChannelFile(in, input);
+        }
+    }
+    if (input.format == ListFormat::Txt) {
+        return LoadLines(files, in, input, state);
+    }
+    if (std::optional<std::string> failure = InputFailure(input)) {
+        LoadedList list;
+        list.form = ListForm::Csv;
+        Refuse(list, ListName(in.input) + ": " + *failure);
+        return list;
+    }
+    return LoadCsv(in, input);
+}
+
+std::string WhatChanges(const LoadedList& list, bool onlyChanged) {
+    std::vector<int> channels;
+    for (const ListedChannel& channel : list.channels) {
+        channels.push_back(channel.channel);
+    }
+    std::sort(channels.begin(), channels.end());
+    std::vector<int> others;
+    for (int channel = 1, at = 0; channel <= scanner::kChannels; ++channel) {
+        if (at < static_cast<int>(channels.size()) && channels[static_cast<std::size_t>(at)] ==
+                                                          channel) {
+            ++at;
+        } else {
+            others.push_back(channel);
+        }
+    }
+    std::string text = onlyChanged ? "programs those of " + Channels(channels) +
+                                         " that differ from the list"
+                                   : "programs " + Channels(channels);
+    if (list.unusedLines > 0) {
+        text += "; " + std::to_string(list.unusedLines) +
+                (list.unusedLines == 1 ? " line skipped" : " lines skipped") + ", see above";
+    }
+    if (!others.empty()) {
+        text += "; " + Channels(others) + (others.size() == 1 ? " keeps what it holds"
+                                                              : " keep what they hold");
+    }
+    return text;
+}
+
+} // namespace veldrix::cli

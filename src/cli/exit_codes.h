@@ -7,19 +7,24 @@
 namespace veldrix::cli::exit_code {
 
 inline constexpr int kDone = 0;
-inline constexpr int kNotDone = 1;   // declined, refused by the scanner, or diff: different
+// Declined at the question; the scanner refused something (NG, ERR or another answer
+// than OK to a channel's frequency, step or tag, or to send's line); diff: different;
+// check: some lines of the list give no channel.
+inline constexpr int kNotDone = 1;
 inline constexpr int kUsage = 2;     // wrong arguments, or a change without --yes off a terminal
 inline constexpr int kNoScanner = 3; // not found, not answering, the device gone, a read not whole
 inline constexpr int kVerifyFailed = 4;
-inline constexpr int kFileError = 5;
+inline constexpr int kFileError = 5; // a file not read or written whole, or a list refused
 // Stopped by a signal: 128 + its number, as shells report it (130 for Ctrl-C).
 inline constexpr int kSignalBase = 128;
 
 // Which status wins when several apply, the strongest first. A stop by a signal (any
 // 128 + n, the row kSignalBase) wins over everything: the user asked for it. Then the
-// scanner (what it holds is not known), a file (what was kept is not whole), the verify,
-// what was not done, done. Wrong arguments are found before anything is done, so only
-// a signal ever meets them.
+// scanner (what it holds is not known: a channel not answered at all), a file (what was
+// kept is not whole), the verify (the scanner holds otherwise than sent, a refused
+// channel among them), what was not done (a refusal the scanner answered), done. Wrong
+// arguments are found before anything is done, so only a signal ever meets them. A run
+// says every status it met; it ends with the one that wins.
 inline constexpr std::array<int, 7> kPrecedence = {
     kSignalBase, kUsage, kNoScanner, kFileError, kVerifyFailed, kNotDone, kDone,
 };

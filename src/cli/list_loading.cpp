@@ -187,17 +187,17 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
     std::sort(unknown.begin(), unknown.end(),
               [](const BackupChannel* a, const BackupChannel* b) { return a->line < b->line; });
     for (const BackupChannel* channel : unknown) {
-        list.unused.push_back(LineOf(name, static_cast<std::uint64_t>(channel->line)) +
-                              "channel " + std::to_string(channel->channel) +
+        list.unused.push_back(LineOf(name, static_cast<std::uint64_t>(channel->line)) + "channel " +
+                              std::to_string(channel->channel) +
                               " without the scanner's channel line: its frequency is not known, "
                               "it is left as it is");
     }
     list.unusedLines = unknown.size();
     if (!empty.empty()) {
-        list.remarks.push_back(name + ": " + Channels(empty) +
-                               (empty.size() == 1
-                                    ? " is empty in it: not programmed, it keeps what it holds"
-                                    : " are empty in it: not programmed, they keep what they hold"));
+        list.remarks.push_back(
+            name + ": " + Channels(empty) +
+            (empty.size() == 1 ? " is empty in it: not programmed, it keeps what it holds"
+                               : " are empty in it: not programmed, they keep what they hold"));
     }
     list.channels = BackupAsList(backup);
     for (ListedChannel& channel : list.channels) {
@@ -310,23 +310,23 @@ std::string WhatChanges(const LoadedList& list, bool onlyChanged) {
     std::sort(channels.begin(), channels.end());
     std::vector<int> others;
     for (int channel = 1, at = 0; channel <= scanner::kChannels; ++channel) {
-        if (at < static_cast<int>(channels.size()) && channels[static_cast<std::size_t>(at)] ==
-                                                          channel) {
+        if (at < static_cast<int>(channels.size()) &&
+            channels[static_cast<std::size_t>(at)] == channel) {
             ++at;
         } else {
             others.push_back(channel);
         }
     }
-    std::string text = onlyChanged ? "programs those of " + Channels(channels) +
-                                         " that differ from the list"
-                                   : "programs " + Channels(channels);
+    std::string text =
+        onlyChanged ? "programs those of " + Channels(channels) + " that differ from the list"
+                    : "programs " + Channels(channels);
     if (list.unusedLines > 0) {
         text += "; " + std::to_string(list.unusedLines) +
                 (list.unusedLines == 1 ? " line skipped" : " lines skipped") + ", see above";
     }
     if (!others.empty()) {
-        text += "; " + Channels(others) + (others.size() == 1 ? " keeps what it holds"
-                                                              : " keep what they hold");
+        text += "; " + Channels(others) +
+                (others.size() == 1 ? " keeps what it holds" : " keep what they hold");
     }
     return text;
 }

@@ -25,6 +25,11 @@ TEST(ExitCodes, WhichStatusWinsWhenSeveralApply) {
         {"a file over a refusal", kNotDone, kFileError, kFileError},
         {"the verify over a refusal", kNotDone, kVerifyFailed, kVerifyFailed},
         {"a refusal over done", kDone, kNotDone, kNotDone},
+        {"a refused frequency and a tag never answered: the scanner", kNotDone, kNoScanner,
+         kNoScanner},
+        {"a refused frequency found again by the verify", kNotDone, kVerifyFailed, kVerifyFailed},
+        {"a refused step and Ctrl-C later in the run", kNotDone, 130, 130},
+        {"a refused channel and results that did not all go out", kNotDone, kFileError, kFileError},
         {"done and done", kDone, kDone, kDone},
     };
     for (const Case& row : cases) {

@@ -167,11 +167,14 @@ const std::vector<CommandRow>& CommandRows() {
                         {"--backup"},
                         {"--yes"}},
             .connects = true,
-            .about = "Loads LIST as the window does (one frequency in MHz per line, or a report or "
-                     "read-back file), moves each frequency onto the scanner's grid and programs "
-                     "channels 1 to N, writing a report of the scanner's answers. A CSV list "
-                     "(CHIRP's generic CSV, or what Hamlib's rigmem saves) programs exactly the "
-                     "channels its rows name, each with its tag where the row gives a name.",
+            .about = "Loads LIST (one frequency in MHz per line, read line by line as the window's "
+                     "loader reads it), says every line it does not use as check does, moves each "
+                     "frequency onto the scanner's grid and programs channels 1 to N in the "
+                     "file's order, writing a report of the scanner's answers. A read-back file, "
+                     "a backup or a CSV list (CHIRP's generic CSV, or what Hamlib's rigmem saves) "
+                     "programs exactly the channels its lines or rows name, each with its tag "
+                     "where it gives a name. A frequency, step or tag the scanner does not take "
+                     "is said after the whole transfer, and the exit status is 1.",
             .after = "Before anything is programmed, all 500 channels are read and saved (the "
                      "backup); if that fails, nothing is programmed. When the list programs tags, "
                      "the backup reads the tags too and keeps them beside it in a CSV that write "
@@ -203,7 +206,8 @@ const std::vector<CommandRow>& CommandRows() {
             .options = {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}},
             .connects = true,
             .about =
-                "Loads LIST as write does, reads its channels and prints every channel whose "
+                "Loads LIST as write does (saying the lines it does not use), reads its "
+                "channels and prints every channel whose "
                 "frequency differs (channel, list, scanner), and whose tag differs where the list "
                 "names it, then a summary. Exit 0 when they are equal, 1 when they differ.",
             .run = RunDiff,
@@ -227,7 +231,8 @@ const std::vector<CommandRow>& CommandRows() {
             .operands = SendOperands,
             .connects = true,
             .about = "Sends one command line as the window's SEND does (LINE and CR LF) and prints "
-                     "the scanner's answer. Quote a LINE with blanks: veldrix-cli send 'RM AM'.",
+                     "the scanner's answer; exit 1 when it answers NG or ERR. Quote a LINE with "
+                     "blanks: veldrix-cli send 'RM AM'.",
             .run = RunSend,
         },
     };

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace veldrix::testing {
 namespace {
@@ -132,7 +132,8 @@ TEST(WhatHappened, RefusalsEndWithExitOneAfterTheWholeTransfer) {
          .args = {"write", "LIST", "--yes", "--no-backup", "--verify"},
          .list = "146.52\r\n600\r\n",
          .status = 4,
-         .says = {"channel 2 refused (NG): 600.0000 MHz\n", "verify failed: 1 of 2 channels differ"},
+         .says = {"channel 2 refused (NG): 600.0000 MHz\n",
+                  "verify failed: 1 of 2 channels differ"},
          .reached = {"PM001 01465200", "PM002 06000000"}},
         {.name = "restore of a channel the scanner refuses",
          .args = {"restore", "LIST", "--yes"},
@@ -168,7 +169,8 @@ TEST(WhatHappened, ListsSayWhatBecameOfEveryLine) {
          .args = {"check", "LIST"},
          .list = kThree,
          .says = {"write programs channels 1-3; channels 4-500 keep what they hold\n"},
-         .shows = {"CH001 146.5200 5K line 1\nCH002 155.0050 5K line 2\nCH003 446.0050 5K line 3\n"},
+         .shows =
+             {"CH001 146.5200 5K line 1\nCH002 155.0050 5K line 2\nCH003 446.0050 5K line 3\n"},
          .watched = ""},
         {.name = "check: lines skipped, each with why",
          .args = {"check", "LIST"},

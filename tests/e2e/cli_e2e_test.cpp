@@ -347,6 +347,10 @@ public:
         process.setStandardInputFile(QString::fromStdString(name_));
         process.setStandardErrorFile(QString::fromStdString(name_));
     }
+    // Standard output on the terminal too.
+    void attachOutput(QProcess& process) const {
+        process.setStandardOutputFile(QString::fromStdString(name_));
+    }
     // Reads what the program wrote until `text` shows or `ms` pass.
     bool await(const std::string& text, QProcess& process, int ms = 30000) {
         return waitUntil(
@@ -403,6 +407,36 @@ TEST(CliE2e, OnATerminalItAsksAndShowsProgress) {
     EXPECT_TRUE(Holds(terminal.seen, " left"));
     ASSERT_TRUE(sim.stop());
     EXPECT_TRUE(HeldChannels(sim.memoryFile()).empty()) << "cleared after the yes";
+}
+
+TEST(CliE2e, ControlCharactersReachATerminalEscapedAndAPipeAsTheyAre) {
+    SimProcess sim(22, 19200, kQuick, Memory({{1, 1465250}}));
+    CliHome home(sim);
+    // A tag that would clear the terminal and retitle it.
+    const std::string tag = "\x1b[2J\x1b]0;X\x07";
+    ASSERT_EQ(home.run(Args({"send", "TA C 001 " + tag}, 22)).status, 0);
+
+    const CliResult piped = home.run(Args({"send", "TA C 001"}, 22));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, "TA C 001 " + tag + "\n") << "a pipe gets the bytes as they came";
+
+    const std::string escaped = "\\x1b[2J\\x1b]0;X\\x07";
+    for (const char* what : {"send", "read"}) {
+        SCOPED_TRACE(what);
+        TypingTerminal terminal;
+        QProcess cli;
+        terminal.attach(cli);
+        terminal.attachOutput(cli);
+        home.start(cli, std::string(what) == "send"
+                            ? Args({"send", "TA C 001"}, 22)
+                            : Args({"read", "--format", "csv", "--names", "--channels", "1"}, 22));
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 0);
+        const std::string shown =
+            std::string(what) == "send" ? "TA C 001 " + escaped : "1," + escaped + ",146.525000,";
+        EXPECT_TRUE(terminal.await(shown, cli)) << terminal.seen;
+        EXPECT_EQ(terminal.seen.find('\x1b'), std::string::npos);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "transfer/reply_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 

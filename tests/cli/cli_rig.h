@@ -29,6 +29,13 @@ inline ::testing::AssertionResult Holds(const std::string& text, const std::stri
     return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
 }
 
+// The device of the rig's port 3, which has no link, as a message names it.
+#ifndef _WIN32
+inline const std::string kRigPortDevice = "/dev/ttyS2";
+#else
+inline const std::string kRigPortDevice = "COM3";
+#endif
+
 class FakeTerminal : public cli::Terminal {
 public:
     bool inputIsTerminal() const override { return input; }

@@ -176,16 +176,18 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
          [](CliRig& r) { r.scannerBaud = 9600; },
          {"probe", "--baud", "19200"},
          3,
-         "veldrix-cli: RADIO NOT FOUND on port 3 (/dev/ttyS2) at 19200 baud\n"
-         "veldrix-cli: --baud auto tries both speeds; on the scanner, hold E for 2 s until RMT "
-         "shows\n"},
+         "veldrix-cli: RADIO NOT FOUND on port 3 (" + kRigPortDevice +
+             ") at 19200 baud\n"
+             "veldrix-cli: --baud auto tries both speeds; on the scanner, hold E for 2 s until RMT "
+             "shows\n"},
         {"silent scanner, both speeds",
          [](CliRig& r) { r.scannerBaud = 4800; },
          {"send", "VR"},
          3,
-         "veldrix-cli: RADIO NOT FOUND on port 3 (/dev/ttyS2) at 9600 or 19200 baud\n"
-         "veldrix-cli: on the scanner, hold E for 2 s until RMT shows, and check the cable and "
-         "the port\n"},
+         "veldrix-cli: RADIO NOT FOUND on port 3 (" + kRigPortDevice +
+             ") at 9600 or 19200 baud\n"
+             "veldrix-cli: on the scanner, hold E for 2 s until RMT shows, and check the cable and "
+             "the port\n"},
         {"silent device",
          [](CliRig& r) { r.scannerBaud = 4800; },
          {"probe", "--device", "/dev/ttyUSB7"},

@@ -233,7 +233,7 @@ TEST(WhatHappened, TheConnectionAndTheMessages) {
          .args = {"probe"},
          .scanner = [](CliRig& r) { r.scannerBaud = 4800; },
          .status = 3,
-         .says = {"RADIO NOT FOUND on port 3 (/dev/ttyS2) at 9600 or 19200 baud\n",
+         .says = {"RADIO NOT FOUND on port 3 (" + kRigPortDevice + ") at 9600 or 19200 baud\n",
                   "hold E for 2 s until RMT shows"},
          .watched = "VR",
          .reached = {"VR", "VR"}},
@@ -245,7 +245,7 @@ TEST(WhatHappened, TheConnectionAndTheMessages) {
         {.name = "a control character in a file's name is shown escaped",
          .args = {"write", "bad\x1b[2J.txt", "--yes"},
          .status = 5,
-         .says = {"bad\\x1b[2J.txt: File not found\n"},
+         .says = {"bad\\x1b[2J.txt: "},
          .watched = ""},
     });
 }

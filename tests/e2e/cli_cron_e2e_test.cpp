@@ -6,6 +6,7 @@
 #include "sim_process.h"
 
 #include <QProcess>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -53,12 +54,19 @@ TEST(CliCron, TheReadmesNightlyBackupWorksAsWrittenFromCronsEnvironment) {
     fs::create_directories(home + "/.local/bin");
     fs::create_symlink(VELDRIX_CLI_PATH, home + "/.local/bin/veldrix-cli");
 
+    QStringList cronEnvironment = {QString::fromStdString("HOME=" + home), "LOGNAME=veldrix",
+                                   "SHELL=/bin/sh", "PATH=/usr/bin:/bin"};
+    // The sanitizers' settings of a test build are the test's, not cron's.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            cronEnvironment << QString::fromStdString(std::string(name) + "=" + value);
+        }
+    }
     QProcess cron;
     cron.setProcessEnvironment(QProcessEnvironment()); // nothing inherited
     cron.setWorkingDirectory(QString::fromStdString(home));
-    cron.start("/usr/bin/env",
-               {"-i", QString::fromStdString("HOME=" + home), "LOGNAME=veldrix", "SHELL=/bin/sh",
-                "PATH=/usr/bin:/bin", "/bin/sh", "-c", QString::fromStdString(command)});
+    cron.start("/usr/bin/env", QStringList{"-i"} + cronEnvironment +
+                                   QStringList{"/bin/sh", "-c", QString::fromStdString(command)});
     ASSERT_TRUE(cron.waitForFinished(120000));
     const std::string err = cron.readAllStandardError().toStdString();
     EXPECT_EQ(cron.exitStatus(), QProcess::NormalExit);

@@ -59,9 +59,12 @@ struct Invocation {
     // read: the file's format (TXT when not given); check, write, diff: forced instead
     // of recognised by the list's first lines.
     std::optional<ListFormat> format;
-    bool names = false;    // read: each channel's tag too
+    bool names = false;    // read: each channel's tag too (csv and rigmem always read them)
     bool fitNames = false; // check, write, diff: names that do not fit are made to
-    std::string line;      // send
+    // check, write, diff: a CSV's rows that the scanner has no place for are left out
+    // and said instead of refusing the list.
+    bool skipUnfit = false;
+    std::string line; // send
     PortsAction ports;
 };
 

@@ -87,7 +87,8 @@ Problem ReadChecks(const Invocation& in) {
 
 constexpr const char* kListFormatHelp =
     "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
-    "hold a frequency; rigmem: what Hamlib's 'rigmem save' writes, every channel with its tag";
+    "hold a frequency, with their tags; rigmem: what Hamlib's 'rigmem save' writes, every "
+    "channel with its tag";
 
 } // namespace
 
@@ -139,14 +140,18 @@ const std::vector<CommandRow>& CommandRows() {
             .forms = {"LIST"},
             .operands = [](Invocation& in,
                            const Words& words) { return OneFile(in, words, "one LIST file"); },
-            .options = {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}},
+            .options =
+                {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}, {"--skip-unfit"}},
             .connects = false,
             .about = "Loads LIST as write does and prints each channel as write would program it "
                      "(channel, frequency on the scanner's grid, step, tag, and the line that "
                      "gives it), then every line that gives no channel, with its line number and "
                      "why: not a number, outside 25-1300 MHz, past channel 500, a duplicate of "
-                     "an earlier line. Needs no scanner. Exit 0 when every line was used, 1 when "
-                     "some were not, 5 when the list is refused.",
+                     "an earlier line, a CSV row left out by --skip-unfit. It says what the list "
+                     "holds that write does not program (a CSV's lockout, tone, mode, ...) and "
+                     "which channels keep their tag for want of a name. Needs no scanner. Exit 0 "
+                     "when every line was used, 1 when some were not, 5 when the list is "
+                     "refused.",
             .run = RunCheck,
         },
         {
@@ -160,6 +165,7 @@ const std::vector<CommandRow>& CommandRows() {
                         {"--file-order"},
                         {"--format"},
                         {"--fit-names"},
+                        {"--skip-unfit"},
                         {"--report"},
                         {"--verify"},
                         {"--only-changed"},
@@ -173,8 +179,10 @@ const std::vector<CommandRow>& CommandRows() {
                      "file's order, writing a report of the scanner's answers. A read-back file, "
                      "a backup or a CSV list (CHIRP's generic CSV, or what Hamlib's rigmem saves) "
                      "programs exactly the channels its lines or rows name, each with its tag "
-                     "where it gives a name. A frequency, step or tag the scanner does not take "
-                     "is said after the whole transfer, and the exit status is 1.",
+                     "where it gives a name; what it holds besides (a lockout, a tone, a mode) is "
+                     "not programmed, and said before anything is sent. A frequency, step or tag "
+                     "the scanner does not take is said after the whole transfer, and the exit "
+                     "status is 1.",
             .after = "Before anything is programmed, all 500 channels are read and saved (the "
                      "backup); if that fails, nothing is programmed. When the list programs tags, "
                      "the backup reads the tags too and keeps them beside it in a CSV that write "
@@ -203,13 +211,17 @@ const std::vector<CommandRow>& CommandRows() {
             .forms = {"LIST"},
             .operands = [](Invocation& in,
                            const Words& words) { return OneFile(in, words, "one LIST file"); },
-            .options = {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}},
+            .options =
+                {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}, {"--skip-unfit"}},
             .connects = true,
             .about =
                 "Loads LIST as write does (saying the lines it does not use), reads its "
                 "channels and prints every channel whose "
                 "frequency differs (channel, list, scanner), and whose tag differs where the list "
-                "names it, then a summary. Exit 0 when they are equal, 1 when they differ.",
+                "names it, then a summary. A lockout or tone the list gives and the scanner holds "
+                "otherwise is shown too, marked as not programmed by veldrix-cli: write cannot "
+                "mend it, so it does not count. Exit 0 when frequency and tag are equal, 1 when "
+                "they differ.",
             .run = RunDiff,
         },
         {

@@ -1,6 +1,7 @@
 #include "cli/comparison.h"
 
 #include "channels/text_forms.h"
+#include "channels/tones.h"
 #include "cli/exit_codes.h"
 #include "cli/list_output.h"
 
@@ -16,6 +17,26 @@ bool Named(const std::vector<ListedChannel>& list) {
     }
     return false;
 }
+
+const char* OnOff(bool on) {
+    return on ? "on" : "off";
+}
+
+// A tone code as radio tools write it: "88.5 Hz", "DCS 023", "none".
+std::string ToneText(int code) {
+    if (code == tones::kNoTone) {
+        return "none";
+    }
+    if (const std::optional<int> tenths = tones::CtcssTenthsOf(code)) {
+        return tones::TenthsText(*tenths) + " Hz";
+    }
+    if (const std::optional<int> dcs = tones::DcsOf(code)) {
+        return "DCS " + tones::DcsText(*dcs);
+    }
+    return "code " + std::to_string(code);
+}
+
+constexpr const char* kNotProgrammed = ", not programmed by veldrix-cli";
 
 } // namespace
 
@@ -38,6 +59,81 @@ std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const 
         }
     }
     return differing;
+}
+
+std::vector<AttributeDifference> DifferingAttributes(const std::vector<ListedChannel>& list,
+                                                     const Held& scanner) {
+    std::vector<AttributeDifference> differing;
+    for (const ListedChannel& listed : list) {
+        auto held = scanner.lines.find(listed.channel);
+        if (held == scanner.lines.end()) {
+            continue;
+        }
+        const replies::ChannelLine& line = held->second;
+        AttributeDifference d{&listed, std::nullopt, std::nullopt, std::nullopt};
+        if (listed.lockout && *listed.lockout != line.lockout) {
+            d.lockout = line.lockout;
+        }
+        if (listed.delay && *listed.delay != line.delay) {
+            d.delay = line.delay;
+        }
+        if (listed.tone && *listed.tone != line.tone) {
+            d.tone = line.tone;
+        }
+        if (d.lockout || d.delay || d.tone) {
+            differing.push_back(d);
+        }
+    }
+    return differing;
+}
+
+std::vector<std::string> AttributeLines(const AttributeDifference& d) {
+    const std::string channel = "CH" + ChannelField(d.listed->channel);
+    std::vector<std::string> lines;
+    if (d.lockout) {
+        lines.push_back(channel + " lockout list " + OnOff(*d.listed->lockout) + " scanner " +
+                        OnOff(*d.lockout) + kNotProgrammed);
+    }
+    if (d.delay) {
+        lines.push_back(channel + " delay list " + OnOff(*d.listed->delay) + " scanner " +
+                        OnOff(*d.delay) + kNotProgrammed);
+    }
+    if (d.tone) {
+        lines.push_back(channel + " tone list " + ToneText(*d.listed->tone) + " scanner " +
+                        ToneText(*d.tone) + kNotProgrammed);
+    }
+    return lines;
+}
+
+std::string AttributesNote(const std::vector<AttributeDifference>& differing) {
+    if (differing.empty()) {
+        return {};
+    }
+    bool lockout = false;
+    bool delay = false;
+    bool tone = false;
+    std::vector<int> channels;
+    for (const AttributeDifference& d : differing) {
+        lockout = lockout || d.lockout.has_value();
+        delay = delay || d.delay.has_value();
+        tone = tone || d.tone.has_value();
+        channels.push_back(d.listed->channel);
+    }
+    std::vector<std::string> words;
+    for (const auto& [on, word] :
+         {std::pair{lockout, "lockout"}, std::pair{delay, "delay"}, std::pair{tone, "tone"}}) {
+        if (on) {
+            words.push_back(word);
+        }
+    }
+    std::string what;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        what += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    const bool one = channels.size() == 1;
+    return "the " + what + (one ? " of channel " : " of channels ") + ChannelRanges(channels) +
+           " differs from the list: veldrix-cli does not program " +
+           (words.size() == 1 ? "it" : "them");
 }
 
 std::string HeldTag(const Held& scanner, int channel) {
@@ -65,6 +161,10 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
                 read.tags[c.channel] = *c.tag;
             }
             read.channels.push_back(AsScannerChannel(c));
+            if (const auto line = replies::ReadChannelLine(c.reply);
+                line && line->channel == c.channel) {
+                read.lines[c.channel] = *line;
+            }
             if (keep.file != nullptr) {
                 written = keep.file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
             }

@@ -5,6 +5,7 @@
 #include "channels/channel_lists.h"
 #include "channels/list_writers.h"
 #include "cli/transfer_support.h"
+#include "link/channel_answers.h"
 #include "platform/files.h"
 
 #include <map>
@@ -19,6 +20,8 @@ struct Held {
     // When tags were read: by channel; a tag that did not come is missing.
     std::map<int, std::string> tags;
     std::vector<ScannerChannel> channels; // every channel read, in order
+    // By channel, each that answered with its own channel line: its flags and tone.
+    std::map<int, replies::ChannelLine> lines;
 };
 
 // Where a read's channel-file lines are kept as they come (a backup).
@@ -39,6 +42,29 @@ struct Difference {
 };
 
 std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner);
+
+// A channel whose lockout, delay or tone, as the list gives it, is not what the
+// scanner holds. write does not program them: such a difference is told, never
+// counted as one that write would mend.
+struct AttributeDifference {
+    const ListedChannel* listed;
+    std::optional<bool> lockout; // what the scanner holds, where it differs
+    std::optional<bool> delay;
+    std::optional<int> tone; // the scanner's tone code, where it differs
+};
+
+// Of the channels that answered with their own line, those whose lockout, delay or
+// tone differs from what the list gives; what the list does not say is not compared.
+std::vector<AttributeDifference> DifferingAttributes(const std::vector<ListedChannel>& list,
+                                                     const Held& scanner);
+
+// A line each: "CH002 lockout list on scanner off, not programmed by veldrix-cli",
+// "CH003 tone list 88.5 Hz scanner none, not programmed by veldrix-cli".
+std::vector<std::string> AttributeLines(const AttributeDifference& difference);
+
+// "the lockout or tone of channels 2, 3 differs from the list: veldrix-cli does not
+// program them"; empty when none differs.
+std::string AttributesNote(const std::vector<AttributeDifference>& differing);
 
 // What the scanner holds as a tag, for messages: quoted, or said to be unknown.
 std::string HeldTag(const Held& scanner, int channel);

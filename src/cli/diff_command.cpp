@@ -1,5 +1,6 @@
 // diff: a list against the scanner, each channel whose frequency (or, where the list
-// names it, tag) differs.
+// names it, tag) differs, and the lockout and tone that the list gives otherwise,
+// which write does not program.
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/commands.h"
@@ -26,25 +27,43 @@ int RunDiff(Environment& env, const Invocation& in) {
         return status;
     }
     const std::vector<Difference> differing = Differing(list, scanner);
-    for (const Difference& d : differing) {
-        const ListedChannel* listed = d.listed;
-        if (d.frequency) {
-            env.out << "CH" << ChannelField(listed->channel) << " list " << FourDecimal(listed->mhz)
-                    << " scanner "
-                    << FourDecimal(static_cast<double>(scanner.units[listed->channel]) /
-                                   scanner::kUnitsPerMHz)
-                    << "\n";
+    const std::vector<AttributeDifference> attributes = DifferingAttributes(list, scanner);
+    // By channel, in the list's order: what write would mend, then what it would not.
+    auto d = differing.begin();
+    auto a = attributes.begin();
+    for (const ListedChannel& listed : list) {
+        if (d != differing.end() && d->listed == &listed) {
+            if (d->frequency) {
+                env.out << "CH" << ChannelField(listed.channel) << " list "
+                        << FourDecimal(listed.mhz) << " scanner "
+                        << FourDecimal(static_cast<double>(scanner.units[listed.channel]) /
+                                       scanner::kUnitsPerMHz)
+                        << "\n";
+            }
+            if (d->tag) {
+                env.out << "CH" << ChannelField(listed.channel) << " tag list \"" << *listed.name
+                        << "\" scanner " << HeldTag(scanner, listed.channel) << "\n";
+            }
+            ++d;
         }
-        if (d.tag) {
-            env.out << "CH" << ChannelField(listed->channel) << " tag list \"" << *listed->name
-                    << "\" scanner " << HeldTag(scanner, listed->channel) << "\n";
+        if (a != attributes.end() && a->listed == &listed) {
+            for (const std::string& line : AttributeLines(*a)) {
+                env.out << line << "\n";
+            }
+            ++a;
         }
     }
+    // Only what write programs counts: a write cannot mend the rest, and a diff right
+    // after it must not look as if the write had failed.
     if (differing.empty()) {
-        env.out << "all " << list.size() << " channels are equal\n";
+        env.out << "all " << list.size() << " channels are equal";
     } else {
-        env.out << differing.size() << " of " << list.size() << " channels differ\n";
+        env.out << differing.size() << " of " << list.size() << " channels differ";
     }
+    if (!attributes.empty()) {
+        env.out << " in what write programs; " << AttributesNote(attributes);
+    }
+    env.out << "\n";
     env.out.flush();
     return differing.empty() ? exit_code::kDone : exit_code::kNotDone;
 }

@@ -8,6 +8,7 @@
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/list_input.h"
+#include "cli/not_programmed.h"
 #include "cli/transfer_support.h"
 #include "platform/paths.h"
 #include "transfer/reply_text.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace veldrix::cli {
@@ -131,6 +133,21 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
     return list;
 }
 
+// What becomes of the tags of channels the list gives no name, said of rows ("their
+// channels keep the tags the scanner holds; no documented command clears a tag") or
+// of channels ("they keep ...").
+std::string KeptTags(const Invocation& in, bool one, bool ofRows) {
+    if (in.command == Command::Diff) {
+        return std::string(one ? "its tag is not compared" : "their tags are not compared") +
+               " (write leaves " + (one ? "it" : "them") + " as the scanner holds " +
+               (one ? "it" : "them") + ": " + kTagsStay + ")";
+    }
+    const char* keeps = ofRows
+                            ? (one ? "its channel keeps the tag" : "their channels keep the tags")
+                            : (one ? "it keeps the tag" : "they keep the tags");
+    return std::string(keeps) + " the scanner holds; " + kTagsStay;
+}
+
 // ---- a read-back file, a backup or a report: each line at its own channel
 
 // The tag a backup gives, as it will be programmed: none when it is empty, and one that
@@ -201,8 +218,30 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
                                : " are empty in it: not programmed, they keep what they hold"));
     }
     list.channels = BackupAsList(backup);
+    std::map<int, ChannelAttributes> attributes; // what the scanner's lines said, by channel
+    for (const BackupChannel& channel : backup.channels) {
+        if (channel.attributes) {
+            attributes[channel.channel] = *channel.attributes;
+        }
+    }
+    int emptyTags = 0;
     for (ListedChannel& channel : list.channels) {
+        emptyTags += channel.name && channel.name->empty() ? 1 : 0;
         CheckTag(list, in, name, channel);
+        // Not programmed, but compared: diff and the verify say where they differ.
+        if (auto it = attributes.find(channel.channel); it != attributes.end()) {
+            channel.lockout = it->second.lockout;
+            channel.delay = it->second.delay;
+            channel.tone = it->second.tone;
+        }
+    }
+    if (const std::string note = BackupNotProgrammed(name, backup); !note.empty()) {
+        list.remarks.push_back(note);
+    }
+    if (emptyTags > 0) {
+        list.remarks.push_back(name + ": " + std::to_string(emptyTags) +
+                               (emptyTags == 1 ? " channel has" : " channels have") +
+                               " an empty tag in it: " + KeptTags(in, emptyTags == 1, false));
     }
     if (list.refused()) {
         Refuse(list, name + " is refused: nothing was sent; --fit-names makes the tags fit");
@@ -216,6 +255,47 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
 
 // ---- CHIRP's or rigmem's CSV
 
+// Why the list is refused, with the options that would let it through.
+std::string CsvRefusal(const std::string& name, const Invocation& in, const ChannelList& read) {
+    const int bad = static_cast<int>(read.problems.size());
+    std::string text = name + " is refused (" + std::to_string(bad) +
+                       (bad == 1 ? " bad row" : " bad rows") + "): nothing was sent";
+    if (read.nameProblems) {
+        text += "; --fit-names makes the names fit";
+    }
+    const int unfit = read.unfitProblems();
+    if (unfit > 0 && !in.skipUnfit) {
+        text += unfit == bad ? std::string(unfit == 1 ? "; --skip-unfit leaves it out"
+                                                      : "; --skip-unfit leaves them out")
+                             : "; --skip-unfit leaves out the " + std::to_string(unfit) +
+                                   " the scanner has no place for, not the others";
+    }
+    return text;
+}
+
+// Rows without a name: said once, since their channels keep the tag they hold.
+void SayEmptyNames(LoadedList& list, const Invocation& in, const std::string& name,
+                   ListFormat format, const ChannelList& read) {
+    if (!read.hasNameColumn) {
+        list.remarks.push_back(name + " has no " +
+                               (format == ListFormat::Rigmem ? "channel_desc" : "Name") +
+                               " column: " +
+                               (in.command == Command::Diff
+                                    ? std::string("the tags are not compared")
+                                    : std::string("its channels keep the tags the scanner holds")));
+        return;
+    }
+    const auto empty = static_cast<int>(
+        std::count_if(read.channels.begin(), read.channels.end(),
+                      [](const ListedChannel& c) { return c.nameField == NameField::Empty; }));
+    if (empty > 0) {
+        list.remarks.push_back(name + ": " + std::to_string(empty) +
+                               (empty == 1 ? " row has" : " rows have") + " an empty " +
+                               (format == ListFormat::Rigmem ? "channel_desc" : "Name") + ": " +
+                               KeptTags(in, empty == 1, true));
+    }
+}
+
 LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     const std::string name = ListName(in.input);
     LoadedList list;
@@ -228,8 +308,10 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     if (OrderRefused(list, in, name, "row of a CSV list")) {
         return list;
     }
-    const ChannelList read = ReadChannelList(contents.bytes, input.format,
-                                             in.fitNames ? NameRule::Fit : NameRule::Refuse);
+    const ChannelList read =
+        ReadChannelList(contents.bytes, input.format,
+                        ListRules{in.fitNames ? NameRule::Fit : NameRule::Refuse,
+                                  in.skipUnfit ? UnfitRows::Skip : UnfitRows::Refuse});
     for (const SkippedRow& row : read.skipped) {
         list.unused.push_back(name + " " + SkippedRowText(row));
         ++list.unusedLines;
@@ -238,10 +320,7 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
         for (const RowProblem& problem : read.problems) {
             list.refusal.push_back(name + " " + RowProblemText(problem));
         }
-        Refuse(list, name + " is refused (" + std::to_string(read.problems.size()) +
-                         (read.problems.size() == 1 ? " bad row" : " bad rows") +
-                         "): nothing was sent" +
-                         (read.nameProblems ? "; --fit-names makes the names fit" : ""));
+        Refuse(list, CsvRefusal(name, in, read));
         return list;
     }
     for (const NameChange& change : read.nameChanges) {
@@ -257,7 +336,12 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     list.channels = read.channels;
     if (list.channels.empty()) {
         Refuse(list, name + ": No frequencies or invalid values");
+        return list;
     }
+    for (std::string& line : NotProgrammedLines(name, read)) {
+        list.remarks.push_back(std::move(line));
+    }
+    SayEmptyNames(list, in, name, input.format, read);
     return list;
 }
 
@@ -322,8 +406,12 @@ std::string WhatChanges(const LoadedList& list, bool onlyChanged) {
         onlyChanged ? "programs those of " + Channels(channels) + " that differ from the list"
                     : "programs " + Channels(channels);
     if (list.unusedLines > 0) {
+        const bool rows = list.form == ListForm::Csv;
         text += "; " + std::to_string(list.unusedLines) +
-                (list.unusedLines == 1 ? " line skipped" : " lines skipped") + ", see above";
+                (list.unusedLines == 1 ? rows ? " row left out" : " line skipped"
+                 : rows                ? " rows left out"
+                                       : " lines skipped") +
+                ", see above";
     }
     if (!others.empty()) {
         text += "; " + Channels(others) +

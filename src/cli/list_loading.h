@@ -31,10 +31,13 @@ struct LoadedList {
     ListForm form = ListForm::Lines;
     std::vector<ListedChannel> channels; // in the order they are programmed
     // About the file as a whole, or a change made to what a line gives: said as
-    // messages ("vhf.txt: its lines end with LF alone: ...").
+    // messages ("vhf.txt: its lines end with LF alone: ..."). Among them, what the
+    // list holds that is not programmed (cli/not_programmed.h) and the channels whose
+    // tag stays as the scanner holds it, since the list gives them none.
     std::vector<std::string> remarks;
     // Each line that gives no channel, with why, by line: "vhf.txt line 4: not a
-    // number: \"hello\"". At most kKeptUnusedLines of them: the first ones.
+    // number: \"hello\"", and each row of a CSV left out under --skip-unfit. At most
+    // kKeptUnusedLines of them: the first ones.
     std::vector<std::string> unused;
     std::uint64_t unusedLines = 0; // all of them
     // Why the list is refused, a line each; empty when it is not.
@@ -45,8 +48,8 @@ struct LoadedList {
 };
 
 // Loads `in.input` (standard input for "-") as `in` asks: --format, --sorted,
-// --fit-names. `state` gets the report's place (WorkDir, OutputFile) as the window's
-// loader sets it, and for a TXT list the loader's rows.
+// --fit-names, --skip-unfit; the remarks are worded for `in.command`. `state` gets the report's
+// place (WorkDir, OutputFile) as the window's loader sets it, and for a TXT list the loader's rows.
 LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state);
 
 // The list's name in messages: its path, or "standard input".
@@ -54,7 +57,8 @@ std::string ListName(const std::string& path);
 
 // What writing the list changes, in words for the question before it and for check:
 // "programs channels 1-40; 3 lines skipped, see above; channels 41-500 keep what they
-// hold". With `onlyChanged`, of those channels only the ones that differ.
+// hold" ("3 rows left out" for a CSV). With `onlyChanged`, of those channels only the
+// ones that differ.
 std::string WhatChanges(const LoadedList& list, bool onlyChanged);
 
 } // namespace veldrix::cli

@@ -166,7 +166,8 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--verify",
-            .help = "read every programmed channel back and list those that differ",
+            .help = "read every programmed channel back and list those whose frequency or tag "
+                    "differs from what was sent",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.verify = true;
                 return kFine;
@@ -174,7 +175,8 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--only-changed",
-            .help = "read channels 1 to N first and program only those that differ",
+            .help = "read channels 1 to N first and program only those whose frequency or tag "
+                    "differs",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.onlyChanged = true;
                 return kFine;
@@ -216,8 +218,8 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--names",
-            .help = "read each channel's text tag too (csv; rigmem always does): one more exchange "
-                    "per channel, so it takes longer",
+            .help = "read each channel's text tag too, as csv and rigmem always do (accepted for "
+                    "scripts that give it)",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.names = true;
                 return kFine;
@@ -229,6 +231,16 @@ const std::vector<OptionRow>& Options() {
                     "(and listed) instead of refusing the list",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.fitNames = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--skip-unfit",
+            .help = "rows of a CSV list that the scanner has no place for (a Location outside "
+                    "1-500, a frequency outside its bands) are left out and listed instead of "
+                    "refusing the list; rows with bad data still refuse it",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.skipUnfit = true;
                 return kFine;
             },
         },

@@ -25,9 +25,8 @@ int RunRead(Environment& env, const Invocation& in) {
         return exit_code::Combine(status, StopStatus(env));
     }
     const ListFormat format = in.format.value_or(ListFormat::Txt);
-    // rigmem's files always carry the tags.
-    const TagReading tags =
-        in.names || format == ListFormat::Rigmem ? TagReading::Read : TagReading::Skip;
+    // A CSV always carries the tags: a file written back then keeps the scanner's names.
+    const TagReading tags = format != ListFormat::Txt ? TagReading::Read : TagReading::Skip;
     // A CSV need not be SAVE's file byte for byte: two channels are asked at a time,
     // and the scanner takes the next question while it answers the last.
     const ReadPace pace = format == ListFormat::Txt ? ReadPace::OneByOne : ReadPace::InPairs;

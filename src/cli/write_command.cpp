@@ -155,6 +155,29 @@ BackedUp BackUp(Session& session, Transfers& transfers, Backup& backup, TagReadi
     return done;
 }
 
+// What a comparison with the list compares: "the frequency and tag of 40 channels".
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
+    const auto named = static_cast<std::size_t>(std::count_if(
+        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
+    const std::string channels =
+        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
+    if (named == 0) {
+        return "the frequency of " + channels;
+    }
+    if (named == sent.size()) {
+        return "the frequency and tag of " + channels;
+    }
+    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
+}
+
+// The lockout and tone that the scanner holds otherwise than the list: not mended,
+// and no failure of the write, but not passed over either.
+void SayAttributes(Environment& env, const std::vector<AttributeDifference>& differing) {
+    if (const std::string note = AttributesNote(differing); !note.empty()) {
+        Say(env.err, note);
+    }
+}
+
 struct Compared {
     int status = exit_code::kDone;
     std::vector<ListedChannel> sending; // the rows to program
@@ -180,11 +203,14 @@ Compared ChannelsToSend(Session& session, Transfers& transfers, const Invocation
             return compared;
         }
     }
-    for (const Difference& d : Differing(list, backup != nullptr ? backup->read : read)) {
+    const Held& held = backup != nullptr ? backup->read : read;
+    for (const Difference& d : Differing(list, held)) {
         compared.sending.push_back(*d.listed);
     }
     Say(env.err, std::to_string(compared.sending.size()) + " of " + std::to_string(list.size()) +
-                     " channels differ: " + ChannelRanges(ChannelsOf(compared.sending)));
+                     " channels differ: " + ChannelRanges(ChannelsOf(compared.sending)) +
+                     " (compared: " + WhatIsCompared(list) + ")");
+    SayAttributes(env, DifferingAttributes(list, held));
     return compared;
 }
 
@@ -227,28 +253,16 @@ int CheckTaken(Session& session, const std::vector<ListedChannel>& sending,
     return NotTakenStatus(notTaken);
 }
 
-// What a verify compares: "the frequency and tag of 40 channels".
-std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
-    const auto named = static_cast<std::size_t>(std::count_if(
-        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
-    const std::string channels =
-        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
-    if (named == 0) {
-        return "the frequency of " + channels;
-    }
-    if (named == sent.size()) {
-        return "the frequency and tag of " + channels;
-    }
-    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
-}
-
 struct Verified {
     int status = exit_code::kDone;
     std::size_t differing = 0; // channels the scanner does not hold as sent
 };
 
-// Reads each programmed channel back and lists those that differ from what was sent.
-Verified Verify(Session& session, Transfers& transfers, const std::vector<ListedChannel>& sent) {
+// Reads each programmed channel back and lists those that differ from what was sent;
+// with `attributes`, also the lockout and tone that differ from the list (said once a
+// run: --only-changed has said them already).
+Verified Verify(Session& session, Transfers& transfers, const std::vector<ListedChannel>& sent,
+                bool attributes) {
     Environment& env = session.env();
     Verified verified;
     Held read;
@@ -272,16 +286,24 @@ Verified Verify(Session& session, Transfers& transfers, const std::vector<Listed
                     << "\" sent, scanner holds " << HeldTag(read, listed->channel) << "\n";
         }
     }
+    const std::vector<AttributeDifference> otherwise =
+        attributes ? DifferingAttributes(sent, read) : std::vector<AttributeDifference>{};
+    for (const AttributeDifference& d : otherwise) {
+        for (const std::string& line : AttributeLines(d)) {
+            env.out << line << "\n";
+        }
+    }
     env.out.flush();
     verified.differing = differing.size();
     if (differing.empty()) {
         Say(env.err, "verified " + WhatIsCompared(sent) + ": the scanner holds them as sent");
-        return verified;
+    } else {
+        Say(env.err, "verify failed: " + std::to_string(differing.size()) + " of " +
+                         std::to_string(sent.size()) + " channels differ (compared " +
+                         WhatIsCompared(sent) + ")");
+        verified.status = exit_code::kVerifyFailed;
     }
-    Say(env.err, "verify failed: " + std::to_string(differing.size()) + " of " +
-                     std::to_string(sent.size()) + " channels differ (compared " +
-                     WhatIsCompared(sent) + ")");
-    verified.status = exit_code::kVerifyFailed;
+    SayAttributes(env, otherwise);
     return verified;
 }
 
@@ -338,7 +360,8 @@ int RunWrite(Environment& env, const Invocation& in) {
     }
     int status = CheckTaken(session, compared.sending, programmed);
     if (in.verify) {
-        status = exit_code::Combine(status, Verify(session, transfers, compared.sending).status);
+        status = exit_code::Combine(
+            status, Verify(session, transfers, compared.sending, !in.onlyChanged).status);
     }
     return status;
 }

@@ -61,11 +61,13 @@ TEST_F(CliLists, ReadAsChirpsCsvAndRigmemsFile) {
                                  "3,,446005000,0,0,0,\n"
                                  "4,,0,0,0,0,\n");
 
-    // Without --names a CSV read asks no tags, and its names stay empty.
+    // Without --names a CSV read asks the tags all the same: a file written back keeps
+    // the scanner's names.
     rig.port.lines.clear();
-    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1"}), 0);
-    EXPECT_TRUE(rig.sent("TA").empty());
-    EXPECT_TRUE(Holds(rig.out.str(), "\r\n1,,146.525000,"));
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-2"}), 0);
+    EXPECT_EQ(rig.sent("TA"), (std::vector<std::string>{"TA C 001", "TA C 002"}));
+    EXPECT_TRUE(Holds(rig.out.str(), "\r\n1,TOWER,146.525000,"));
+    EXPECT_TRUE(Holds(rig.out.str(), "\r\n2,FIRE/DISPATCH,155.005000,"));
 }
 
 TEST_F(CliLists, ReadWriteReadGivesTheSameFile) {

@@ -1,0 +1,151 @@
+#include "cli/not_programmed.h"
+
+#include "channels/csv_fields.h"
+
+#include <array>
+
+namespace veldrix::cli {
+
+namespace {
+
+// Why a column with values is not programmed.
+enum class Why {
+    Setting,  // lockout, delay, tone: the scanner holds them, no known command sets them
+    Sending,  // a transmitter's setting
+    Mode,     // the modulation of the channel
+    Step,     // a step other than the grid's
+    Priority, // CHIRP's Skip P
+    NoPlace,  // nothing the scanner is known to hold
+};
+
+constexpr std::array<Why, 6> kWhys = {Why::Setting, Why::Sending,  Why::Mode,
+                                      Why::Step,    Why::Priority, Why::NoPlace};
+
+Why WhyOf(const HeldColumn& held) {
+    if (held.about != Attribute::None) {
+        return Why::Setting;
+    }
+    const auto is = [&](const char* name) { return csv_fields::SameName(held.column, name); };
+    // CHIRP's Tone held for no attribute is a tone sent, none needed to receive.
+    if (is("Duplex") || is("Offset") || is("Power") || is("Tone")) {
+        return Why::Sending;
+    }
+    if (is("Mode")) {
+        return Why::Mode;
+    }
+    if (is("TStep")) {
+        return Why::Step;
+    }
+    if (is("Skip P")) {
+        return Why::Priority;
+    }
+    return Why::NoPlace;
+}
+
+// "lockout", "lockout or tone", "lockout, delay or tone": those the columns are about.
+std::string SettingsText(const std::vector<HeldColumn>& columns) {
+    std::vector<std::string> words;
+    for (const auto& [about, word] : {std::pair{Attribute::Lockout, "lockout"},
+                                      std::pair{Attribute::Delay, "delay"},
+                                      std::pair{Attribute::Tone, "tone"}}) {
+        for (const HeldColumn& held : columns) {
+            if (held.about == about) {
+                words.push_back(word);
+                break;
+            }
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    return text;
+}
+
+std::string Reason(Why why, const std::vector<HeldColumn>& columns) {
+    switch (why) {
+    case Why::Setting:
+        return "no documented command of this scanner sets a channel's " + SettingsText(columns);
+    case Why::Sending:
+        return "the scanner is a receiver and sends nothing";
+    case Why::Mode:
+        return "no documented command is known to set a channel's own mode";
+    case Why::Step:
+        return "each channel is programmed with the step of the grid its frequency lies on "
+               "(5K or 12.5K)";
+    case Why::Priority:
+        return "no documented command makes a channel a priority channel";
+    case Why::NoPlace:
+        return "the scanner is not known to keep anything of the kind for a channel";
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> NotProgrammedLines(const std::string& name, const ChannelList& list) {
+    std::vector<std::string> lines;
+    for (Why why : kWhys) {
+        ChannelList group;
+        for (const HeldColumn& held : list.heldColumns) {
+            if (WhyOf(held) == why) {
+                group.heldColumns.push_back(held);
+            }
+        }
+        const NotProgrammed note = NotProgrammedColumns(group, kProgrammed);
+        if (note.empty()) {
+            continue;
+        }
+        lines.push_back(name + ": " + NotProgrammedText(note) +
+                        (note.columns.size() == 1 ? " is" : " are") +
+                        " not programmed: " + Reason(why, group.heldColumns));
+    }
+    return lines;
+}
+
+std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup) {
+    struct Count {
+        const char* what;
+        bool ChannelAttributes::*flag;
+        int n = 0;
+    };
+    std::array<Count, 5> flags = {Count{"trunk flag", &ChannelAttributes::trunk},
+                                  Count{"delay", &ChannelAttributes::delay},
+                                  Count{"lockout", &ChannelAttributes::lockout},
+                                  Count{"attenuator flag", &ChannelAttributes::attenuator},
+                                  Count{"record flag", &ChannelAttributes::record}};
+    int tones = 0;
+    for (const BackupChannel& channel : backup.channels) {
+        // Only the channels it programs: an empty one keeps what it holds anyway.
+        if (!channel.units || *channel.units == 0 || !channel.attributes) {
+            continue;
+        }
+        for (Count& count : flags) {
+            count.n += (*channel.attributes).*count.flag ? 1 : 0;
+        }
+        tones += channel.attributes->tone != 0 ? 1 : 0;
+    }
+    std::vector<std::string> parts;
+    const auto add = [&](const char* what, int n) {
+        if (n > 0) {
+            parts.push_back(std::string("the ") + what + " of " + std::to_string(n) +
+                            (parts.empty() ? n == 1 ? " channel" : " channels" : ""));
+        }
+    };
+    for (const Count& count : flags) {
+        add(count.what, count.n);
+    }
+    add("tone", tones);
+    if (parts.empty()) {
+        return {};
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return name + ": " + text + (parts.size() == 1 ? " is" : " are") +
+           " not programmed: no documented command of this scanner sets a channel's flags or "
+           "tone";
+}
+
+} // namespace veldrix::cli

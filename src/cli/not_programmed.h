@@ -1,0 +1,32 @@
+#pragma once
+// What a list holds that write does not program, in words said once before anything
+// is sent: the columns of a CSV list with values, grouped by why each is not
+// programmed, the flags and tone of a backup given as a list, and the empty names
+// whose channels keep the tag the scanner holds.
+
+#include "channels/backup_form.h"
+#include "channels/channel_lists.h"
+
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// What write programs of a channel besides its frequency, step and tag: none of
+// lockout, delay and tone, since no documented command of the scanner sets them.
+inline constexpr ProgrammedAttributes kProgrammed{.lockout = false, .delay = false, .tone = false};
+
+// A line per reason, each naming the columns and their rows: "list.csv: Skip (2 rows)
+// and Tone (3 rows) are not programmed: no documented command of this scanner sets a
+// channel's lockout or tone". Empty when every column holds nothing to program.
+std::vector<std::string> NotProgrammedLines(const std::string& name, const ChannelList& list);
+
+// Of the channels a backup programs (those with a frequency), the flags that are on
+// and the tones that are set: "backup.txt: the lockout of 3 channels and the tone of
+// 1 are not programmed: ..."; empty when there is none.
+std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup);
+
+// Why a tag stays as the scanner holds it when the list gives none for its channel.
+inline constexpr const char* kTagsStay = "no documented command clears a tag";
+
+} // namespace veldrix::cli

@@ -1,0 +1,339 @@
+// CHIRP's and rigmem's lists as their users keep them: rows the scanner has no place
+// for left out with --skip-unfit, what is not programmed said, and the lockout and
+// tone the scanner holds told apart from what write mends. Each row: (file, options,
+// scanner) -> (exit status, the words said, what reached the scanner).
+#include "cli_rig.h"
+#include "crlf_lines.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace veldrix::testing {
+namespace {
+
+std::string DataFile(const std::string& name) {
+    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Channel `n` holds `units` (100 Hz), `tag`, lockout and tone code as given.
+void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false,
+          int tone = 0) {
+    sim::Channel c = rig.scanner.channel(channel);
+    c.frequency = units;
+    c.tag = tag;
+    c.lockout = lockout;
+    c.tone = tone;
+    rig.scanner.setChannel(channel, c);
+}
+
+// chirp_hand.csv as the scanner would hold it after a write, channel 40 not locked out.
+void HoldsTheHandList(CliRig& rig) {
+    Hold(rig, 3, 1187000, "AIRPORT TWR");
+    Hold(rig, 7, 1568000, "MARINE 16");
+    Hold(rig, 12, 4460050, "PMR 1");
+    Hold(rig, 40, 1544300, "FIRE/DISPATCH");
+    Hold(rig, 41, 1625500, "WX");
+    Hold(rig, 250, 1456125, "REPEATER IN");
+}
+
+const std::string kMixed = "Location,Name,Frequency\r\n1,,146.52\r\n2,A,155\r\n0,,14\r\n"
+                           "3,,1400\r\n4,,abc\r\n";
+
+struct Case {
+    const char* name = "";
+    std::vector<std::string> args = {}; // LIST: the row's file
+    std::string file = {};              // in tests/data, or `bytes`
+    std::string bytes = {};
+    std::function<void(CliRig&)> scanner = [](CliRig&) {};
+    int status = 0;
+    std::vector<std::string> says = {};    // on standard error
+    std::vector<std::string> shows = {};   // on standard output
+    std::vector<std::string> silent = {};  // said nowhere
+    std::string watched = "PM";            // the lines that begin so, in order ("": any)
+    std::vector<std::string> reached = {}; // what the scanner received of them
+};
+
+void RunRows(const std::vector<Case>& rows) {
+    for (const Case& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        const std::string name = row.file.empty() ? "list.csv" : row.file;
+        const std::string list =
+            rig.dir.write(name, row.file.empty() ? row.bytes : DataFile(row.file));
+        row.scanner(rig);
+        rig.port.lines.clear();
+        std::vector<std::string> args;
+        for (const std::string& arg : row.args) {
+            args.push_back(arg == "LIST" ? list : arg);
+        }
+        EXPECT_EQ(rig.run(args), row.status) << rig.err.str();
+        for (const std::string& words : row.says) {
+            EXPECT_TRUE(Holds(rig.err.str(), words));
+        }
+        for (const std::string& words : row.shows) {
+            EXPECT_TRUE(Holds(rig.out.str(), words));
+        }
+        for (const std::string& words : row.silent) {
+            EXPECT_FALSE(Holds(rig.err.str() + rig.out.str(), words));
+        }
+        EXPECT_EQ(rig.sent(row.watched), row.reached);
+        // Commands whose syntax no note gives never go out.
+        for (const char* guessed : {"LO", "LU", "DL", "TC", "CT"}) {
+            EXPECT_TRUE(rig.sent(guessed).empty()) << guessed;
+        }
+    }
+}
+
+TEST(ChirpLists, RowsTheScannerHasNoPlaceForAreLeftOutOnlyWhenAsked) {
+    RunRows({
+        {.name = "CHIRP's 18 columns with its new-file row and out-of-band rows, refused",
+         .args = {"write", "LIST", "--yes", "--no-backup"},
+         .file = "chirp_18_columns.csv",
+         .status = 5,
+         .says = {"chirp_18_columns.csv line 2: Location 0 is outside 1-500\n",
+                  "line 12: Frequency 14.200000 MHz is outside 25-1300 MHz\n",
+                  "line 14: Frequency 880.000000 MHz is outside the receiver's bands",
+                  "line 15: Location 600 is outside 1-500\n",
+                  "chirp_18_columns.csv is refused (5 bad rows): nothing was sent; "
+                  "--skip-unfit leaves them out\n"},
+         .watched = ""},
+        {.name = "the same with --skip-unfit: the rest programmed, each row left out said",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--skip-unfit"},
+         .file = "chirp_18_columns.csv",
+         .says = {"chirp_18_columns.csv line 2: Location 0 is outside 1-500\n",
+                  "chirp_18_columns.csv line 13: Frequency 1575.420000 MHz is outside 25-1300 "
+                  "MHz\n",
+                  "chirp_18_columns.csv line 15: Location 600 is outside 1-500\n"},
+         .silent = {"refused"},
+         .reached = {"PM001 01187000", "PM002 01469400", "PM003 01473300", "PM004 04625500",
+                     "PM005 01455000", "PM006 01625500", "PM007 01554750", "PM008 00525250",
+                     "PM009 01458000"}},
+        {.name = "check --skip-unfit: the channels, the rows left out, exit 1",
+         .args = {"check", "LIST", "--skip-unfit"},
+         .file = "chirp_21_columns.csv",
+         .status = 1,
+         .says = {"write programs channels 1-7; 2 rows left out, see above; channels 8-500 keep "
+                  "what they hold\n"},
+         .shows = {"CH006 851.0125 12.5K \"TRUNK CC\" line 8\n",
+                   "chirp_21_columns.csv line 2: Location 0 is outside 1-500\n",
+                   "chirp_21_columns.csv line 10: Location 501 is outside 1-500\n"},
+         .watched = ""},
+        {.name = "diff --skip-unfit reads only the channels kept",
+         .args = {"diff", "LIST", "--skip-unfit"},
+         .file = "chirp_21_columns.csv",
+         .status = 1,
+         .shows = {"7 of 7 channels differ"},
+         .watched = "MA",
+         .reached = {"MA001", "MA002", "MA003", "MA004", "MA005", "MA006", "MA007"}},
+        {.name = "bad data refuses the file even with --skip-unfit",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--skip-unfit"},
+         .bytes = kMixed,
+         .status = 5,
+         .says = {"list.csv line 4: Location 0 is outside 1-500; Frequency 14 MHz is outside "
+                  "25-1300 MHz\n",
+                  "list.csv line 6: Frequency \"abc\" is not a number\n",
+                  "list.csv is refused (1 bad row): nothing was sent\n"},
+         .watched = ""},
+        {.name = "bad data beside unfit rows: the option would not be enough",
+         .args = {"check", "LIST"},
+         .bytes = kMixed,
+         .status = 5,
+         .says = {"list.csv is refused (3 bad rows): nothing was sent; --skip-unfit leaves out "
+                  "the 2 the scanner has no place for, not the others\n"},
+         .watched = ""},
+    });
+}
+
+TEST(ChirpLists, WhatIsNotProgrammedIsSaidOnceWithWhy) {
+    RunRows({
+        {.name = "CHIRP's 21 columns: each kind of column with its rows and its reason",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--skip-unfit"},
+         .file = "chirp_21_columns.csv",
+         .says = {"chirp_21_columns.csv: Tone (3 rows) and Skip (2 rows) are not programmed: no "
+                  "documented command of this scanner sets a channel's lockout or tone\n",
+                  "chirp_21_columns.csv: Duplex (2 rows), Offset (2 rows), Tone (2 rows) and "
+                  "Power (6 rows) are not programmed: the scanner is a receiver and sends "
+                  "nothing\n",
+                  "chirp_21_columns.csv: Mode (1 row) is not programmed: no documented command "
+                  "is known to set a channel's own mode\n",
+                  "chirp_21_columns.csv: TStep (2 rows) is not programmed: each channel is "
+                  "programmed with the step of the grid its frequency lies on (5K or 12.5K)\n",
+                  "chirp_21_columns.csv: Skip P (1 row) is not programmed: no documented command "
+                  "makes a channel a priority channel\n",
+                  "chirp_21_columns.csv: Comment (1 row) is not programmed: the scanner is not "
+                  "known to keep anything of the kind for a channel\n"},
+         .watched = "ST",
+         .reached = {"ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 12.5K", "ST 5K"}},
+        {.name = "rigmem's flags and tones",
+         .args = {"check", "LIST", "--fit-names"},
+         .file = "rigmem_flags.csv",
+         .says = {"rigmem_flags.csv: ctcss_sql (1 row), dcs_sql (1 row) and flags (2 rows) are "
+                  "not programmed: no documented command of this scanner sets a channel's "
+                  "lockout or tone\n",
+                  "rigmem_flags.csv: flags (2 rows) is not programmed: the scanner is not known "
+                  "to keep anything of the kind for a channel\n"},
+         .watched = ""},
+        {.name = "a plain CHIRP list holds nothing that is not programmed",
+         .args = {"write", "LIST", "--yes", "--no-backup"},
+         .bytes = "Location,Name,Frequency\r\n1,TOWER,146.525\r\n",
+         .silent = {"not programmed"},
+         .reached = {"PM001 01465250"}},
+        {.name = "a backup's flags and tone, given as a list",
+         .args = {"check", "LIST"},
+         .file = "backup_readback.txt",
+         .status = 1, // channel 4 without its line
+         .says = {"backup_readback.txt: the delay of 1 channel, the lockout of 1, the attenuator "
+                  "flag of 1 and the tone of 1 are not programmed: no documented command of "
+                  "this scanner sets a channel's flags or tone\n"},
+         .watched = ""},
+    });
+}
+
+TEST(ChirpLists, EmptyNamesKeepTheScannersTagsAndSaySo) {
+    RunRows({
+        {.name = "write: a row without a name sends no tag",
+         .args = {"write", "LIST", "--yes", "--no-backup"},
+         .file = "chirp_hand.csv",
+         .scanner = [](CliRig& r) { Hold(r, 41, 1625500, "WX"); },
+         .says = {"chirp_hand.csv: 1 row has an empty Name: its channel keeps the tag the scanner "
+                  "holds; no documented command clears a tag\n"},
+         .watched = "TA C 041",
+         .reached = {}},
+        {.name = "check says the same",
+         .args = {"check", "LIST"},
+         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n2,,155\r\n3,C,156.8\r\n",
+         .says = {"list.csv: 2 rows have an empty Name: their channels keep the tags the scanner "
+                  "holds; no documented command clears a tag\n"},
+         .watched = ""},
+        {.name = "diff: their tags are not compared",
+         .args = {"diff", "LIST"},
+         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n",
+         .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "OLD"); },
+         .says = {"list.csv: 1 row has an empty Name: its tag is not compared (write leaves it as "
+                  "the scanner holds it: no documented command clears a tag)\n"},
+         .shows = {"all 1 channels are equal\n"},
+         .watched = "TA",
+         .reached = {}},
+        {.name = "a file without a Name column",
+         .args = {"write", "LIST", "--yes", "--no-backup"},
+         .bytes = "Location,Frequency\r\n1,146.52\r\n",
+         .says = {"list.csv has no Name column: its channels keep the tags the scanner holds\n"},
+         .reached = {"PM001 01465200"}},
+    });
+}
+
+TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADifference) {
+    RunRows({
+        {.name = "diff: equal in what write programs, the lockout shown apart",
+         .args = {"diff", "LIST"},
+         .file = "chirp_hand.csv",
+         .scanner = HoldsTheHandList,
+         .shows = {"CH040 lockout list on scanner off, not programmed by veldrix-cli\n",
+                   "all 6 channels are equal in what write programs; the lockout of channel 40 "
+                   "differs from the list: veldrix-cli does not program it\n"},
+         .reached = {}},
+        {.name = "diff: a tone and a lockout beside a frequency that differs",
+         .args = {"diff", "LIST"},
+         .bytes = "Location,Name,Frequency,Tone,cToneFreq,Skip\r\n1,,146.52,TSQL,88.5,\r\n"
+                  "2,,155,,,S\r\n",
+         .scanner =
+             [](CliRig& r) {
+                 Hold(r, 1, 1465200, "", true, 0);
+                 Hold(r, 2, 1560000, "", true, 50);
+             },
+         .status = 1,
+         .shows = {"CH001 lockout list off scanner on, not programmed by veldrix-cli\n"
+                   "CH001 tone list 88.5 Hz scanner none, not programmed by veldrix-cli\n"
+                   "CH002 list 155.0000 scanner 156.0000\n"
+                   "CH002 tone list none scanner DCS 065, not programmed by veldrix-cli\n",
+                   "1 of 2 channels differ in what write programs; the lockout or tone of "
+                   "channels 1-2 differs from the list: veldrix-cli does not program them\n"}},
+        {.name = "a list without a Skip column says nothing of lockout",
+         .args = {"diff", "LIST"},
+         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n",
+         .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "", true, 12); },
+         .shows = {"all 1 channels are equal\n"},
+         .silent = {"lockout", "tone"}},
+        {.name = "--verify says what it compared, and the lockout apart",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--verify"},
+         .file = "chirp_hand.csv",
+         .says = {"verified the frequency of 6 channels and the tag of 5: the scanner holds "
+                  "them as sent\n",
+                  "the lockout of channel 40 differs from the list: veldrix-cli does not program "
+                  "it\n"},
+         .shows = {"CH040 lockout list on scanner off, not programmed by veldrix-cli\n"},
+         .reached = {"PM003 01187000", "PM007 01568000", "PM012 04460050", "PM040 01544300",
+                     "PM041 01625500", "PM250 01456125"}},
+        {.name = "--only-changed: nothing to program, and it says so",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--only-changed"},
+         .file = "chirp_hand.csv",
+         .scanner = HoldsTheHandList,
+         .says = {"0 of 6 channels differ: none (compared: the frequency of 6 channels and the "
+                  "tag of 5)\n",
+                  "the lockout of channel 40 differs from the list: veldrix-cli does not program "
+                  "it\n"},
+         .reached = {}},
+        {.name = "a backup as a list: its flags and tone compared",
+         .args = {"diff", "LIST"},
+         .file = "backup_readback.txt",
+         .scanner =
+             [](CliRig& r) {
+                 Hold(r, 1, 1187000, "", false, 0);
+                 Hold(r, 3, 1544300, "", false, 12);
+             },
+         .shows = {"CH001 delay list on scanner off, not programmed by veldrix-cli\n"
+                   "CH003 lockout list on scanner off, not programmed by veldrix-cli\n",
+                   "all 2 channels are equal in what write programs; the lockout or delay of "
+                   "channels 1, 3 differs from the list"}},
+    });
+}
+
+// A write followed by a diff finds nothing the write could mend, whatever lockout and
+// tone the list gives; the scanner keeps the flags it had, as PM leaves them.
+TEST(ChirpLists, AWriteThenADiffIsNoFailure) {
+    CliRig rig;
+    Hold(rig, 2, 4000000, "OLD", true, 5);
+    const std::string list = rig.dir.write("l.csv", DataFile("chirp_21_columns.csv"));
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--skip-unfit"}), 0)
+        << rig.err.str();
+    EXPECT_EQ(rig.run({"diff", list, "--skip-unfit"}), 0) << rig.out.str();
+    EXPECT_TRUE(Holds(rig.out.str(), "CH001 tone list 151.4 Hz scanner none, not programmed"));
+    EXPECT_TRUE(Holds(rig.out.str(), "CH002 tone list DCS 411 scanner 79.7 Hz, not programmed"));
+    EXPECT_TRUE(Holds(rig.out.str(), "CH007 lockout list on scanner off, not programmed"));
+    EXPECT_TRUE(Holds(rig.out.str(), "all 7 channels are equal in what write programs; the "
+                                     "lockout or tone of channels 1-3, 7 differs from the list"));
+    EXPECT_TRUE(rig.scanner.channel(2).lockout);
+    EXPECT_EQ(rig.scanner.channel(2).tone, 5);
+    EXPECT_EQ(rig.scanner.channel(2).tag, "EMS");
+}
+
+// A CSV read without --names carries the tags; written back onto a scanner changed
+// meanwhile and read again, it is the same file, lockout and tone included.
+TEST(ChirpLists, ReadWriteReadWithoutNamesKeepsEveryColumn) {
+    CliRig rig;
+    Hold(rig, 1, 1465250, "TOWER", false, 8);
+    Hold(rig, 2, 1550050, "FIRE/DISPATCH", true, 0);
+    Hold(rig, 3, 4625500, "", true, 69);
+    const std::string file = rig.dir.file("saved.csv");
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-3", "-o", file}), 0);
+    const std::string saved = TempDir::read(file);
+    EXPECT_EQ(CrLfLines(saved).size(), 4u);
+    Hold(rig, 1, 1183500, "OTHER", false, 8);
+    Hold(rig, 2, 1550050, "", true, 0);
+    rig.scanner.setChannel(3, [&] {
+        sim::Channel c = rig.scanner.channel(3);
+        c.frequency = 250000;
+        return c;
+    }());
+    ASSERT_EQ(rig.run({"write", file, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "saved.csv: Tone (2 rows) and Skip (2 rows) are not "
+                                     "programmed"));
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-3", "-o", file}), 0);
+    EXPECT_EQ(TempDir::read(file), saved);
+}
+
+} // namespace
+} // namespace veldrix::testing

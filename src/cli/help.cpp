@@ -194,7 +194,7 @@ std::string ProgramHelp() {
                  "", 0);
     text += "\n";
     text += Wrap("Exit status: 0 done; 1 declined, refused by the scanner (NG, ERR), (diff) "
-                 "different or (check) lines not used;\n"
+                 "a frequency or tag different or (check) lines not used;\n"
                  "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
                  "gone; 4 verify failed; 5 file error or a list refused; 129, 130 or 143 "
                  "stopped by a hang-up, Ctrl-C or SIGTERM.\n"

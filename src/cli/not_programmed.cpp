@@ -45,9 +45,9 @@ Why WhyOf(const HeldColumn& held) {
 // "lockout", "lockout or tone", "lockout, delay or tone": those the columns are about.
 std::string SettingsText(const std::vector<HeldColumn>& columns) {
     std::vector<std::string> words;
-    for (const auto& [about, word] : {std::pair{Attribute::Lockout, "lockout"},
-                                      std::pair{Attribute::Delay, "delay"},
-                                      std::pair{Attribute::Tone, "tone"}}) {
+    for (const auto& [about, word] :
+         {std::pair{Attribute::Lockout, "lockout"}, std::pair{Attribute::Delay, "delay"},
+          std::pair{Attribute::Tone, "tone"}}) {
         for (const HeldColumn& held : columns) {
             if (held.about == about) {
                 words.push_back(word);

@@ -297,8 +297,7 @@ TEST(ChirpLists, AWriteThenADiffIsNoFailure) {
     CliRig rig;
     Hold(rig, 2, 4000000, "OLD", true, 5);
     const std::string list = rig.dir.write("l.csv", DataFile("chirp_21_columns.csv"));
-    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--skip-unfit"}), 0)
-        << rig.err.str();
+    ASSERT_EQ(rig.run({"write", list, "--yes", "--no-backup", "--skip-unfit"}), 0) << rig.err.str();
     EXPECT_EQ(rig.run({"diff", list, "--skip-unfit"}), 0) << rig.out.str();
     EXPECT_TRUE(Holds(rig.out.str(), "CH001 tone list 151.4 Hz scanner none, not programmed"));
     EXPECT_TRUE(Holds(rig.out.str(), "CH002 tone list DCS 411 scanner 79.7 Hz, not programmed"));

@@ -155,20 +155,7 @@ BackedUp BackUp(Session& session, Transfers& transfers, Backup& backup, TagReadi
     return done;
 }
 
-// What a comparison with the list compares: "the frequency and tag of 40 channels".
-std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
-    const auto named = static_cast<std::size_t>(std::count_if(
-        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
-    const std::string channels =
-        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
-    if (named == 0) {
-        return "the frequency of " + channels;
-    }
-    if (named == sent.size()) {
-        return "the frequency and tag of " + channels;
-    }
-    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
-}
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent); // below
 
 // The lockout and tone that the scanner holds otherwise than the list: not mended,
 // and no failure of the write, but not passed over either.
@@ -251,6 +238,21 @@ int CheckTaken(Session& session, const std::vector<ListedChannel>& sending,
         Say(session.env().err, line);
     }
     return NotTakenStatus(notTaken);
+}
+
+// What a verify compares: "the frequency and tag of 40 channels".
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
+    const auto named = static_cast<std::size_t>(std::count_if(
+        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
+    const std::string channels =
+        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
+    if (named == 0) {
+        return "the frequency of " + channels;
+    }
+    if (named == sent.size()) {
+        return "the frequency and tag of " + channels;
+    }
+    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
 }
 
 struct Verified {

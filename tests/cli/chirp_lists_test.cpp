@@ -291,6 +291,44 @@ TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADiffer
     });
 }
 
+// Before the question: the rows left out and what is not programmed, each once.
+TEST(ChirpLists, WriteSaysWhatItLeavesOutAndDoesNotProgramOnceBeforeItAsks) {
+    CliRig rig;
+    HoldsTheHandList(rig);
+    Hold(rig, 3, 1190000, "AIRPORT TWR");
+    const std::string list = rig.dir.write("hand.csv", DataFile("chirp_hand.csv") +
+                                                           "0,,146.010000,,,,,,,,FM,5.00,,,,,\r\n");
+    rig.terminal.input = true;
+    rig.terminal.typed = {"y"};
+    ASSERT_EQ(rig.run({"write", list, "--no-backup", "--skip-unfit", "--only-changed", "--verify"}),
+              0)
+        << rig.err.str();
+    const std::string err = rig.err.str();
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find(part); at != std::string::npos;
+             at = err.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const std::string left = "hand.csv line 8: Location 0 is outside 1-500\n";
+    const std::string note = "hand.csv: Skip (1 row) is not programmed";
+    const std::string question = "write programs those of channels 3, 7, 12, 40-41, 250 that "
+                                 "differ from the list; 1 row left out, see above;";
+    const std::string lockout = "the lockout of channel 40 differs from the list";
+    for (const std::string& part : {left, note, question, lockout}) {
+        EXPECT_EQ(count(part), 1u) << part << "\n" << err;
+    }
+    EXPECT_LT(err.find(left), err.find(question));
+    EXPECT_LT(err.find(note), err.find(question));
+    EXPECT_TRUE(Holds(err, "1 of 6 channels differ: 3 (compared: the frequency of 6 channels and "
+                           "the tag of 5)\n"));
+    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 1 channel: the scanner holds them "
+                           "as sent\n"));
+    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM003 01187000"}));
+}
+
 // A write followed by a diff finds nothing the write could mend, whatever lockout and
 // tone the list gives; the scanner keeps the flags it had, as PM leaves them.
 TEST(ChirpLists, AWriteThenADiffIsNoFailure) {
@@ -319,7 +357,10 @@ TEST(ChirpLists, ReadWriteReadWithoutNamesKeepsEveryColumn) {
     const std::string file = rig.dir.file("saved.csv");
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-3", "-o", file}), 0);
     const std::string saved = TempDir::read(file);
-    EXPECT_EQ(CrLfLines(saved).size(), 4u);
+    const std::vector<std::string> rows = CrLfLines(saved);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].substr(0, 26), "1,TOWER,146.525000,,0.0000");
+    EXPECT_EQ(rows[2].substr(0, 34), "2,FIRE/DISPATCH,155.005000,,0.0000");
     Hold(rig, 1, 1183500, "OTHER", false, 8);
     Hold(rig, 2, 1550050, "", true, 0);
     rig.scanner.setChannel(3, [&] {
@@ -330,6 +371,8 @@ TEST(ChirpLists, ReadWriteReadWithoutNamesKeepsEveryColumn) {
     ASSERT_EQ(rig.run({"write", file, "--yes", "--no-backup"}), 0) << rig.err.str();
     EXPECT_TRUE(Holds(rig.err.str(), "saved.csv: Tone (2 rows) and Skip (2 rows) are not "
                                      "programmed"));
+    EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH");
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-3", "-o", file}), 0);
     EXPECT_EQ(TempDir::read(file), saved);
 }

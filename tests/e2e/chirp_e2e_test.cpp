@@ -85,11 +85,11 @@ std::string MemoryWithAttributes() {
         int tone;
     };
     std::string memory;
-    for (const Row& row : {Row{1, 1187000, "TOWER", false, true, 0},
-                           Row{2, 1544300, "FIRE DISPATCH", true, false, 12},
-                           Row{3, 4625500, "", true, false, 69},
-                           Row{4, 8510125, "TRUNK CC", false, false, 0},
-                           Row{5, 1465200, "SIMPLEX", false, false, 8}}) {
+    for (const Row& row :
+         {Row{1, 1187000, "TOWER", false, true, 0},
+          Row{2, 1544300, "FIRE DISPATCH", true, false, 12}, Row{3, 4625500, "", true, false, 69},
+          Row{4, 8510125, "TRUNK CC", false, false, 0},
+          Row{5, 1465200, "SIMPLEX", false, false, 8}}) {
         sim::Channel c;
         c.frequency = row.units;
         c.tag = row.tag;
@@ -151,7 +151,8 @@ TEST(ChirpE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
     ASSERT_TRUE(sim.serving());
     CliHome home(sim);
     const std::string file = home.home() + "/scanner.csv";
-    const CliResult first = home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
+    const CliResult first =
+        home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string saved = TempDir::read(file);
     for (const char* row : {
@@ -166,9 +167,9 @@ TEST(ChirpE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
     // Someone reprograms the scanner meanwhile: other frequencies and tags.
     TempDir::write_to(home.home() + "/other.csv",
                       "Location,Name,Frequency\r\n1,OTHER,150\r\n2,X,151\r\n4,Y,152\r\n");
-    ASSERT_EQ(home.run(Args({"write", home.home() + "/other.csv", "--yes", "--no-backup"}, 14))
-                  .status,
-              0);
+    ASSERT_EQ(
+        home.run(Args({"write", home.home() + "/other.csv", "--yes", "--no-backup"}, 14)).status,
+        0);
     const CliResult w = home.run(Args({"write", file, "--yes", "--no-backup", "--verify"}, 14));
     ASSERT_EQ(w.status, 0) << w.err;
     EXPECT_NE(w.err.find("scanner.csv: Tone (3 rows) and Skip (2 rows) are not programmed"),
@@ -177,7 +178,8 @@ TEST(ChirpE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
     EXPECT_NE(w.err.find("verified the frequency of 5 channels and the tag of 4"),
               std::string::npos)
         << w.err;
-    const CliResult again = home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
+    const CliResult again =
+        home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(TempDir::read(file), saved);
     NothingGuessed(sim);
@@ -200,9 +202,13 @@ TEST(ChirpE2e, ACHIRPFileThroughTheScannerKeepsFrequencyAndNameAndSaysWhatItDidN
     const CliResult read = home.run(Args({"read", "--format", "csv", "--channels", "1-10"}, 15));
     ASSERT_EQ(read.status, 0) << read.err;
     for (const char* row : {
-             "\r\n1,FIRE DISP,154.430000,", "\r\n2,EMS,155.340000,", "\r\n3,XBAND,145.230000,",
-             "\r\n4,DCS OUT,441.250000,", "\r\n5,MARINE 16,156.800000,",
-             "\r\n6,TRUNK CC,851.012500,", "\r\n7,AIRBAND,121.500000,",
+             "\r\n1,FIRE DISP,154.430000,",
+             "\r\n2,EMS,155.340000,",
+             "\r\n3,XBAND,145.230000,",
+             "\r\n4,DCS OUT,441.250000,",
+             "\r\n5,MARINE 16,156.800000,",
+             "\r\n6,TRUNK CC,851.012500,",
+             "\r\n7,AIRBAND,121.500000,",
          }) {
         EXPECT_NE(read.out.find(row), std::string::npos) << row << "\n" << read.out;
     }

@@ -4,6 +4,9 @@
 #include "channels/tones.h"
 #include "cli/exit_codes.h"
 #include "cli/list_output.h"
+#include "cli/not_programmed.h"
+
+#include <utility>
 
 namespace veldrix::cli {
 
@@ -126,13 +129,9 @@ std::string AttributesNote(const std::vector<AttributeDifference>& differing) {
             words.push_back(word);
         }
     }
-    std::string what;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        what += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
-    }
     const bool one = channels.size() == 1;
-    return "the " + what + (one ? " of channel " : " of channels ") + ChannelRanges(channels) +
-           " differs from the list: veldrix-cli does not program " +
+    return "the " + WordList(words, " or ") + (one ? " of channel " : " of channels ") +
+           ChannelRanges(channels) + " differs from the list: veldrix-cli does not program " +
            (words.size() == 1 ? "it" : "them");
 }
 

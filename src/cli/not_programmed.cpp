@@ -3,6 +3,7 @@
 #include "channels/csv_fields.h"
 
 #include <array>
+#include <utility>
 
 namespace veldrix::cli {
 
@@ -55,11 +56,7 @@ std::string SettingsText(const std::vector<HeldColumn>& columns) {
             }
         }
     }
-    std::string text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
-    }
-    return text;
+    return WordList(words, " or ");
 }
 
 std::string Reason(Why why, const std::vector<HeldColumn>& columns) {
@@ -82,6 +79,14 @@ std::string Reason(Why why, const std::vector<HeldColumn>& columns) {
 }
 
 } // namespace
+
+std::string WordList(const std::vector<std::string>& words, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
+    }
+    return text;
+}
 
 std::vector<std::string> NotProgrammedLines(const std::string& name, const ChannelList& list) {
     std::vector<std::string> lines;
@@ -139,11 +144,7 @@ std::string BackupNotProgrammed(const std::string& name, const BackupContents& b
     if (parts.empty()) {
         return {};
     }
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    }
-    return name + ": " + text + (parts.size() == 1 ? " is" : " are") +
+    return name + ": " + WordList(parts, " and ") + (parts.size() == 1 ? " is" : " are") +
            " not programmed: no documented command of this scanner sets a channel's flags or "
            "tone";
 }

@@ -26,6 +26,9 @@ std::vector<std::string> NotProgrammedLines(const std::string& name, const Chann
 // 1 are not programmed: ..."; empty when there is none.
 std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup);
 
+// "lockout, delay or tone" from the words and the last joint (" or ", " and ").
+std::string WordList(const std::vector<std::string>& words, const char* last);
+
 // Why a tag stays as the scanner holds it when the list gives none for its channel.
 inline constexpr const char* kTagsStay = "no documented command clears a tag";
 

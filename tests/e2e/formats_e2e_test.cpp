@@ -1,5 +1,7 @@
 // veldrix-cli with the CSV lists of other radio tools and the channels' tags, against
-// the simulated scanner, and beside Hamlib's rigmem.
+// the simulated scanner, and beside Hamlib's rigmem: CHIRP's lists as their users keep
+// them, with rows the scanner has no place for, what is not programmed said, and the
+// round trips of a scanner through its CSV and of a CHIRP file through the scanner.
 #include "cli_process.h"
 #include "e2e_harness.h"
 #include "hamlib_tools.h"
@@ -189,6 +191,179 @@ TEST(FormatsE2e, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
         {250, {1456125, "REPEATER IN"}},  {300, {4000300, "OLD 300"}},
     };
     EXPECT_EQ(Held(sim.memoryFile()), expected);
+}
+
+// No command whose syntax no note gives went out.
+void NothingGuessed(const SimProcess& sim) {
+    for (const char* guessed : {"LO", "LU", "DL", "TC", "CT"}) {
+        EXPECT_TRUE(Received(sim, guessed).empty()) << guessed;
+    }
+}
+
+// The channels of the simulator's memory file that hold a frequency, whole.
+std::map<int, sim::Channel> HeldChannels(const std::string& memoryFile) {
+    sim::ScannerCore core;
+    EXPECT_TRUE(core.loadMemory(TempDir::read(memoryFile)));
+    std::map<int, sim::Channel> held;
+    for (int i = 1; i <= sim::kChannelCount; ++i) {
+        if (core.channel(i).frequency != 0) {
+            held[i] = core.channel(i);
+        }
+    }
+    return held;
+}
+
+// Channels with tags, lockouts, delays and tones of both kinds.
+std::string MemoryWithAttributes() {
+    struct Row {
+        int channel;
+        long units;
+        const char* tag;
+        bool lockout;
+        bool delay;
+        int tone;
+    };
+    std::string memory;
+    for (const Row& row :
+         {Row{1, 1187000, "TOWER", false, true, 0},
+          Row{2, 1544300, "FIRE DISPATCH", true, false, 12}, Row{3, 4625500, "", true, false, 69},
+          Row{4, 8510125, "TRUNK CC", false, false, 0},
+          Row{5, 1465200, "SIMPLEX", false, false, 8}}) {
+        sim::Channel c;
+        c.frequency = row.units;
+        c.tag = row.tag;
+        c.lockout = row.lockout;
+        c.delay = row.delay;
+        c.tone = row.tone;
+        memory += sim::FormatChannelLine(row.channel, c) + "\n";
+        if (!c.tag.empty()) {
+            memory += sim::FormatTagLine(row.channel, c.tag) + "\n";
+        }
+    }
+    return memory;
+}
+
+TEST(FormatsE2e, ACHIRPListWithRowsTheScannerHasNoPlaceForProgramsWithSkipUnfit) {
+    SimProcess sim(13, 19200, kQuick);
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string list = home.home() + "/radio.csv";
+    TempDir::write_to(list, DataFile("chirp_18_columns.csv"));
+
+    const CliResult refused = home.run(Args({"write", list, "--yes"}, 13));
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_NE(refused.err.find("radio.csv is refused (5 bad rows): nothing was sent; "
+                               "--skip-unfit leaves them out"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(sim.received(), "");
+
+    const CliResult w = home.run(Args({"write", list, "--yes", "--no-backup", "--skip-unfit"}, 13));
+    ASSERT_EQ(w.status, 0) << w.err;
+    for (const char* said : {
+             "radio.csv line 2: Location 0 is outside 1-500\n",
+             "radio.csv line 12: Frequency 14.200000 MHz is outside 25-1300 MHz\n",
+             "radio.csv line 13: Frequency 1575.420000 MHz is outside 25-1300 MHz\n",
+             "radio.csv line 14: Frequency 880.000000 MHz is outside the receiver's bands",
+             "radio.csv line 15: Location 600 is outside 1-500\n",
+             "radio.csv: Tone (2 rows) and Skip (1 row) are not programmed: no documented "
+             "command of this scanner sets a channel's lockout or tone\n",
+         }) {
+        EXPECT_NE(w.err.find(said), std::string::npos) << said << "\n" << w.err;
+    }
+    EXPECT_EQ(Received(sim, "PM").size(), 9u);
+    NothingGuessed(sim);
+    ASSERT_TRUE(sim.stop());
+    const std::map<int, sim::Channel> held = HeldChannels(sim.memoryFile());
+    ASSERT_EQ(held.size(), 9u);
+    EXPECT_EQ(held.at(1).frequency, 1187000);
+    EXPECT_EQ(held.at(1).tag, "AIR TWR");
+    EXPECT_EQ(held.at(9).tag, "ISS");
+    EXPECT_FALSE(held.at(6).lockout) << "the lockout is said not to be programmed, and is not";
+}
+
+// Scanner -> read --format csv -> write -> read --format csv: frequency, name, lockout
+// and tone as they were. The write programs frequency, step and tag; the lockout and
+// tone stay because PM keeps a channel's flags (as the simulator assumes).
+TEST(FormatsE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
+    SimProcess sim(14, 19200, kQuick, MemoryWithAttributes());
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string file = home.home() + "/scanner.csv";
+    const CliResult first =
+        home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string saved = TempDir::read(file);
+    for (const char* row : {
+             "\r\n2,FIRE DISPATCH,154.430000,,0.000000,TSQL,100.0,100.0,023,NN,023,Tone->Tone,"
+             "Auto,5.00,S,",
+             "\r\n3,,462.550000,,0.000000,DTCS,88.5,88.5,165,NN,165,Tone->Tone,Auto,5.00,S,",
+             "\r\n5,SIMPLEX,146.520000,,0.000000,TSQL,88.5,88.5,",
+         }) {
+        EXPECT_NE(saved.find(row), std::string::npos) << row << "\n" << saved;
+    }
+
+    // Someone reprograms the scanner meanwhile: other frequencies and tags.
+    TempDir::write_to(home.home() + "/other.csv",
+                      "Location,Name,Frequency\r\n1,OTHER,150\r\n2,X,151\r\n4,Y,152\r\n");
+    ASSERT_EQ(
+        home.run(Args({"write", home.home() + "/other.csv", "--yes", "--no-backup"}, 14)).status,
+        0);
+    const CliResult w = home.run(Args({"write", file, "--yes", "--no-backup", "--verify"}, 14));
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_NE(w.err.find("scanner.csv: Tone (3 rows) and Skip (2 rows) are not programmed"),
+              std::string::npos)
+        << w.err;
+    EXPECT_NE(w.err.find("verified the frequency of 5 channels and the tag of 4"),
+              std::string::npos)
+        << w.err;
+    const CliResult again =
+        home.run(Args({"read", "--format", "csv", "--channels", "1-10", "-o", file}, 14));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(TempDir::read(file), saved);
+    NothingGuessed(sim);
+}
+
+// A CHIRP file -> the scanner -> a CHIRP file: every row kept comes back with its
+// Location, frequency and name; its lockout and tone do not, as the write said.
+TEST(FormatsE2e, ACHIRPFileThroughTheScannerKeepsFrequencyAndNameAndSaysWhatItDidNotProgram) {
+    SimProcess sim(15, 19200, kQuick);
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    const std::string list = home.home() + "/radio.csv";
+    TempDir::write_to(list, DataFile("chirp_21_columns.csv"));
+    const CliResult w = home.run(Args({"write", list, "--yes", "--no-backup", "--skip-unfit"}, 15));
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_NE(w.err.find("radio.csv: Tone (3 rows) and Skip (2 rows) are not programmed"),
+              std::string::npos)
+        << w.err;
+
+    const CliResult read = home.run(Args({"read", "--format", "csv", "--channels", "1-10"}, 15));
+    ASSERT_EQ(read.status, 0) << read.err;
+    for (const char* row : {
+             "\r\n1,FIRE DISP,154.430000,",
+             "\r\n2,EMS,155.340000,",
+             "\r\n3,XBAND,145.230000,",
+             "\r\n4,DCS OUT,441.250000,",
+             "\r\n5,MARINE 16,156.800000,",
+             "\r\n6,TRUNK CC,851.012500,",
+             "\r\n7,AIRBAND,121.500000,",
+         }) {
+        EXPECT_NE(read.out.find(row), std::string::npos) << row << "\n" << read.out;
+    }
+    EXPECT_EQ(read.out.find("\r\n8,"), std::string::npos) << "nothing of the rows left out";
+
+    // The diff names what stayed otherwise, and is no failure of the write.
+    const CliResult diff = home.run(Args({"diff", list, "--skip-unfit"}, 15));
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+    EXPECT_NE(diff.out.find("CH002 lockout list on scanner off, not programmed by veldrix-cli\n"),
+              std::string::npos)
+        << diff.out;
+    EXPECT_NE(diff.out.find("all 7 channels are equal in what write programs; the lockout or "
+                            "tone of channels 1-3, 7 differs from the list"),
+              std::string::npos)
+        << diff.out;
+    NothingGuessed(sim);
 }
 
 } // namespace

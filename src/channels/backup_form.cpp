@@ -150,6 +150,14 @@ std::vector<std::string_view> AnyLines(std::string_view bytes) {
     return lines;
 }
 
+// "TA C 007" or "TA C 007 TOWER": channel 7's answer to the read of its tag. Any other
+// answer kept in its place (a status word, garbage) says nothing of the tag.
+bool IsTagAnswerOf(std::string_view answer, int channel) {
+    const std::string own = "TA C " + ChannelField(channel);
+    return answer.substr(0, own.size()) == own &&
+           (answer.size() == own.size() || answer[own.size()] == ' ');
+}
+
 std::string ChannelText(int channel) {
     return "channel " + ChannelField(channel);
 }
@@ -455,7 +463,8 @@ private:
         read.attributes = readAttributes(cell, reasons);
         read.channelLine = cell(kChannelLine);
         read.tagLine = cell(kTagLine);
-        if (columns_[kTag] != kNoColumn && (!cell(kTag).empty() || !read.tagLine.empty())) {
+        if (columns_[kTag] != kNoColumn &&
+            (!cell(kTag).empty() || IsTagAnswerOf(read.tagLine, read.channel))) {
             read.tag = std::string(cell(kTag));
         }
         const std::optional<int> named = ChannelLineNames(read.channelLine);

@@ -48,7 +48,9 @@ struct BackupChannel {
     // Frequency in 100 Hz, 0 for an empty channel; nullopt when not known (no
     // answer, or one that was not the channel's line).
     std::optional<long> units;
-    std::optional<std::string> tag;              // nullopt when not known
+    // nullopt when not known: read, when its cell is empty and the tag answer is not
+    // the channel's own ("TA C 007 ..."), whatever else stands there.
+    std::optional<std::string> tag;
     std::optional<ChannelAttributes> attributes; // nullopt when not known
     std::string channelLine; // the scanner's answer to the channel's read, as it came
     std::string tagLine;     // its answer to the tag's read, as it came ("" for none)

@@ -12,7 +12,7 @@
 
 namespace veldrix::cli {
 
-enum class Command { Ports, Probe, Read, Check, Write, Restore, Diff, Clear, Send };
+enum class Command { Ports, Probe, Read, Check, Write, Restore, Diff, Clear, Send, Backups };
 
 // Standard input or output where a file name is expected.
 inline constexpr const char* kStdio = "-";
@@ -47,7 +47,7 @@ struct Invocation {
 
     bool yes = false; // changing the scanner needs no question
 
-    std::string input;                 // write, diff: the list; restore: the backup
+    std::string input;                 // write, diff: the list; restore: the backup (or "latest")
     std::string output = "-";          // read
     ChannelRange channels;             // read
     std::optional<ListOrder> order;    // as asked; none: the file's order
@@ -66,6 +66,8 @@ struct Invocation {
     bool skipUnfit = false;
     std::string line; // send
     PortsAction ports;
+    bool take = false;       // backups: take one now
+    std::optional<int> keep; // backups: remove all but the newest N whole ones
 };
 
 struct HelpRequest {

@@ -1,22 +1,18 @@
 #include "cli/backup_file.h"
 
-#include "channels/line_rule.h"
-#include "channels/number_parse.h"
-#include "channels/scanner.h"
-
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace veldrix::cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+constexpr const char* kNamesSuffix = "-names.csv";
 
 } // namespace
 
@@ -29,73 +25,64 @@ std::string BackupName(const std::tm& when, int attempt) {
         name += '-';
         name += std::to_string(attempt);
     }
-    name += ".txt";
+    name += ".csv";
     return name;
 }
 
-NewBackup NewBackupPath(const std::string& folder, const std::tm& when) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        return {{}, Failure{ec.value(), ec.message() + ": " + folder}};
-    }
-    for (int attempt = 1;; ++attempt) {
-        const fs::path path = fs::path(folder) / BackupName(when, attempt);
-        if (!fs::exists(fs::symlink_status(path, ec))) {
-            return {path.string(), std::nullopt};
-        }
-    }
+std::string PartialName(const std::string& path) {
+    return path + kPartialSuffix;
 }
 
-bool BackupChannels::whole() const {
-    return static_cast<int>(channels.size()) == scanner::kChannels;
+bool IsPartialName(const std::string& path) {
+    return EndsWith(path, kPartialSuffix);
 }
 
-BackupChannels ReadBackupChannels(std::string_view bytes) {
-    BackupChannels file;
-    int number = 0;
-    for (std::string_view raw : SplitLines(bytes)) {
-        ++number;
-        const std::string line = Trim(raw);
-        if (line.empty()) {
-            continue;
-        }
-        const LineReading reading = ReadListLine(line);
-        if (reading.kind == LineReading::Kind::Comma) {
-            file.problems.push_back({number, "Invalid decimal separator"});
-            continue;
-        }
-        // "CH" and three digits, as every channel-file line begins.
-        const bool named = line.size() > 5 && line.compare(0, 2, "CH") == 0 && IsDigit(line[2]) &&
-                           IsDigit(line[3]) && IsDigit(line[4]) &&
-                           line.find('>') != std::string::npos;
-        if (!named) {
-            file.problems.push_back({number, "not a line of a read-back file (CHnnn f >...)"});
-            continue;
-        }
-        const int channel = std::stoi(line.substr(2, 3));
-        if (channel < 1 || channel > scanner::kChannels) {
-            file.problems.push_back({number, "channel " + line.substr(2, 3) + " is outside 1-500"});
-            continue;
-        }
-        double mhz = 0;
-        if (reading.kind == LineReading::Kind::Accepted) {
-            mhz = reading.value;
-        } else if (reading.value != 0) {
-            file.problems.push_back({number, "frequency outside 25-1300 MHz"});
-            continue;
-        }
-        if (!file.channels.emplace(channel, mhz).second) {
-            file.problems.push_back({number, "channel " + line.substr(2, 3) + " is named twice"});
+std::string NamesBackupPath(const std::string& backupPath) {
+    std::string stem = backupPath;
+    if (EndsWith(stem, ".txt")) {
+        stem.erase(stem.size() - 4);
+    }
+    return stem + kNamesSuffix;
+}
+
+bool IsNamesBackupPath(const std::string& path) {
+    return EndsWith(path, kNamesSuffix);
+}
+
+LoadedBackup LoadBackup(Files& files, const std::string& path) {
+    LoadedBackup loaded;
+    const FileContents bytes = ReadWholeFile(files, path);
+    if (bytes.failure) {
+        loaded.failure = bytes.failure;
+        return loaded;
+    }
+    std::optional<std::string> names;
+    if (RecogniseBackup(bytes.bytes) == BackupForm::ChannelFile) {
+        const std::string namesPath = NamesBackupPath(path);
+        if (namesPath != path && files.exists(namesPath).exists) {
+            const FileContents kept = ReadWholeFile(files, namesPath);
+            if (kept.failure) {
+                loaded.namesPath = namesPath;
+                loaded.failure = kept.failure;
+                return loaded;
+            }
+            names = kept.bytes;
+            loaded.namesPath = namesPath;
         }
     }
-    if (file.channels.empty() && file.problems.empty()) {
-        file.problems.push_back({0, "No frequencies or invalid values"});
-    }
-    if (file.refused()) {
-        file.channels.clear();
-    }
-    return file;
+    loaded.contents = ReadBackup(bytes.bytes, names);
+    return loaded;
+}
+
+bool Restorable(const BackupContents& backup) {
+    return backup.form != BackupForm::Other && backup.problems.empty();
+}
+
+bool WholeBackup(const BackupContents& backup) {
+    return backup.whole() &&
+           (backup.form != BackupForm::Table ||
+            std::all_of(backup.channels.begin(), backup.channels.end(),
+                        [](const BackupChannel& c) { return c.tag.has_value(); }));
 }
 
 } // namespace veldrix::cli

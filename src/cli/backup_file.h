@@ -1,42 +1,44 @@
 #pragma once
-// The backups write makes, and reading a backup (or any read-back file) back with
-// each line's own channel number, which the window's loader does not keep.
+// The names of veldrix-cli's backups, and a backup (the table, an earlier TXT backup
+// with the tags kept beside it, any read-back file) read back from its file.
 
-#include "channels/channel_lists.h"
-#include "platform/failure.h"
+#include "channels/backup_form.h"
+#include "platform/files.h"
 
 #include <ctime>
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace veldrix::cli {
 
-// "2026-12-21_031500.txt", then "2026-12-21_031500-2.txt" and so on for `attempt`
+// "2026-12-21_031500.csv", then "2026-12-21_031500-2.csv" and so on for `attempt`
 // 2, 3, ...: backups sort by when they were made.
 std::string BackupName(const std::tm& when, int attempt);
 
-struct NewBackup {
-    std::string path;
-    MaybeFailure failure;
-};
-// A name in `folder` (made if need be) that no file has yet.
-NewBackup NewBackupPath(const std::string& folder, const std::tm& when);
+// What a file that is not whole is kept as, never under its own name.
+inline constexpr const char* kPartialSuffix = ".partial";
+std::string PartialName(const std::string& path); // "FILE.partial"
+bool IsPartialName(const std::string& path);
 
-struct BackupChannels {
-    // Frequency in MHz by channel number; 0 for a channel the file shows empty.
-    std::map<int, double> channels;
-    std::vector<RowProblem> problems; // any problem refuses the whole file
-    bool refused() const { return !problems.empty(); }
-    // Every one of the scanner's channels is named: the file shows the whole scanner.
-    bool whole() const;
+// Beside an earlier TXT backup, the CSV (CHIRP's) of its tags:
+// "2026-12-21_031500.txt" -> "2026-12-21_031500-names.csv".
+std::string NamesBackupPath(const std::string& backupPath);
+bool IsNamesBackupPath(const std::string& path);
+
+struct LoadedBackup {
+    BackupContents contents;
+    std::string namesPath; // the tags read beside a TXT backup; empty when none were
+    MaybeFailure failure;  // the file, or the tags beside it, could not be read
 };
 
-// Each non-empty line must be a channel-file line ("CH007 146.5250 >..."): its
-// channel is the number after "CH", its frequency the one the loader reads from
-// it. A comma, a channel outside 1..500 or named twice, a line of another kind or
-// a frequency outside 25..1300 MHz (other than 0) is a problem, by line.
-BackupChannels ReadBackupChannels(std::string_view bytes);
+// Reads the backup at `path` in whichever form it is; beside a channel file, the tags'
+// CSV of the same name when there is one.
+LoadedBackup LoadBackup(Files& files, const std::string& path);
+
+// Whether a backup may be restored as it is: a form it reads, and no problem in it.
+bool Restorable(const BackupContents& backup);
+
+// Whether it knows the whole scanner: every channel's frequency, and in a backup table
+// every channel's tag too (an earlier TXT backup holds no tags at all).
+bool WholeBackup(const BackupContents& backup);
 
 } // namespace veldrix::cli

@@ -85,6 +85,13 @@ Problem ReadChecks(const Invocation& in) {
     return std::nullopt;
 }
 
+Problem BackupsChecks(const Invocation& in) {
+    if (!in.take && (in.port || in.device || in.baud || in.autoBaud)) {
+        return std::string("--port, --device and --baud are for backups --take");
+    }
+    return std::nullopt;
+}
+
 constexpr const char* kListFormatHelp =
     "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
     "hold a frequency, with their tags; rigmem: what Hamlib's 'rigmem save' writes, every "
@@ -129,7 +136,10 @@ const std::vector<CommandRow>& CommandRows() {
             .connects = true,
             .about =
                 "Reads the scanner's channels, one line each, as the window's SAVE writes them.",
-            .after = "Ctrl-C stops after the channel being read; the file keeps the lines read.",
+            .after = "FILE is replaced only once every channel has answered with its own line "
+                     "(and tag): otherwise, and after Ctrl-C (which stops after the channel being "
+                     "read), FILE is left as it was, what was read is kept in FILE.partial, and "
+                     "the exit status is not 0. Nothing is written before the scanner answers.",
             .run = RunRead,
             .check = ReadChecks,
         },
@@ -183,26 +193,56 @@ const std::vector<CommandRow>& CommandRows() {
                      "not programmed, and said before anything is sent. A frequency, step or tag "
                      "the scanner does not take is said after the whole transfer, and the exit "
                      "status is 1.",
-            .after = "Before anything is programmed, all 500 channels are read and saved (the "
-                     "backup); if that fails, nothing is programmed. When the list programs tags, "
-                     "the backup reads the tags too and keeps them beside it in a CSV that write "
-                     "takes back. LIST '-' is standard input.",
+            .after = "Before anything is programmed, all 500 channels are read with their tags, "
+                     "flags and tone codes and saved (the backup, a CSV table that restore takes); "
+                     "unless every channel answered with its own line and tag, nothing is "
+                     "programmed and what was read is kept as BACKUP.partial. A new backup never "
+                     "goes over a file, and the backup or the report is never the list. The "
+                     "report replaces the old one only once every channel went out. LIST '-' is "
+                     "standard input.",
             .run = RunWrite,
         },
         {
             .command = Command::Restore,
             .name = "restore",
             .summary = "put the scanner back as a backup shows it",
-            .forms = {"BACKUP"},
+            .forms = {"BACKUP", "latest"},
             .operands = [](Invocation& in,
                            const Words& words) { return OneFile(in, words, "one BACKUP file"); },
-            .options = {{"--yes"}},
+            .options = {{"--no-backup", "do not save the scanner's channels before restoring"},
+                        {"--yes"}},
             .connects = true,
             .about =
-                "Puts the scanner back as BACKUP (a backup or any read-back file) shows it: a file "
-                "of all 500 channels clears the scanner first and programs every channel that held "
-                "a frequency at its own number; a file of fewer channels programs just those.",
+                "Puts the scanner back as BACKUP (a backup table, an earlier TXT backup with the "
+                "tags kept beside it, or any read-back file) shows it; 'latest' is the newest "
+                "whole backup of the backup folder. First the scanner's channels are saved in a "
+                "new backup. A backup that knows all 500 channels clears the scanner, then "
+                "programs every channel that held a frequency at its own number, with its tag; "
+                "a backup that knows fewer programs just those and leaves the others. Then every "
+                "channel restored is read back and compared: exit 4 when any differs.",
+            .after = "Lockout, delay, trunk, attenuator, record and tone are not restored (no "
+                     "documented command sets them): what of them the backup holds is said. "
+                     "Stopped after the clear, restore says which channels are now empty; the "
+                     "same restore run again finishes the job.",
             .run = RunRestore,
+        },
+        {
+            .command = Command::Backups,
+            .name = "backups",
+            .summary = "list, take or thin out the backups of the backup folder",
+            .forms = {""},
+            .operands = NoOperands,
+            .options = {{"--take"}, {"--keep"}},
+            .connects = true,
+            .about = "Lists the backups in ~/.local/share/VELDRIX/backups, newest first: when "
+                     "each was taken, whether it is whole (what restore latest takes) or partial, "
+                     "how many channels hold a frequency and how many a tag, and its file. With "
+                     "--take, reads the scanner into a new backup there first; with --keep N, "
+                     "removes every whole backup but the newest N and says which.",
+            .after = "Partial backups and files that are no backup are never removed. The "
+                     "connection options are for --take.",
+            .run = RunBackups,
+            .check = BackupsChecks,
         },
         {
             .command = Command::Diff,

@@ -6,6 +6,7 @@
 #include "cli/list_output.h"
 #include "cli/not_programmed.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veldrix::cli {
@@ -148,13 +149,26 @@ std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
     return channels;
 }
 
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
+    const auto named = static_cast<std::size_t>(std::count_if(
+        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
+    const std::string channels =
+        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
+    if (named == 0) {
+        return "the frequency of " + channels;
+    }
+    if (named == sent.size()) {
+        return "the frequency and tag of " + channels;
+    }
+    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
+}
+
 int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
-                    const std::string& doing, Held& read, TagReading tags, const Keeping& keep) {
-    MaybeFailure written;
+                    const std::string& doing, Held& read, TagReading tags) {
     const std::string saying = tags == TagReading::Read ? doing + ", with tags," : doing;
     const TransferOutcome outcome = transfers.read(
         channels, saying,
-        [&](const ReadChannel& c) {
+        [&](const ReadChannel& c) -> MaybeFailure {
             read.units[c.channel] = ReadUnits(c.mhz);
             if (c.tag) {
                 read.tags[c.channel] = *c.tag;
@@ -164,18 +178,11 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
                 line && line->channel == c.channel) {
                 read.lines[c.channel] = *line;
             }
-            if (keep.file != nullptr) {
-                written = keep.file->writeLine(ChannelFileLine(c.channel, c.mhz, c.reply));
-            }
-            return written;
+            return std::nullopt;
         },
         tags, ReadPace::InPairs);
     if (outcome.end == TransferOutcome::End::Done) {
         return CheckAnswered(session, transfers);
-    }
-    if (written) {
-        SayFileFailure(session.env(), *written, keep.path);
-        return exit_code::kFileError;
     }
     return ReportEnd(session, outcome);
 }

@@ -24,12 +24,6 @@ struct Held {
     std::map<int, replies::ChannelLine> lines;
 };
 
-// Where a read's channel-file lines are kept as they come (a backup).
-struct Keeping {
-    LineWriter* file = nullptr; // none: the lines are not kept
-    std::string path;
-};
-
 // Some row of the list names its channel: its tag is programmed and compared, so the
 // tags are read too.
 TagReading TagsFor(const std::vector<ListedChannel>& list);
@@ -71,12 +65,15 @@ std::string HeldTag(const Held& scanner, int channel);
 
 std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list);
 
-// Reads `channels` (with their tags when asked) into `read`, and their lines into
-// `keep` when it names a file; 0 when all came, else the exit status, said.
+// What a verify compares of `sent`: "the frequency and tag of 40 channels".
+std::string WhatIsCompared(const std::vector<ListedChannel>& sent);
+
+// Reads `channels` (with their tags when asked) into `read`; 0 when every channel
+// answered with its own line (and tag), else the exit status, said: a comparison with
+// answers that were not the channels' own compares nothing.
 // Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
 // scanner takes the next question while it answers the last.
 int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
-                    const std::string& doing, Held& read, TagReading tags,
-                    const Keeping& keep = {});
+                    const std::string& doing, Held& read, TagReading tags);
 
 } // namespace veldrix::cli

@@ -62,6 +62,9 @@ struct Environment {
     // veldrix-cli's own settings: the port and speed it last found the scanner at.
     // None: nothing is kept from one run to the next.
     SettingsStore* ownSettings = nullptr;
+    // The offset of local time east of UTC, in seconds, now: a backup's time says it.
+    std::function<long()> utcOffset = [] { return 0L; };
+    std::string program = "0"; // the program's version, which a backup records
 };
 
 } // namespace veldrix::cli

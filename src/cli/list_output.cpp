@@ -54,13 +54,4 @@ MaybeFailure ListOutput::add(const ReadChannel& channel) {
     return put(row);
 }
 
-std::string NamesBackupPath(const std::string& backupPath) {
-    std::string stem = backupPath;
-    const std::string txt = ".txt";
-    if (stem.size() >= txt.size() && stem.compare(stem.size() - txt.size(), txt.size(), txt) == 0) {
-        stem.erase(stem.size() - txt.size());
-    }
-    return stem + "-names.csv";
-}
-
 } // namespace veldrix::cli

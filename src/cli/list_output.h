@@ -32,8 +32,4 @@ private:
     ListFormat format_;
 };
 
-// Beside a backup, the CSV (CHIRP's) of the channels with their tags, which write
-// takes back: "2026-12-21_031500.txt" -> "2026-12-21_031500-names.csv".
-std::string NamesBackupPath(const std::string& backupPath);
-
 } // namespace veldrix::cli

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
                     std::cerr};
     QtProgramSettingsStore own("veldrix-cli", "Connection");
     env.ownSettings = &own;
+    env.utcOffset = UtcOffsetNow;
     std::optional<EscapedOutput> shown;
     if (terminal.outputIsTerminal()) {
         shown.emplace(results);

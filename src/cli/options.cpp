@@ -205,6 +205,27 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--take",
+            .help = "read all 500 channels into a new backup in the backup folder",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.take = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--keep",
+            .value = "N",
+            .help = "remove every whole backup but the newest N (partial ones are left)",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                int n = 0;
+                if (!ParseWhole(v, n) || n < 1) {
+                    return "--keep takes a number of backups from 1 up, not '" + v + "'";
+                }
+                in.keep = n;
+                return kFine;
+            },
+        },
+        {
             .name = "--format",
             .value = "txt|csv|rigmem",
             .help = "read LIST as txt, csv (CHIRP) or rigmem, whatever its header",

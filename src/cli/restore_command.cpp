@@ -1,18 +1,136 @@
-// restore: the scanner put back as a backup shows it.
-#include "channels/grid.h"
+// restore: the scanner put back as a backup shows it. Its own backup first, then (for
+// a backup that knows every channel) a clear, each channel's frequency and tag, and a
+// read of what was restored to compare.
+#include "channels/backup_form.h"
 #include "channels/scanner.h"
+#include "channels/text_forms.h"
 #include "cli/backup_file.h"
+#include "cli/backup_folder.h"
+#include "cli/backup_taking.h"
 #include "cli/commands.h"
+#include "cli/comparison.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/refusals.h"
+#include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
 #include "link/answer_wait.h"
-#include "transfer/transfer_steps.h"
+
+#include <algorithm>
 
 namespace veldrix::cli {
 
 namespace {
+
+constexpr const char* kLatest = "latest";
+
+// What the backup asks of the scanner, and what of it cannot be done.
+struct Plan {
+    bool clears = false;                // it knows every channel: what it shows empty must be
+    std::vector<ListedChannel> program; // frequency (on its grid) and, where known, tag
+    std::vector<ListedChannel> compare; // what the scanner must hold afterwards
+    std::vector<int> leftAlone;         // empty in a backup that does not clear: left as they are
+    std::vector<int> notKnown;          // the backup does not know their frequency
+    std::vector<int> tagsOfEmpty;       // a tag on a channel without a frequency: no PM to go with
+    std::string notSettable;            // "lockout of 12 channels and tone of 3"
+    bool severalNotSettable = false;    // more than one of them
+    bool noTags = false;                // the backup holds no tags (an earlier TXT backup)
+};
+
+// "lockout of 12 channels and tone of 3": what the backup holds that no documented
+// command sets, and how many of them. Empty when it holds none of it.
+std::string NotSettable(const std::vector<BackupChannel>& channels, std::size_t& kinds) {
+    struct Count {
+        const char* what;
+        int n = 0;
+    };
+    Count counts[] = {{"trunk"}, {"delay"}, {"lockout"}, {"attenuator"}, {"record"}, {"tone"}};
+    for (const BackupChannel& c : channels) {
+        if (const std::optional<ChannelAttributes>& a = c.attributes) {
+            counts[0].n += a->trunk ? 1 : 0;
+            counts[1].n += a->delay ? 1 : 0;
+            counts[2].n += a->lockout ? 1 : 0;
+            counts[3].n += a->attenuator ? 1 : 0;
+            counts[4].n += a->record ? 1 : 0;
+            counts[5].n += a->tone != 0 ? 1 : 0;
+        }
+    }
+    std::vector<std::string> parts;
+    for (const Count& count : counts) {
+        if (count.n > 0) {
+            parts.push_back(std::string(count.what) + " of " + std::to_string(count.n) +
+                            (parts.empty() ? count.n == 1 ? " channel" : " channels" : ""));
+        }
+    }
+    kinds = parts.size();
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return text;
+}
+
+Plan PlanOf(const BackupContents& backup) {
+    Plan plan;
+    plan.clears = WholeBackup(backup);
+    plan.noTags = std::none_of(backup.channels.begin(), backup.channels.end(),
+                               [](const BackupChannel& c) { return c.tag.has_value(); });
+    std::size_t kinds = 0;
+    plan.notSettable = NotSettable(backup.channels, kinds);
+    plan.severalNotSettable = kinds > 1;
+    for (const BackupChannel& c : backup.channels) {
+        if (!c.units) {
+            plan.notKnown.push_back(c.channel);
+            continue;
+        }
+        if (*c.units == 0) {
+            if (!c.tag.value_or("").empty()) {
+                plan.tagsOfEmpty.push_back(c.channel);
+            }
+            if (plan.clears) {
+                // After the clear it holds nothing, its tag none either.
+                plan.compare.push_back({c.line, c.channel, 0.0, scanner::kTag5k,
+                                        c.tag ? std::optional<std::string>("") : std::nullopt});
+            } else {
+                plan.leftAlone.push_back(c.channel);
+            }
+        }
+    }
+    for (const ListedChannel& listed : BackupAsList(backup)) {
+        plan.program.push_back(listed);
+        plan.compare.push_back(listed);
+    }
+    std::sort(plan.compare.begin(), plan.compare.end(),
+              [](const ListedChannel& a, const ListedChannel& b) { return a.channel < b.channel; });
+    return plan;
+}
+
+// Says, once each, what the plan leaves as it is on the scanner, and what its clear
+// takes away that the backup does not put back.
+void SayWhatIsNotRestored(Environment& env, const Plan& plan, bool backedUp) {
+    if (plan.clears && plan.noTags) {
+        Say(env.err, std::string("the backup holds no tags: the clear takes away every tag the "
+                                 "scanner holds") +
+                         (backedUp ? " (they are in the backup just taken)" : ""));
+    }
+    if (!plan.notKnown.empty()) {
+        Say(env.err, "the backup does not know what channels " + ChannelRanges(plan.notKnown) +
+                         " held: they are left as they are on the scanner");
+    }
+    if (!plan.leftAlone.empty()) {
+        Say(env.err, "empty in the backup, left as they are on the scanner: channels " +
+                         ChannelRanges(plan.leftAlone));
+    }
+    if (!plan.tagsOfEmpty.empty()) {
+        Say(env.err, "the tags of channels " + ChannelRanges(plan.tagsOfEmpty) +
+                         ", which hold no frequency, are not restored");
+    }
+    if (!plan.notSettable.empty()) {
+        Say(env.err, plan.notSettable + (plan.severalNotSettable
+                                             ? " are not restored: no documented command sets them"
+                                             : " is not restored: no documented command sets it"));
+    }
+}
 
 // The window's CLEAR, waiting for its answer. 0 when the scanner took it.
 int ClearScanner(Session& session) {
@@ -26,6 +144,7 @@ int ClearScanner(Session& session) {
         return exit_code::kNoScanner;
     }
     if (env.stop.count() > 0 && !complete) {
+        Say(env.err, "stopped");
         return StopStatus(env);
     }
     if (!complete) {
@@ -40,82 +159,187 @@ int ClearScanner(Session& session) {
     return exit_code::kDone;
 }
 
+// After a clear, the channels that now hold nothing though the backup gives them a
+// frequency, said in plain words with how to finish.
+void SayEmptied(Environment& env, const Plan& plan, const std::vector<int>& programmed,
+                const std::string& backup, bool surely) {
+    std::vector<int> empty;
+    for (const ListedChannel& listed : plan.program) {
+        if (std::find(programmed.begin(), programmed.end(), listed.channel) == programmed.end()) {
+            empty.push_back(listed.channel);
+        }
+    }
+    if (empty.empty()) {
+        return;
+    }
+    Say(env.err, std::string(surely ? "the scanner was cleared" : "the scanner may be cleared") +
+                     ": channels " + ChannelRanges(empty) + ", which the backup holds, are " +
+                     (surely ? "now" : "perhaps") +
+                     " empty; running the same restore again "
+                     "finishes the job: veldrix-cli restore " +
+                     backup);
+}
+
+// The tags to program with the channels: those the backup knows and that say
+// something (no command is known to clear a tag).
+TagTexts TagsOf(const std::vector<ListedChannel>& channels) {
+    TagTexts tags;
+    for (const ListedChannel& listed : channels) {
+        if (listed.name && !listed.name->empty()) {
+            tags[listed.channel] = *listed.name;
+        }
+    }
+    return tags;
+}
+
+// Reads back what was restored; the channels that differ go to standard output.
+int Verify(Session& session, Transfers& transfers, const Plan& plan) {
+    Environment& env = session.env();
+    Held read;
+    if (int status = ReadFrequencies(session, transfers, ChannelsOf(plan.compare), "verifying",
+                                     read, TagsFor(plan.compare))) {
+        Say(env.err, "the channels could not all be read back: the restore is not verified");
+        return status;
+    }
+    const std::vector<Difference> differing = Differing(plan.compare, read);
+    std::vector<int> channels;
+    for (const Difference& d : differing) {
+        const ListedChannel& listed = *d.listed;
+        channels.push_back(listed.channel);
+        if (d.frequency) {
+            env.out << ListLine(listed.channel, listed.mhz) << " restored, scanner holds "
+                    << FourDecimal(static_cast<double>(read.units[listed.channel]) /
+                                   scanner::kUnitsPerMHz)
+                    << "\n";
+        }
+        if (d.tag) {
+            env.out << "CH" << ChannelField(listed.channel) << " tag \"" << *listed.name
+                    << "\" restored, scanner holds " << HeldTag(read, listed.channel) << "\n";
+        }
+    }
+    if (const MaybeFailure failure = FlushResults(env.out)) {
+        SayFileFailure(env, *failure, kStdio);
+        return exit_code::kFileError;
+    }
+    if (!differing.empty()) {
+        Say(env.err, "verify failed: channels " + ChannelRanges(channels) +
+                         " do not hold what the backup shows (compared " +
+                         WhatIsCompared(plan.compare) + ")");
+        return exit_code::kVerifyFailed;
+    }
+    Say(env.err, "verified " + WhatIsCompared(plan.compare) +
+                     ": the scanner holds them as the backup shows them");
+    return exit_code::kDone;
+}
+
+// The backup to restore: the file named, or the newest whole one of the folder.
+std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
+    if (in.input != kLatest) {
+        return in.input;
+    }
+    const BackupFolder folder = ListBackups(env.files, env.backupFolder);
+    if (const BackupEntry* newest = NewestWhole(folder)) {
+        Say(env.err, "the newest whole backup is " + newest->path + ", taken " + newest->time);
+        return newest->path;
+    }
+    Say(env.err, "no whole backup in " + env.backupFolder + ": nothing was restored");
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunRestore(Environment& env, const Invocation& in) {
-    const FileContents contents = ReadWholeFile(env.files, in.input);
-    if (contents.failure) {
-        Say(env.err, std::to_string(contents.failure->number) + " " +
-                         contents.failure->description + ": " + in.input);
+    const std::optional<std::string> path = BackupPath(env, in);
+    if (!path) {
         return exit_code::kFileError;
     }
-    const BackupChannels backup = ReadBackupChannels(contents.bytes);
-    if (backup.refused()) {
-        for (const RowProblem& problem : backup.problems) {
-            Say(env.err, in.input + (problem.line > 0 ? " " + RowProblemText(problem)
-                                                      : ": " + problem.reason));
+    const LoadedBackup loaded = LoadBackup(env.files, *path);
+    if (loaded.failure) {
+        const std::string& failed = loaded.namesPath.empty() ? *path : loaded.namesPath;
+        Say(env.err, std::to_string(loaded.failure->number) + " " + loaded.failure->description +
+                         ": " + failed);
+        return exit_code::kFileError;
+    }
+    const BackupContents& backup = loaded.contents;
+    if (!Restorable(backup)) {
+        for (const BackupProblem& problem : backup.problems) {
+            const bool names = problem.file == BackupProblem::File::Names;
+            Say(env.err, (names ? loaded.namesPath : *path) +
+                             (problem.line > 0 ? " line " + std::to_string(problem.line) + ": "
+                                               : std::string(": ")) +
+                             problem.reason);
         }
-        Say(env.err, in.input + " is not a backup that can be restored: nothing was sent");
+        Say(env.err, *path + " is not a backup that can be restored: nothing was sent");
+        return exit_code::kFileError;
+    }
+    // Lines of channels that never answered tell nothing to put back.
+    if (std::none_of(backup.channels.begin(), backup.channels.end(),
+                     [](const BackupChannel& c) { return c.units.has_value(); })) {
+        Say(env.err, *path + " knows the frequency of no channel: nothing was sent");
         return exit_code::kFileError;
     }
 
-    Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
+    Confirmation confirmation(env.terminal, env.err, in.yes, *path == kStdio);
     if (int status =
             AskToChange(env, confirmation, "restore", kConfirmUpload, "nothing was restored")) {
         return status;
     }
-
+    if (!in.noBackup && !BackupCanBeMade(env, {})) {
+        Say(env.err, "nothing was restored");
+        return exit_code::kFileError;
+    }
     Session session(env, in);
     session.messages().setConfirmation(&confirmation);
     if (int status = session.connect()) {
         return exit_code::Combine(status, StopStatus(env));
     }
-
-    // The whole scanner: what the backup shows empty must be empty again.
-    if (backup.whole()) {
-        if (int status = ClearScanner(session)) {
-            Say(env.err, "nothing was programmed");
+    Transfers transfers(session);
+    if (!in.noBackup) {
+        if (const int status =
+                TakeBackup(session, transfers, in, {}, "nothing was restored").status) {
             return status;
         }
     }
 
-    RunState& state = session.state();
-    std::vector<int> channels;
-    std::vector<int> leftAlone;
-    for (const auto& [channel, mhz] : backup.channels) {
-        state.Channels(channel).FreqMHz = mhz;
-        if (mhz != 0) {
-            channels.push_back(channel);
-        } else if (!backup.whole()) {
-            leftAlone.push_back(channel);
+    const Plan plan = PlanOf(backup);
+    SayWhatIsNotRestored(env, plan, !in.noBackup);
+    if (plan.clears) {
+        if (int status = ClearScanner(session)) {
+            SayEmptied(env, plan, {}, *path, false);
+            return status;
         }
     }
-    StepRound(state.Channels, scanner::kChannels);
-    if (!leftAlone.empty()) {
-        Say(env.err, "empty in the backup, left as they are on the scanner: channels " +
-                         ChannelRanges(leftAlone));
+    RunState& state = session.state();
+    for (const ListedChannel& listed : plan.program) {
+        state.Channels(listed.channel).FreqMHz = listed.mhz;
+        state.Channels(listed.channel).StepTag = listed.stepTag;
     }
-
-    Transfers transfers(session);
     state.OutputFile.clear(); // a restore writes no report
-    const TransferOutcome outcome = transfers.program(channels);
+    const std::vector<int> channels = ChannelsOf(plan.program);
+    const TransferOutcome outcome = transfers.program(channels, TagsOf(plan.program));
     if (outcome.end != TransferOutcome::End::Done) {
         const int status = ReportEnd(session, outcome);
         SayProgrammed(session, channels, outcome.channels);
+        if (plan.clears) {
+            SayEmptied(env, plan, outcome.channels, *path, true);
+        }
         return status;
     }
-    const std::vector<NotTaken> notTaken = NotTakenOf(state.Channels, channels, outcome, {});
-    const std::string where = backup.whole() ? " on a cleared scanner" : "";
+    const TagTexts tags = TagsOf(plan.program);
+    const std::vector<NotTaken> notTaken = NotTakenOf(state.Channels, channels, outcome, tags);
+    const std::string where = plan.clears ? " on a cleared scanner" : "";
+    int status = exit_code::kDone;
     if (notTaken.empty()) {
         Say(env.err, "restored " + std::to_string(channels.size()) + " channels" + where);
-        return exit_code::kDone;
+    } else {
+        Say(env.err, "sent " + std::to_string(channels.size()) + " channels" + where +
+                         ", but the scanner did not take them all:");
+        for (const std::string& line : NotTakenLines(notTaken)) {
+            Say(env.err, line);
+        }
+        status = NotTakenStatus(notTaken);
     }
-    Say(env.err, "sent " + std::to_string(channels.size()) + " channels" + where +
-                     ", but the scanner did not take them all:");
-    for (const std::string& line : NotTakenLines(notTaken)) {
-        Say(env.err, line);
-    }
-    return NotTakenStatus(notTaken);
+    return exit_code::Combine(status, Verify(session, transfers, plan));
 }
 
 } // namespace veldrix::cli

@@ -24,6 +24,7 @@ int Run(Environment& env, const Parsed& parsed, const std::string& version) {
         return exit_code::kUsage;
     }
     const Invocation& in = std::get<Invocation>(parsed);
+    env.program = version;
     return RowOf(in.command).run(env, in);
 }
 

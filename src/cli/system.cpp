@@ -197,6 +197,22 @@ std::tm LocalTimeNow() {
     return local;
 }
 
+long UtcOffsetNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    std::tm local{};
+#ifndef _WIN32
+    ::gmtime_r(&now, &utc);
+    ::localtime_r(&now, &local);
+#else
+    ::gmtime_s(&utc, &now);
+    ::localtime_s(&local, &now);
+#endif
+    // Both read as local time: the difference is the offset, daylight saving included.
+    utc.tm_isdst = local.tm_isdst;
+    return static_cast<long>(std::difftime(std::mktime(&local), std::mktime(&utc)));
+}
+
 std::string DevicePath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;

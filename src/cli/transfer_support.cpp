@@ -1,5 +1,6 @@
 #include "cli/transfer_support.h"
 
+#include "channels/channel_attributes.h"
 #include "channels/loader.h"
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
@@ -54,14 +55,21 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     view_.setProgressRange(1, static_cast<int>(channels.size()));
     MaybeFailure astray;
     unanswered_.clear();
+    notOwn_.clear();
     untagged_.clear();
     TransferOutcome outcome = ReadChannelSet(
         c, channels,
         [&](const ReadChannel& channel) {
             if (channel.reply.empty()) {
                 unanswered_.push_back(channel.channel);
-            } else if (tags == TagReading::Read && !channel.tag) {
-                untagged_.push_back(channel.channel);
+            } else {
+                const std::optional<ChannelLineFields> line = ParseChannelLine(channel.reply);
+                if (!line || line->channel != channel.channel) {
+                    notOwn_.push_back(channel.channel);
+                }
+                if (tags == TagReading::Read && !channel.tag) {
+                    untagged_.push_back(channel.channel);
+                }
             }
             const std::optional<int> named = NamedChannel(channel.reply);
             if (pace == ReadPace::InPairs && named && *named != channel.channel) {
@@ -193,6 +201,12 @@ int CheckAnswered(Session& session, const Transfers& transfers) {
     if (!transfers.unanswered().empty()) {
         Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered()) +
                                    ": their lines show 0.0000, which may not be what they hold");
+        status = exit_code::kNoScanner;
+    }
+    if (!transfers.notOwn().empty()) {
+        Say(session.env().err, "channels " + ChannelRanges(transfers.notOwn()) +
+                                   " did not answer with their own channel line: what they hold "
+                                   "is not known");
         status = exit_code::kNoScanner;
     }
     if (!transfers.untagged().empty()) {

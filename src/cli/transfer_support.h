@@ -33,8 +33,13 @@ public:
     // The channels of the last read that got no answer at all: their lines say
     // 0.0000 as the window's do, which is not what the scanner holds.
     const std::vector<int>& unanswered() const { return unanswered_; }
-    // The channels of the last read with tags whose tag did not come.
+    // The channels of the last read whose answer came but was not their own channel
+    // line (a status word, garbage, a line cut short or run on, another channel's).
+    const std::vector<int>& notOwn() const { return notOwn_; }
+    // The channels of the last read with tags whose tag did not come, or not as theirs.
     const std::vector<int>& untagged() const { return untagged_; }
+    // Every channel of the last read answered with its own line (and tag, when read).
+    bool allOwn() const { return unanswered_.empty() && notOwn_.empty() && untagged_.empty(); }
     // Programs `channels` from their rows of the table, with `tags` for those that
     // have one; the report goes to OutputFile.
     TransferOutcome program(const std::vector<int>& channels, const TagTexts& tags = {});
@@ -53,6 +58,7 @@ private:
     Session& session_;
     ProgressView view_;
     std::vector<int> unanswered_;
+    std::vector<int> notOwn_;
     std::vector<int> untagged_;
     NoDialog dialog_;
     NoCursor cursor_;
@@ -87,9 +93,9 @@ int StopStatus(const Environment& env);
 int AskToChange(Environment& env, Confirmation& confirmation, const std::string& command,
                 const std::string& question, const std::string& nothingDone);
 
-// After a read that went through: 0 when every channel answered (its tag too, when
-// asked), else says which did not and gives the status for a scanner that did not
-// answer.
+// After a read that went through: 0 when every channel answered with its own line
+// (and its own tag, when asked), else says which did not and gives the status for a
+// scanner that did not answer: such a read is not whole.
 int CheckAnswered(Session& session, const Transfers& transfers);
 
 // Says which channels went out and which did not, after an upload that ended early.

@@ -3,10 +3,11 @@
 #include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
+#include "cli/backup_taking.h"
 #include "cli/commands.h"
 #include "cli/comparison.h"
 #include "cli/exit_codes.h"
+#include "cli/file_checks.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/refusals.h"
@@ -21,67 +22,14 @@ namespace veldrix::cli {
 
 namespace {
 
-// Where the backup goes, opened before anything is polled; with the tags, the
-// CSV that keeps them beside it.
-struct Backup {
-    std::string path;
-    std::unique_ptr<LineWriter> file;
-    std::string namesPath;
-    std::unique_ptr<LineWriter> names;
-};
-
-std::optional<Backup> OpenBackup(Environment& env, const Invocation& in, bool withTags) {
-    Backup backup;
-    if (in.backup) {
-        backup.path = *in.backup;
-    } else {
-        NewBackup fresh = NewBackupPath(env.backupFolder, env.localTime());
-        if (fresh.failure) {
-            SayFileFailure(env, *fresh.failure, env.backupFolder);
-            return std::nullopt;
-        }
-        backup.path = fresh.path;
+// The files named on the command line that write reads or writes: none written may
+// be another of them.
+std::vector<NamedFile> NamedFiles(const Invocation& in, const std::string& report) {
+    std::vector<NamedFile> files = {{"the list", in.input, false}, {"the report", report, true}};
+    if (!in.noBackup && in.backup) {
+        files.push_back({"the backup", *in.backup, true});
     }
-    CreateResult created = env.files.create(backup.path);
-    if (created.failure || !created.writer) {
-        SayFileFailure(env, created.failure.value_or(failures::fileNotCreated()), backup.path);
-        return std::nullopt;
-    }
-    backup.file = std::move(created.writer);
-    if (withTags) {
-        backup.namesPath = NamesBackupPath(backup.path);
-        CreateResult names = env.files.create(backup.namesPath);
-        if (names.failure || !names.writer) {
-            SayFileFailure(env, names.failure.value_or(failures::fileNotCreated()),
-                           backup.namesPath);
-            return std::nullopt;
-        }
-        backup.names = std::move(names.writer);
-    }
-    return backup;
-}
-
-// The report's file can be made: found out before anything is sent. An old report
-// stays as it is until the upload replaces it, as the window's does.
-bool ReportCanBeWritten(Environment& env, const std::string& path) {
-    const ExistsResult there = env.files.exists(path);
-    if (there.exists && !there.failure) {
-        return true;
-    }
-    CreateResult created = env.files.create(path);
-    MaybeFailure failure = created.failure;
-    if (!failure && created.writer) {
-        failure = created.writer->close();
-    }
-    if (!failure && !created.writer) {
-        failure = failures::fileNotCreated();
-    }
-    if (failure) {
-        SayFileFailure(env, *failure, path);
-        return false;
-    }
-    (void)env.files.remove(path);
-    return true;
+    return files;
 }
 
 // Puts the list's rows into the table at their own channel numbers, for the upload.
@@ -104,20 +52,6 @@ TagTexts TagTextsOf(const std::vector<ListedChannel>& list) {
     return texts;
 }
 
-// Writes the tags the backup read into the CSV beside it.
-int SaveTags(Environment& env, Backup& backup, const Held& scanner) {
-    MaybeFailure failure = backup.names->write(ChirpCsv(scanner.channels));
-    const MaybeFailure closed = backup.names->close();
-    if (!failure) {
-        failure = closed;
-    }
-    if (failure) {
-        SayFileFailure(env, *failure, backup.namesPath);
-        return exit_code::kFileError;
-    }
-    return exit_code::kDone;
-}
-
 // write's steps, in the order RunWrite takes them. Each returns its status (0: go
 // on) and what it did; where several statuses meet, exit_code::Combine says which wins.
 
@@ -126,36 +60,13 @@ struct BackedUp {
     Held read; // what the scanner held, all its channels
 };
 
-// All channels read and saved, with their tags when the list programs tags. Whole, or
-// said not to be: then nothing may be programmed.
-BackedUp BackUp(Session& session, Transfers& transfers, Backup& backup, TagReading tags) {
-    Environment& env = session.env();
-    BackedUp done;
-    done.status =
-        ReadFrequencies(session, transfers, ChannelSpan(1, scanner::kChannels), "backing up",
-                        done.read, tags, Keeping{backup.file.get(), backup.path});
-    const MaybeFailure closed = backup.file->close();
-    if (closed) {
-        if (done.status == exit_code::kDone) {
-            SayFileFailure(env, *closed, backup.path);
-        }
-        done.status = exit_code::Combine(done.status, exit_code::kFileError);
-    }
-    if (done.status == exit_code::kDone && backup.names) {
-        done.status = SaveTags(env, backup, done.read);
-    }
-    if (done.status != exit_code::kDone) {
-        Say(env.err, "the backup in " + backup.path + " is not complete: nothing was programmed");
-        return done;
-    }
-    Say(env.err, "the scanner's channels are saved in " + backup.path);
-    if (backup.names) {
-        Say(env.err, "their tags are saved in " + backup.namesPath);
-    }
-    return done;
+// All channels read and saved, with their tags, flags and tone codes. Whole, or said
+// not to be: then nothing may be programmed.
+BackedUp BackUp(Session& session, Transfers& transfers, const Invocation& in) {
+    const TakenBackup taken =
+        TakeBackup(session, transfers, in, BackupPlace{in.backup}, "nothing was programmed");
+    return BackedUp{taken.status, HeldOf(taken.channels)};
 }
-
-std::string WhatIsCompared(const std::vector<ListedChannel>& sent); // below
 
 // The lockout and tone that the scanner holds otherwise than the list: not mended,
 // and no failure of the write, but not passed over either.
@@ -201,6 +112,34 @@ Compared ChannelsToSend(Session& session, Transfers& transfers, const Invocation
     return compared;
 }
 
+// The report of an upload that went through, as the window writes it: one line per
+// channel with what the scanner answered. It replaces an old report only when whole.
+int WriteReport(Environment& env, RunState& state, const std::vector<int>& channels,
+                const std::string& path) {
+    NewFileResult opened = env.files.replace(path);
+    MaybeFailure failure = opened.failure;
+    if (opened.file) {
+        for (int channel : channels) {
+            ChannelEntry& row = state.Channels(channel);
+            StripControlChars(row.Reply);
+            if (!failure) {
+                failure = opened.file->writeLine(ChannelFileLine(channel, row.FreqMHz, row.Reply));
+            }
+        }
+        if (!failure) {
+            failure = opened.file->commit();
+        }
+    }
+    if (failure || !opened.file) {
+        SayFileFailure(env, failure.value_or(failures::fileNotCreated()), path);
+        Say(env.err, "the channels were programmed, but no report was written" +
+                         std::string(path == kStdio ? "" : ": " + path + " is left as it was"));
+        return exit_code::kFileError;
+    }
+    Say(env.err, path + " generated");
+    return exit_code::kDone;
+}
+
 struct Programmed {
     int status = exit_code::kDone;
     TransferOutcome transfer; // the channels that went out, the tags' answers
@@ -214,7 +153,7 @@ Programmed Program(Session& session, Transfers& transfers,
     Environment& env = session.env();
     RunState& state = session.state();
     PutInTable(state, sending);
-    state.OutputFile = report;
+    state.OutputFile.clear(); // the report is written here, once every channel went
     const std::vector<int> channels = ChannelsOf(sending);
     Programmed done;
     done.tags = TagTextsOf(sending);
@@ -225,7 +164,7 @@ Programmed Program(Session& session, Transfers& transfers,
         SayProgrammed(session, channels, done.transfer.channels);
         return done;
     }
-    Say(env.err, session.messages().lastInform());
+    done.status = WriteReport(env, state, channels, report);
     return done;
 }
 
@@ -238,21 +177,6 @@ int CheckTaken(Session& session, const std::vector<ListedChannel>& sending,
         Say(session.env().err, line);
     }
     return NotTakenStatus(notTaken);
-}
-
-// What a verify compares: "the frequency and tag of 40 channels".
-std::string WhatIsCompared(const std::vector<ListedChannel>& sent) {
-    const auto named = static_cast<std::size_t>(std::count_if(
-        sent.begin(), sent.end(), [](const ListedChannel& c) { return c.name.has_value(); }));
-    const std::string channels =
-        std::to_string(sent.size()) + (sent.size() == 1 ? " channel" : " channels");
-    if (named == 0) {
-        return "the frequency of " + channels;
-    }
-    if (named == sent.size()) {
-        return "the frequency and tag of " + channels;
-    }
-    return "the frequency of " + channels + " and the tag of " + std::to_string(named);
 }
 
 struct Verified {
@@ -319,6 +243,10 @@ int RunWrite(Environment& env, const Invocation& in) {
     }
     const std::vector<ListedChannel>& list = loaded.channels;
     const std::string report = in.report.value_or(session.state().OutputFile);
+    if (std::optional<std::string> clash = Clash(NamedFiles(in, report))) {
+        Say(env.err, *clash + ": nothing was programmed");
+        return exit_code::kUsage;
+    }
     Confirmation confirmation(env.terminal, env.err, in.yes, in.input == kStdio);
     session.messages().setConfirmation(&confirmation);
     if (int status = AskToChange(env, confirmation, "write",
@@ -326,27 +254,20 @@ int RunWrite(Environment& env, const Invocation& in) {
                                  "nothing was programmed")) {
         return status;
     }
-    // The files before the scanner: what cannot be kept is not worth polling for.
-    if (!ReportCanBeWritten(env, report)) {
+    // The files before the scanner: what cannot be kept is not worth polling for. Each
+    // is only tried beside its name; nothing is opened until the scanner has answered.
+    if (!CanReplace(env, report) || (!in.noBackup && !BackupCanBeMade(env, {in.backup}))) {
         return exit_code::kFileError;
     }
-    // A list that programs tags overwrites the scanner's: the backup keeps them too.
     const TagReading tags = TagsFor(list);
-    std::optional<Backup> backup;
-    if (!in.noBackup) {
-        backup = OpenBackup(env, in, tags == TagReading::Read);
-        if (!backup) {
-            return exit_code::kFileError;
-        }
-    }
     if (int status = session.connect()) {
         return exit_code::Combine(status, StopStatus(env));
     }
 
     Transfers transfers(session);
     std::optional<BackedUp> backedUp;
-    if (backup) {
-        backedUp = BackUp(session, transfers, *backup, tags);
+    if (!in.noBackup) {
+        backedUp = BackUp(session, transfers, in);
         if (backedUp->status != exit_code::kDone) {
             return backedUp->status;
         }
@@ -357,10 +278,12 @@ int RunWrite(Environment& env, const Invocation& in) {
         return compared.status;
     }
     const Programmed programmed = Program(session, transfers, compared.sending, report);
-    if (programmed.status != exit_code::kDone) {
+    if (programmed.transfer.end != TransferOutcome::End::Done) {
         return programmed.status;
     }
-    int status = CheckTaken(session, compared.sending, programmed);
+    // The channels went, whether the report did or not: what they took is told all the same.
+    int status =
+        exit_code::Combine(programmed.status, CheckTaken(session, compared.sending, programmed));
     if (in.verify) {
         status = exit_code::Combine(
             status, Verify(session, transfers, compared.sending, !in.onlyChanged).status);

@@ -55,12 +55,16 @@ bool NamesAChannel(std::string_view answer) {
     return replies::ReadChannelLine(text).has_value() || text.rfind("TA C ", 0) == 0;
 }
 
-// The group's answer that is channel `channel`'s tag, as the tag.
-std::optional<std::string> OwnTag(std::string_view text, int channel) {
+// The group's answer that is channel `channel`'s tag, and the tag it gives.
+struct TagAnswer {
+    std::string_view answer;
+    std::string tag;
+};
+std::optional<TagAnswer> OwnTag(std::string_view text, int channel) {
     for (std::string_view answer : replies::Answers(text)) {
         if (std::optional<std::string> tag =
                 replies::ReadTag(channel, replies::WithoutCr(answer))) {
-            return tag;
+            return TagAnswer{answer, *tag};
         }
     }
     return std::nullopt;
@@ -122,6 +126,7 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             const std::size_t first = n * perChannel;
             std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
             std::optional<std::string> tag;
+            std::string tagReply;
             if (withTags) {
                 // Both answers name their channel: each is found by what it says, so that
                 // an answer lost in the middle of a group moves no other one.
@@ -130,13 +135,20 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
                 } else if (NamesAChannel(answer)) {
                     answer = {}; // another channel's: this one's did not come
                 }
-                tag = OwnTag(ours, i);
+                if (std::optional<TagAnswer> own = OwnTag(ours, i)) {
+                    tag = own->tag;
+                    tagReply = ReplyText(own->answer);
+                } else if (std::string_view other = GroupAnswer(ours, first + 1, false);
+                           !NamesAChannel(other)) {
+                    tagReply = ReplyText(other); // what came in its place, for the record
+                }
             }
             const double read = replies::ReadBackFrequency(answer);
             if (std::isfinite(read)) {
                 frequency = read;
             }
-            if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag})) {
+            if (MaybeFailure failure =
+                    take(ReadChannel{i, frequency, ReplyText(answer), tag, tagReply})) {
                 context.console.SetConsole(ErrorText(*failure));
                 outcome.end = TransferOutcome::End::Failed;
                 outcome.failure = failure;

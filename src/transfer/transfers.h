@@ -92,6 +92,9 @@ struct ReadChannel {
     // Read with tags: the channel's tag as the scanner answered it; nullopt when
     // that answer did not come, or was not this channel's tag.
     std::optional<std::string> tag;
+    // Read with tags: the answer that stood for the tag, as a read-back line carries
+    // an answer ("" when none came, or only another channel's).
+    std::string tagReply;
 };
 
 enum class TagReading {

@@ -127,6 +127,37 @@ TEST(BackupTable, WrittenThenReadGivesTheSameChannels) {
     EXPECT_TRUE(ReadBackup(BackupTable(Header(), known)).whole());
 }
 
+// A tag whose cell is empty is known only from the channel's own tag answer: what
+// came in its place is kept as a record, and says nothing of the tag.
+TEST(BackupTable, AnEmptyTagIsKnownOnlyFromTheChannelsOwnTagAnswer) {
+    struct Case {
+        const char* name;
+        std::string tagLine;
+        std::optional<std::string> tag;
+    };
+    const std::vector<Case> cases = {
+        {"its own answer, nothing after it", "TA C 005", ""},
+        {"its own answer, a blank after it", "TA C 005 ", ""},
+        {"a status word", "ERR", std::nullopt},
+        {"garbage", "\x7F#TA C 005", std::nullopt},
+        {"another channel's answer", "TA C 006", std::nullopt},
+        {"a longer channel number", "TA C 0050", std::nullopt},
+        {"nothing came", "", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        BackupChannel c;
+        c.channel = 5;
+        c.units = 0;
+        c.tagLine = row.tagLine;
+        c.channelLine = LineOf(c);
+        const BackupContents read = ReadBackup(BackupTable(Header(), {c}));
+        ASSERT_EQ(read.channels.size(), 1u) << ProblemTexts(read).front();
+        EXPECT_EQ(read.channels[0].tag, row.tag);
+        EXPECT_EQ(read.channels[0].tagLine, row.tagLine) << "kept as it came";
+    }
+}
+
 TEST(BackupTable, ThePiecesMakeTheWhole) {
     BackupHeader header = Header();
     const std::vector<BackupChannel> channels = AllChannels();

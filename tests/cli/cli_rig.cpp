@@ -27,7 +27,8 @@ CliRig::CliRig()
           err} {
     settings.values = {{"Port", "3"}, {"Bd", "0"}, {"Sort", "0"}};
     env.ownSettings = &own;
-    port.responder = [this](FakeSerialPort& p, const std::string& line) {
+    const FakeSerialPort::Responder simulator = port.responder;
+    port.responder = [this, simulator](FakeSerialPort& p, const std::string& line) {
         if (onLine) {
             onLine(line);
         }
@@ -37,16 +38,13 @@ CliRig::CliRig()
         if (lost.count(line) > 0) {
             return;
         }
-        std::optional<std::string> answer;
         if (line.rfind("PM", 0) == 0 && line.size() > 6 &&
             stuck.count(std::stoi(line.substr(2, 3))) > 0) {
-            answer = "OK\r";
-        } else {
-            answer = scanner.execute(line);
+            p.arriveAfter("OK\r", replyDelayMs);
+            return;
         }
-        if (answer) {
-            p.arriveAfter(*answer, replyDelayMs);
-        }
+        simulated.delayMs = replyDelayMs;
+        simulator(p, line);
     };
 }
 

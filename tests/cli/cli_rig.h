@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "platform/std/std_files.h"
 #include "scanner_core.h"
+#include "simulated_scanner.h"
 #include "temp_dir.h"
 
 #include <deque>
@@ -84,7 +85,10 @@ struct CliRig {
 
     FakeSerialPort port;
     VirtualPacer pacer{&port};
-    sim::ScannerCore scanner;
+    // The simulator's protocol core behind the port; a case arms its faults by name
+    // (`simulated.fault = ForReads(...)`), after the rig's own below.
+    SimulatedScanner simulated{port, sim::BandCheck::Receiver};
+    sim::ScannerCore& scanner = simulated.core;
     int replyDelayMs = 20;
     std::optional<int> scannerBaud; // answers only a client at this speed
     std::set<int> stuck;            // "OK" to PM for these, the old frequency kept

@@ -227,15 +227,23 @@ TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
     EXPECT_EQ(rig.sent("TA C 002 "), (std::vector<std::string>{"TA C 002 NEW"}));
     EXPECT_EQ(rig.scanner.channel(2).tag, "NEW");
 
-    // The backup read the tags it was about to overwrite, and keeps them beside it.
-    const std::string names =
-        (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000-names.csv").string();
-    EXPECT_TRUE(Holds(rig.err.str(), "their tags are saved in " + names));
-    const std::vector<std::string> kept = CrLfLines(TempDir::read(names));
-    ASSERT_EQ(kept.size(), 5u) << "the header and the four channels that held a frequency";
-    EXPECT_EQ(kept[2].substr(0, 31), "2,FIRE/DISPATCH,155.005000,,0.0");
-    ASSERT_EQ(rig.run({"write", names, "--yes", "--no-backup"}), 0) << rig.err.str();
-    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH") << "write takes the tags back";
+    // The backup read the tags it was about to overwrite, and holds them in its rows,
+    // with the flags: nothing is kept beside it any more.
+    const std::string backup =
+        (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.csv").string();
+    EXPECT_TRUE(Holds(rig.err.str(), "the scanner's channels are saved in " + backup));
+    const std::vector<std::string> kept = CrLfLines(TempDir::read(backup));
+    ASSERT_EQ(kept.size(), 503u);
+    EXPECT_EQ(kept[3], "2,155.0050,FIRE/DISPATCH,off,off,on,off,off,0,"
+                       "C002 F01550050 TF DF LN AF RF N000,TA C 002 FIRE/DISPATCH");
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("backups/2026-12-21_030000-names.csv")));
+    ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH") << "restore takes the tags back";
+    EXPECT_TRUE(Holds(rig.err.str(), "lockout of 1 channel is not restored: no documented "
+                                     "command sets it"));
+    // A tag the backup shows empty cannot be set on a cleared scanner's channel: it is
+    // empty there already. Channel 3's tag was empty, and is.
+    EXPECT_EQ(rig.scanner.channel(3).tag, "");
 }
 
 TEST_F(CliLists, ATagThatIsNotAnsweredOrNotTakenIsSaid) {
@@ -311,10 +319,13 @@ TEST_F(CliLists, ATxtListNeverTouchesTags) {
     const std::string list = rig.dir.write("l.txt", "146.52\r\n155.0\r\n");
     rig.port.lines.clear();
     ASSERT_EQ(rig.run({"write", list, "--yes", "--verify"}), 0) << rig.err.str();
-    EXPECT_TRUE(rig.sent("TA").empty());
+    // The backup reads every tag; nothing programs one.
+    const std::vector<std::string> tagLines = rig.sent("TA");
+    EXPECT_EQ(tagLines.size(), 500u);
+    for (const std::string& line : tagLines) {
+        ASSERT_EQ(line.size(), 8u) << line << ": a read, \"TA C nnn\", and no more";
+    }
     EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(rig.env.backupFolder) /
-                                         "2026-12-21_030000-names.csv"));
 }
 
 } // namespace

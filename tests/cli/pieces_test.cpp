@@ -1,9 +1,11 @@
 // The pure pieces of veldrix-cli: links, backup files, messages, progress.
+#include "channels/text_forms.h"
 #include "cli/backup_file.h"
 #include "cli/messages.h"
 #include "cli/port_links.h"
 #include "cli/progress.h"
 #include "cli/transfer_support.h"
+#include "platform/std/std_files.h"
 #include "temp_dir.h"
 
 #include <deque>
@@ -85,49 +87,85 @@ TEST(PortLinks, RefusalsLeaveEverythingAsItWas) {
 
 #endif
 
+// The earlier backups and the read-back files read by the one backup reader. A line
+// "CHnnn 0.0000 >" without the scanner's own channel line says that no answer came:
+// that channel's frequency is not known, so 500 such lines no longer make a backup of
+// the whole scanner (an earlier reader took them for 500 empty channels, and a restore
+// of them cleared the scanner).
 TEST(BackupFile, ChannelsAtTheirOwnNumbers) {
-    const BackupChannels file = ReadBackupChannels("CH001 146.5250 >C001 F01465250\r\n"
-                                                   "CH007 0.0000 >C007 F00000000\r\n"
-                                                   "\r\n"
-                                                   "CH500 1300.0000 >OK\r\n");
-    ASSERT_FALSE(file.refused());
-    EXPECT_EQ(file.channels, (std::map<int, double>{{1, 146.525}, {7, 0.0}, {500, 1300.0}}));
-    EXPECT_FALSE(file.whole());
-
-    std::string all;
-    for (int i = 1; i <= 500; ++i) {
-        all += "CH" +
-               std::string(i < 10    ? "00"
-                           : i < 100 ? "0"
-                                     : "") +
-               std::to_string(i) + " 0.0000 >\r\n";
+    TempDir dir;
+    StdFiles disk;
+    const std::string some =
+        dir.write("some.txt", "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n"
+                              "CH007 0.0000 >C007 F00000000 TF DF LF AF RF N000\r\n"
+                              "\r\n"
+                              "CH500 1300.0000 >OK\r\n");
+    const LoadedBackup file = LoadBackup(disk, some);
+    ASSERT_FALSE(file.failure);
+    ASSERT_TRUE(Restorable(file.contents));
+    std::map<int, long> channels;
+    for (const BackupChannel& c : file.contents.channels) {
+        channels[c.channel] = c.units.value_or(-1);
     }
-    EXPECT_TRUE(ReadBackupChannels(all).whole());
+    EXPECT_EQ(channels, (std::map<int, long>{{1, 1465250}, {7, 0}, {500, 13000000}}));
+    EXPECT_FALSE(file.contents.whole());
+
+    std::string unanswered;
+    std::string empty;
+    for (int i = 1; i <= 500; ++i) {
+        unanswered += "CH" + ChannelField(i) + " 0.0000 >\r\n";
+        empty += "CH" + ChannelField(i) + " 0.0000 >C" + ChannelField(i) +
+                 " F00000000 TF DF LF AF RF N000\r\n";
+    }
+    EXPECT_FALSE(LoadBackup(disk, dir.write("unanswered.txt", unanswered)).contents.whole())
+        << "no answer is not an empty channel";
+    EXPECT_TRUE(LoadBackup(disk, dir.write("empty.txt", empty)).contents.whole());
 }
 
 TEST(BackupFile, AnyBadLineRefusesTheFileAndIsNamed) {
-    const BackupChannels file = ReadBackupChannels("CH001 146.5250 >OK\r\n"
-                                                   "146.5250\r\n"
-                                                   "CH002 146,5250 >\r\n"
-                                                   "CH000 146.5250 >\r\n"
-                                                   "CH501 146.5250 >\r\n"
-                                                   "CH001 155.0000 >\r\n"
-                                                   "CH003 1400.0000 >\r\n"
-                                                   "CHxyz 146.5250 >\r\n");
-    EXPECT_TRUE(file.refused());
-    EXPECT_TRUE(file.channels.empty()) << "nothing of a refused file is used";
+    TempDir dir;
+    StdFiles disk;
+    const LoadedBackup file = LoadBackup(disk, dir.write("bad.txt", "CH001 146.5250 >OK\r\n"
+                                                                    "146.5250\r\n"
+                                                                    "CH002 146,5250 >\r\n"
+                                                                    "CH000 146.5250 >\r\n"
+                                                                    "CH501 146.5250 >\r\n"
+                                                                    "CH001 155.0000 >\r\n"
+                                                                    "CH003 1400.0000 >\r\n"
+                                                                    "CHxyz 146.5250 >\r\n"));
+    EXPECT_FALSE(Restorable(file.contents)) << "nothing of a file with a problem is restored";
     std::vector<int> lines;
-    for (const RowProblem& problem : file.problems) {
+    for (const BackupProblem& problem : file.contents.problems) {
         lines.push_back(problem.line);
     }
     EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(file.problems[1].reason, "Invalid decimal separator");
-    EXPECT_NE(file.problems[4].reason.find("named twice"), std::string::npos);
-    EXPECT_NE(file.problems[5].reason.find("outside 25-1300"), std::string::npos);
-    EXPECT_TRUE(ReadBackupChannels("").refused());
+    EXPECT_EQ(file.contents.problems[1].reason, "Invalid decimal separator");
+    EXPECT_NE(file.contents.problems[4].reason.find("is also on line 1"), std::string::npos);
+    EXPECT_NE(file.contents.problems[5].reason.find("outside 25-1300"), std::string::npos);
+    EXPECT_FALSE(Restorable(LoadBackup(disk, dir.write("nothing.txt", "")).contents));
+    EXPECT_TRUE(LoadBackup(disk, dir.file("missing.txt")).failure);
 }
 
-TEST(BackupFile, NamesSortByTimeAndNeverReuseAFile) {
+// Beside an earlier TXT backup, the tags kept in its "-names.csv" are read with it.
+TEST(BackupFile, AnEarlierBackupTakesItsTagsFromBesideIt) {
+    TempDir dir;
+    StdFiles disk;
+    const std::string backup = dir.write("2026-12-01_030405.txt",
+                                         "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n"
+                                         "CH002 155.0050 >C002 F01550050 TF DF LF AF RF N000\r\n");
+    const LoadedBackup alone = LoadBackup(disk, backup);
+    EXPECT_FALSE(alone.contents.channels.at(0).tag) << "no tags kept: not known";
+    EXPECT_EQ(alone.namesPath, "");
+    dir.write("2026-12-01_030405-names.csv", "Location,Name,Frequency\r\n1,TOWER,146.525\r\n"
+                                             "2,,155.005\r\n");
+    const LoadedBackup named = LoadBackup(disk, backup);
+    EXPECT_EQ(named.namesPath, dir.file("2026-12-01_030405-names.csv"));
+    ASSERT_TRUE(Restorable(named.contents));
+    EXPECT_EQ(named.contents.channels.at(0).tag, std::optional<std::string>("TOWER"));
+    EXPECT_EQ(named.contents.channels.at(1).tag, std::optional<std::string>(""));
+}
+
+TEST(BackupFile, NamesSortByTimeAndSayWhatIsNotWhole) {
     std::tm when{};
     when.tm_year = 126;
     when.tm_mon = 11;
@@ -135,16 +173,12 @@ TEST(BackupFile, NamesSortByTimeAndNeverReuseAFile) {
     when.tm_hour = 3;
     when.tm_min = 4;
     when.tm_sec = 5;
-    EXPECT_EQ(BackupName(when, 1), "2026-12-01_030405.txt");
-    EXPECT_EQ(BackupName(when, 2), "2026-12-01_030405-2.txt");
-    TempDir dir;
-    const std::string folder = dir.file("VELDRIX/backups");
-    const NewBackup first = NewBackupPath(folder, when);
-    ASSERT_FALSE(first.failure);
-    EXPECT_EQ(first.path, (fs::path(folder) / "2026-12-01_030405.txt").string());
-    TempDir::write_to(first.path, "x");
-    EXPECT_EQ(NewBackupPath(folder, when).path,
-              (fs::path(folder) / "2026-12-01_030405-2.txt").string());
+    EXPECT_EQ(BackupName(when, 1), "2026-12-01_030405.csv");
+    EXPECT_EQ(BackupName(when, 2), "2026-12-01_030405-2.csv");
+    EXPECT_EQ(PartialName("/b/2026-12-01_030405.csv"), "/b/2026-12-01_030405.csv.partial");
+    EXPECT_TRUE(IsPartialName("/b/x.csv.partial"));
+    EXPECT_FALSE(IsPartialName("/b/x.csv"));
+    EXPECT_EQ(NamesBackupPath("/b/2026-12-01_030405.txt"), "/b/2026-12-01_030405-names.csv");
 }
 
 TEST(Messages, EachLineOfAMessageCarriesTheProgramsName) {

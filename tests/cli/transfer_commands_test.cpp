@@ -94,10 +94,12 @@ TEST(CliRead, EndedEarlyTheFileKeepsWholeLinesOfWhatWasRead) {
             rig.preload(i, 140 + i * 0.0125);
         }
         rig.pacer.atMs(1000, [&rig, &row] { row.atOneSecond(rig); });
-        const std::string file = rig.dir.file("part.txt");
+        const std::string file = rig.dir.write("part.txt", "the user's file\r\n");
         EXPECT_EQ(rig.run({"read", "-o", file}), row.status);
         EXPECT_TRUE(Holds(rig.err.str(), row.says));
-        const std::vector<std::string> lines = CrLfLines(TempDir::read(file));
+        EXPECT_EQ(TempDir::read(file), "the user's file\r\n") << "not whole: left as it was";
+        EXPECT_TRUE(Holds(rig.err.str(), file + " is left as it was: the read is not whole"));
+        const std::vector<std::string> lines = CrLfLines(TempDir::read(file + ".partial"));
         ASSERT_GT(lines.size(), 10u);
         ASSERT_LT(lines.size(), 500u);
         const std::size_t polled = rig.sent("MA").size();
@@ -109,8 +111,9 @@ TEST(CliRead, EndedEarlyTheFileKeepsWholeLinesOfWhatWasRead) {
             ExpectLinesOfTheScanner(rig, lines, 1);
             EXPECT_EQ(lines.size() + (row.oneMorePolled ? 1 : 0), polled);
         }
-        EXPECT_TRUE(
-            Holds(rig.err.str(), "the file holds channels 1-" + std::to_string(lines.size())));
+        EXPECT_TRUE(Holds(rig.err.str(), "what was read, channels 1-" +
+                                             std::to_string(lines.size()) + ", is kept in " + file +
+                                             ".partial"));
     }
 }
 
@@ -121,7 +124,9 @@ TEST(CliRead, AChannelThatGotNoAnswerIsNotPassedOffAsEmpty) {
     const std::string file = rig.dir.file("all.txt");
     EXPECT_EQ(rig.run({"read", "-o", file}), 3);
     EXPECT_TRUE(Holds(rig.err.str(), "no answer for channels 5: their lines show 0.0000"));
-    EXPECT_EQ(CrLfLines(TempDir::read(file)).size(), 500u) << "the window's lines, all of them";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "not whole: not under the file's own name";
+    EXPECT_EQ(CrLfLines(TempDir::read(file + ".partial")).size(), 500u)
+        << "the window's lines, all of them";
 
     // A backup with such a hole is no backup: nothing is programmed.
     const std::string list = rig.dir.write("l.txt", "155.005\r\n");
@@ -176,9 +181,10 @@ TEST(CliFiles, ALastFlushOrCloseThatFailsIsAFileError) {
         for (const std::string& arg : row.args) {
             args.push_back(named(arg));
         }
-        CloseFailingFiles closing(rig.disk);
+        FaultyFiles closing(rig.disk);
         if (row.failsOnClose != nullptr) {
-            closing.failOnClose.insert(paths.at(row.failsOnClose));
+            closing.faults[paths.at(row.failsOnClose)].close = Failure{5, "Input/output error"};
+            TempDir::write_to(paths.at(row.failsOnClose), "the user's file\r\n");
         }
         FullDeviceStream full;
         std::ostringstream output;
@@ -189,8 +195,12 @@ TEST(CliFiles, ALastFlushOrCloseThatFailsIsAFileError) {
         EXPECT_EQ(rig.runWith(files, args), 5);
         EXPECT_TRUE(Holds(rig.err.str(), named(row.says)));
         if (row.failsOnClose != nullptr) {
-            EXPECT_EQ(closing.closed, std::vector<std::string>{paths.at(row.failsOnClose)})
-                << "the file that fails was closed";
+            const std::string path = paths.at(row.failsOnClose);
+            const FaultyFiles::Written* file = closing.last(path);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->end, FaultyFiles::End::Kept) << "never committed";
+            EXPECT_EQ(file->at, path + ".partial");
+            EXPECT_EQ(TempDir::read(path), "the user's file\r\n") << "left as it was";
         }
         EXPECT_TRUE(rig.sent("PM").empty()) << "nothing programmed";
         EXPECT_EQ(rig.held(1), 4010000);
@@ -208,7 +218,7 @@ protected:
     }
     std::string report() const { return (rig.dir.path() / "lists" / "Output.txt").string(); }
     std::string backup() const {
-        return (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.txt").string();
+        return (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.csv").string();
     }
 
     CliRig rig;
@@ -224,11 +234,18 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
     EXPECT_EQ(CrLfLines(TempDir::read(report())),
               (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
                                         "CH003 162.5500 >OK", "CH004 118.3500 >OK"}));
+    // The backup table: a header, the column names, 500 rows and the end line.
     const std::vector<std::string> saved = CrLfLines(TempDir::read(backup()));
-    ASSERT_EQ(saved.size(), 500u);
-    EXPECT_EQ(saved[0], ReadBackLine(1, 4010000));
-    EXPECT_EQ(saved[5], ReadBackLine(6, 4060000));
-    EXPECT_EQ(saved[6], ReadBackLine(7, 0));
+    ASSERT_EQ(saved.size(), 503u);
+    EXPECT_EQ(saved[0], "VELDRIX backup,1,program,test,time,2026-12-21T03:00:00+00:00,port,COM3,"
+                        "baud,9600,scanner,VR1.00,channels,500");
+    EXPECT_EQ(saved[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
+                        "TA C 001 ");
+    EXPECT_EQ(saved[7], "6,406.0000,,off,off,off,off,off,0,C006 F04060000 TF DF LF AF RF N000,"
+                        "TA C 006 ");
+    EXPECT_EQ(saved[8], "7,0.0000,,off,off,off,off,off,0,C007 F00000000 TF DF LF AF RF N000,"
+                        "TA C 007 ");
+    EXPECT_EQ(saved[502], "VELDRIX backup end,500");
     EXPECT_EQ(rig.err.str(),
               "veldrix-cli: the scanner's channels are saved in " + backup() + "\n" +
                   "veldrix-cli: " + report() + " generated\n" +
@@ -413,20 +430,42 @@ TEST(CliRestore, AWholeBackupClearsThenProgramsEachChannelAtItsNumber) {
     for (int i = 1; i <= 500; ++i) {
         ASSERT_EQ(rig.held(i), i == 7 ? 1465125 : i == 300 ? 4460050 : 0) << "channel " << i;
     }
-    EXPECT_EQ(rig.err.str(), "veldrix-cli: restored 2 channels on a cleared scanner\n");
+    // Its own backup first, then the restore, then every channel read back: the file
+    // holds no tags, so only the frequencies are compared.
+    const std::string own =
+        (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.csv").string();
+    EXPECT_EQ(rig.err.str(), "veldrix-cli: the scanner's channels are saved in " + own + "\n" +
+                                 "veldrix-cli: the backup holds no tags: the clear takes away "
+                                 "every tag the scanner holds (they are in the backup just "
+                                 "taken)\n"
+                                 "veldrix-cli: restored 2 channels on a cleared scanner\n"
+                                 "veldrix-cli: verified the frequency of 500 channels: the scanner "
+                                 "holds them as the backup shows them\n");
+    EXPECT_EQ(CrLfLines(TempDir::read(own))[3].substr(0, 11), "2,202.0000,")
+        << "what the scanner held before";
 }
 
 TEST(CliRestore, AShortFileProgramsJustTheChannelsItNames) {
     CliRig rig;
     rig.preload(4, 300);
     rig.preload(5, 301);
-    const std::string part = rig.dir.write("part.txt", "CH009 155.0050 >OK\r\nCH004 0.0000 >\r\n");
-    ASSERT_EQ(rig.run({"restore", part, "--yes"}), 0) << rig.err.str();
+    // Channel 4's line gives 0.0000 without the scanner's line: its frequency is not
+    // known. Channel 6's line says it is empty.
+    const std::string part =
+        rig.dir.write("part.txt", "CH009 155.0050 >OK\r\nCH004 0.0000 >\r\n"
+                                  "CH006 0.0000 >C006 F00000000 TF DF LF AF RF N000\r\n");
+    rig.preload(6, 302);
+    ASSERT_EQ(rig.run({"restore", part, "--yes", "--no-backup"}), 0) << rig.err.str();
     EXPECT_TRUE(rig.sent("AC").empty());
     EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM009 01550050"}));
-    EXPECT_EQ(rig.held(4), 3000000) << "named empty, left as it is";
+    EXPECT_EQ(rig.held(4), 3000000) << "not known, left as it is";
     EXPECT_EQ(rig.held(5), 3010000);
-    EXPECT_TRUE(Holds(rig.err.str(), "left as they are on the scanner: channels 4"));
+    EXPECT_EQ(rig.held(6), 3020000) << "named empty, left as it is";
+    EXPECT_TRUE(Holds(rig.err.str(), "the backup does not know what channels 4 held: they are "
+                                     "left as they are on the scanner"));
+    EXPECT_TRUE(Holds(rig.err.str(), "left as they are on the scanner: channels 6"));
+    EXPECT_TRUE(
+        Holds(rig.err.str(), "verified the frequency of 1 channel: the scanner holds them"));
 
     const std::string bad = rig.dir.write("bad.txt", "CH009 155.0050 >OK\r\n155.0050\r\n");
     EXPECT_EQ(rig.run({"restore", bad, "--yes"}), 5);

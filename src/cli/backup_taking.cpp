@@ -1,0 +1,258 @@
+#include "cli/backup_taking.h"
+
+#include "channels/channel_attributes.h"
+#include "channels/scanner.h"
+#include "cli/backup_file.h"
+#include "cli/exit_codes.h"
+#include "cli/file_checks.h"
+#include "cli/messages.h"
+#include "transfer/reply_text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace veldrix::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names tried in the backup folder for one second before giving up: far more backups
+// than a second can see.
+constexpr int kMostAttempts = 1000;
+
+Failure Exists() {
+    return Failure{EEXIST, std::strerror(EEXIST)};
+}
+
+bool IsExists(const MaybeFailure& failure) {
+    return failure && failure->number == EEXIST;
+}
+
+// The backup's file, open, and the name it is to take.
+struct Opened {
+    std::string path;
+    std::unique_ptr<NewFile> file;
+    bool placed = false;  // in the backup folder, by the time it was taken
+    int attempt = 1;      // placed: which of that second's names
+    bool existed = false; // the user's file was there already
+};
+
+std::string PlacedPath(Environment& env, const std::tm& when, int attempt) {
+    return (fs::path(env.backupFolder) / BackupName(when, attempt)).string();
+}
+
+// The first name of `when` in the backup folder that no file has, opened there.
+std::optional<Opened> OpenPlaced(Environment& env, const std::tm& when) {
+    std::error_code ec;
+    fs::create_directories(env.backupFolder, ec);
+    if (ec) {
+        SayFileFailure(env, Failure{ec.value(), ec.message()}, env.backupFolder);
+        return std::nullopt;
+    }
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+        const std::string path = PlacedPath(env, when, attempt);
+        NewFileResult opened = env.files.place(path);
+        if (opened.file) {
+            return Opened{path, std::move(opened.file), true, attempt, false};
+        }
+        if (!IsExists(opened.failure)) {
+            SayFileFailure(env, opened.failure.value_or(failures::fileNotCreated()), path);
+            return std::nullopt;
+        }
+    }
+    SayFileFailure(env, Exists(), env.backupFolder);
+    return std::nullopt;
+}
+
+std::optional<Opened> Open(Environment& env, const BackupPlace& place, const std::tm& when) {
+    if (!place.file) {
+        return OpenPlaced(env, when);
+    }
+    const bool existed = env.files.exists(*place.file).exists;
+    NewFileResult opened = env.files.replace(*place.file);
+    if (!opened.file) {
+        SayFileFailure(env, opened.failure.value_or(failures::fileNotCreated()), *place.file);
+        return std::nullopt;
+    }
+    return Opened{*place.file, std::move(opened.file), false, 1, existed};
+}
+
+// Puts the backup at its name when whole, else at its partial name; a placed one at
+// the next free name of its second when another took that one meanwhile. The name it
+// took, or the failure.
+MaybeFailure Settle(Environment& env, const std::tm& when, Opened& opened, bool whole,
+                    std::string& at) {
+    if (!opened.placed) {
+        at = whole ? opened.path : PartialName(opened.path);
+        return whole ? opened.file->commit() : opened.file->keepAs(at);
+    }
+    for (int attempt = opened.attempt; attempt <= kMostAttempts; ++attempt) {
+        const std::string name = PlacedPath(env, when, attempt);
+        at = whole ? name : PartialName(name);
+        const MaybeFailure failure = !whole                      ? opened.file->keepAs(at)
+                                     : attempt == opened.attempt ? opened.file->commit()
+                                                                 : opened.file->commitAs(at);
+        if (!IsExists(failure)) {
+            return failure;
+        }
+    }
+    return Exists();
+}
+
+BackupHeader HeaderOf(Session& session, const Invocation& in, const std::tm& when) {
+    Environment& env = session.env();
+    BackupHeader header;
+    header.program = env.program;
+    header.time = IsoTime(when, env.utcOffset());
+    header.port = in.device ? *in.device
+                            : "COM" + (in.port ? std::to_string(*in.port) : session.saved().port);
+    header.baud = session.baud();
+    header.scanner = ReplyText(session.version());
+    header.channels = scanner::kChannels;
+    return header;
+}
+
+std::vector<int> ChannelsOf(const std::vector<BackupChannel>& rows) {
+    std::vector<int> channels;
+    for (const BackupChannel& row : rows) {
+        channels.push_back(row.channel);
+    }
+    return channels;
+}
+
+// Says what became of a backup that is not whole.
+int SayNotWhole(Environment& env, Opened& opened, const TakenBackup& taken,
+                const std::string& nothingDone, const std::tm& when, std::string& at) {
+    Say(env.err, "the backup in " + opened.path + " is not complete" +
+                     (nothingDone.empty() ? "" : ": " + nothingDone));
+    if (taken.channels.empty()) {
+        opened.file->discard();
+        at.clear();
+        return exit_code::kDone;
+    }
+    const std::string rest = opened.existed ? "; " + opened.path + " is left as it was" : "";
+    if (const MaybeFailure failure = Settle(env, when, opened, false, at)) {
+        SayFileFailure(env, *failure, at);
+        at.clear();
+        return exit_code::kFileError;
+    }
+    Say(env.err, "what was read, channels " + ChannelRanges(ChannelsOf(taken.channels)) +
+                     ", is kept in " + at + rest);
+    return exit_code::kDone;
+}
+
+} // namespace
+
+BackupChannel BackupChannelOf(const ReadChannel& read) {
+    BackupChannel row;
+    row.channel = read.channel;
+    row.channelLine = read.reply;
+    row.tagLine = read.tagReply;
+    const std::optional<ChannelLineFields> line = ParseChannelLine(read.reply);
+    if (line && line->channel == read.channel) {
+        row.units = line->units;
+        row.attributes = line->attributes;
+    }
+    row.tag = read.tag;
+    return row;
+}
+
+bool BackupCanBeMade(Environment& env, const BackupPlace& place) {
+    if (place.file) {
+        return CanReplace(env, *place.file);
+    }
+    std::optional<Opened> opened = OpenPlaced(env, env.localTime());
+    if (!opened) {
+        return false;
+    }
+    opened->file->discard();
+    return true;
+}
+
+TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
+                       const BackupPlace& place, const std::string& nothingDone) {
+    Environment& env = session.env();
+    TakenBackup taken;
+    const std::tm when = env.localTime();
+    std::optional<Opened> opened = Open(env, place, when);
+    if (!opened) {
+        taken.status = exit_code::kFileError;
+        Say(env.err, "no backup was made" + (nothingDone.empty() ? "" : ": " + nothingDone));
+        return taken;
+    }
+    NewFile& file = *opened->file;
+    MaybeFailure written = file.write(BackupTableHead(HeaderOf(session, in, when)));
+    TransferOutcome outcome;
+    if (!written) {
+        outcome = transfers.read(
+            ChannelSpan(1, scanner::kChannels), "backing up frequency and tag of",
+            [&](const ReadChannel& c) {
+                taken.channels.push_back(BackupChannelOf(c));
+                written = file.write(BackupTableRow(taken.channels.back()));
+                return written;
+            },
+            TagReading::Read, ReadPace::InPairs);
+    }
+    if (written) {
+        SayFileFailure(env, *written, opened->path);
+        taken.status = exit_code::kFileError;
+    } else if (outcome.end != TransferOutcome::End::Done) {
+        taken.status = ReportEnd(session, outcome);
+    } else {
+        taken.status = CheckAnswered(session, transfers);
+        if (MaybeFailure ended = file.write(BackupTableEnd(scanner::kChannels))) {
+            SayFileFailure(env, *ended, opened->path);
+            taken.status = exit_code::Combine(taken.status, exit_code::kFileError);
+        }
+    }
+    if (taken.status == exit_code::kDone) {
+        if (const MaybeFailure failure = Settle(env, when, *opened, true, taken.path)) {
+            // Lines lost on the way to the disk: the backup is not whole after all.
+            SayFileFailure(env, *failure, taken.path);
+            taken.status = exit_code::kFileError;
+        } else {
+            Say(env.err, "the scanner's channels are saved in " + taken.path);
+            return taken;
+        }
+    }
+    taken.status = exit_code::Combine(
+        taken.status, SayNotWhole(env, *opened, taken, nothingDone, when, taken.path));
+    return taken;
+}
+
+Held HeldOf(const std::vector<BackupChannel>& channels) {
+    Held held;
+    for (const BackupChannel& c : channels) {
+        if (c.units) {
+            held.units[c.channel] = *c.units;
+        }
+        if (c.tag) {
+            held.tags[c.channel] = *c.tag;
+        }
+        if (c.units && c.attributes) {
+            const ChannelAttributes& a = *c.attributes;
+            held.lines[c.channel] = replies::ChannelLine{
+                c.channel, *c.units, a.lockout, a.trunk, a.delay, a.attenuator, a.record, a.tone};
+        }
+        ScannerChannel scanned;
+        scanned.channel = c.channel;
+        scanned.units = c.units.value_or(0);
+        if (const std::optional<ChannelAttributes>& a = c.attributes) {
+            scanned.lockout = a->lockout;
+            scanned.trunk = a->trunk;
+            scanned.delay = a->delay;
+            scanned.attenuator = a->attenuator;
+            scanned.record = a->record;
+            scanned.tone = a->tone;
+        }
+        scanned.name = c.tag.value_or("");
+        held.channels.push_back(scanned);
+    }
+    return held;
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,51 @@
+#pragma once
+// A backup of all the scanner's channels taken over the line, into the backup table:
+// each channel's frequency, tag, flags and tone code, and its answers as they came.
+// Whole only when every answer was the channel's own; then it takes its name, and
+// otherwise what was read is kept under its partial name, never under its own.
+
+#include "channels/backup_form.h"
+#include "cli/arguments.h"
+#include "cli/comparison.h"
+#include "cli/session.h"
+#include "cli/transfer_support.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// Where a backup goes: the file the user named, which it replaces once whole; without
+// one, a new name in the backup folder, by the time it is taken, that it takes only
+// where no file is (the next free name on a clash, even with another process).
+struct BackupPlace {
+    std::optional<std::string> file;
+};
+
+struct TakenBackup {
+    int status = 0;   // 0: whole and at `path`; otherwise the exit status, said
+    std::string path; // where it is: its own name when whole, its partial name when not
+                      // ("" when nothing of it was kept)
+    std::vector<BackupChannel> channels; // every channel read, in order
+};
+
+// Whether the backup can be made where it is to go, found before the scanner is
+// polled: the folder made, a file made there and removed again. Said when not.
+bool BackupCanBeMade(Environment& env, const BackupPlace& place);
+
+// Reads channels 1 to 500 with their tags, two at a time, into the backup, and says
+// where it is. When it is not whole, says why and `nothingDone` ("nothing was
+// programmed"), and what of it was kept where.
+TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
+                       const BackupPlace& place, const std::string& nothingDone);
+
+// What the backup's channels hold, as a comparison takes them.
+Held HeldOf(const std::vector<BackupChannel>& channels);
+
+// The backup's channel for the answers of one channel's read: the frequency, the
+// flags and the tone only from its own channel line, the tag only from its own tag
+// answer.
+BackupChannel BackupChannelOf(const ReadChannel& read);
+
+} // namespace veldrix::cli

@@ -1,0 +1,80 @@
+#include "cli/file_checks.h"
+
+#include "cli/arguments.h"
+#include "cli/backup_file.h"
+#include "cli/transfer_support.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace veldrix::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Resolved(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) {
+        return fs::path(path).lexically_normal();
+    }
+    const fs::path resolved = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : resolved;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) && !ec;
+}
+
+bool Check(Environment& env, const std::string& path, NewFileResult opened) {
+    if (opened.failure || !opened.file) {
+        SayFileFailure(env, opened.failure.value_or(failures::fileNotCreated()), path);
+        return false;
+    }
+    opened.file->discard();
+    return true;
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (Exists(a) && Exists(b)) {
+        std::error_code ec;
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) {
+            return same;
+        }
+    }
+    return Resolved(a) == Resolved(b);
+}
+
+std::optional<std::string> Clash(const std::vector<NamedFile>& files, const SameFileTest& same) {
+    for (const NamedFile& file : files) {
+        if (!file.written || file.path == kStdio) {
+            continue;
+        }
+        for (const NamedFile& other : files) {
+            if (&other == &file || other.path == kStdio) {
+                continue;
+            }
+            for (const std::string& written : {file.path, PartialName(file.path)}) {
+                if (same(written, other.path)) {
+                    return file.role + " is " + other.role + ": " + other.path;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool CanReplace(Environment& env, const std::string& path) {
+    return Check(env, path, env.files.replace(path));
+}
+
+bool CanPlace(Environment& env, const std::string& path) {
+    return Check(env, path, env.files.place(path));
+}
+
+} // namespace veldrix::cli

@@ -1,0 +1,284 @@
+// restore against the scripted scanner: its own backup first, frequency and tag put
+// back, a read to compare, and plain words when it stops half-way; and a stop by a
+// signal in every phase of a command.
+#include "channels/backup_form.h"
+#include "channels/text_forms.h"
+#include "cli_rig.h"
+#include "crlf_lines.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace veldrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHangUp = 1; // SIGHUP's number, which Windows has no name for
+
+// What the scanner holds of each channel: frequency and tag.
+std::map<int, std::pair<long, std::string>> Held(const CliRig& rig) {
+    std::map<int, std::pair<long, std::string>> held;
+    for (int i = 1; i <= 500; ++i) {
+        const sim::Channel& c = rig.scanner.channel(i);
+        if (c.frequency != 0 || !c.tag.empty()) {
+            held[i] = {c.frequency, c.tag};
+        }
+    }
+    return held;
+}
+
+void FillScanner(CliRig& rig) {
+    for (int i = 1; i <= 500; i += 10) {
+        sim::Channel c = rig.scanner.channel(i);
+        c.frequency = 1400000 + i * 125L;
+        c.tag = i % 20 == 1 ? "TAG " + std::to_string(i) : "";
+        c.lockout = i == 11 || i == 21;
+        c.tone = i == 31 ? 12 : 0;
+        rig.scanner.setChannel(i, c);
+    }
+}
+
+std::string InFolder(const CliRig& rig, const std::string& name) {
+    return (fs::path(rig.env.backupFolder) / name).string();
+}
+
+// The scanner holds other things than the backup shows.
+void ChangeScanner(CliRig& rig) {
+    for (int i = 1; i <= 30; ++i) {
+        sim::Channel c;
+        c.frequency = 4000000 + i;
+        c.tag = "OTHER";
+        rig.scanner.setChannel(i, c);
+    }
+}
+
+class CliRestoring : public ::testing::Test {
+protected:
+    CliRestoring() {
+        FillScanner(rig);
+        EXPECT_EQ(rig.run({"backups", "--take"}), 0) << rig.err.str();
+        backup = InFolder(rig, "2026-12-21_030000.csv");
+        before = Held(rig);
+        ChangeScanner(rig);
+    }
+    CliRig rig;
+    std::string backup;
+    std::map<int, std::pair<long, std::string>> before;
+};
+
+TEST_F(CliRestoring, PutsBackFrequenciesAndTagsAndSaysWhatItCannot) {
+    ASSERT_EQ(rig.run({"restore", "latest", "--yes"}), 0) << rig.err.str();
+    EXPECT_EQ(Held(rig), before);
+    const std::string err = rig.err.str();
+    EXPECT_TRUE(
+        Holds(err, "the newest whole backup is " + backup + ", taken 2026-12-21T03:00:00+00:00"));
+    EXPECT_TRUE(Holds(err, "the scanner's channels are saved in " +
+                               InFolder(rig, "2026-12-21_030000-2.csv")))
+        << "its own backup, first";
+    EXPECT_TRUE(Holds(err, "lockout of 2 channels and tone of 1 are not restored: no documented "
+                           "command sets them"));
+    EXPECT_TRUE(Holds(err, "restored 50 channels on a cleared scanner"));
+    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 500 channels: the scanner holds them "
+                           "as the backup shows them"));
+    EXPECT_EQ(rig.sent("TA C 001 "), std::vector<std::string>{"TA C 001 TAG 1"});
+    const BackupContents own = ReadBackup(TempDir::read(InFolder(rig, "2026-12-21_030000-2.csv")));
+    ASSERT_TRUE(own.whole());
+    EXPECT_EQ(own.channels[0].tag, std::optional<std::string>("OTHER")) << "as it was before";
+}
+
+TEST_F(CliRestoring, AChannelThatDoesNotHoldWhatWasRestoredFailsTheVerify) {
+    rig.stuck = {11};
+    EXPECT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 4);
+    EXPECT_EQ(rig.out.str(), "CH011 140.1375 restored, scanner holds 0.0000\n");
+    EXPECT_TRUE(Holds(rig.err.str(), "verify failed: channels 11 do not hold what the backup "
+                                     "shows"));
+    EXPECT_TRUE(rig.sent("PM0").size() > 1 && rig.sent("MA")[0] == "MA001")
+        << "--no-backup: the first read is the restore's own";
+}
+
+// Stopped after its clear, it says which channels are empty now; the same restore again
+// finishes the job.
+TEST_F(CliRestoring, StoppedAfterItsClearItSaysWhatIsEmptyAndAgainFinishes) {
+    int programmed = 0;
+    rig.onLine = [&](const std::string& line) {
+        if (line.rfind("PM", 0) == 0 && line.size() > 6 && ++programmed == 3) {
+            rig.stop.raise(SIGINT);
+        }
+    };
+    EXPECT_EQ(rig.run({"restore", backup, "--yes"}), 130);
+    const std::string err = rig.err.str();
+    EXPECT_TRUE(Holds(err, "veldrix-cli: stopped"));
+    EXPECT_TRUE(Holds(err, "channels programmed: 1, 11, 21; not programmed: 31, 41, "));
+    EXPECT_TRUE(Holds(err, "the scanner was cleared: channels 31, 41, 51, "));
+    EXPECT_TRUE(Holds(err, ", which the backup holds, are now empty; running the same restore "
+                           "again finishes the job: veldrix-cli restore " +
+                               backup));
+    EXPECT_EQ(rig.held(31), 0) << "empty, as said";
+
+    rig.onLine = nullptr;
+    rig.stop = FakeStop();
+    ASSERT_EQ(rig.run({"restore", backup, "--yes"}), 0) << rig.err.str();
+    EXPECT_EQ(Held(rig), before);
+}
+
+TEST_F(CliRestoring, AnOwnBackupThatIsNotWholeRestoresNothing) {
+    rig.simulated.fault =
+        ForReads(sim::FaultTarget::Lines, 7, Delivery::Faulty(sim::AnswerFault::Err, 20));
+    const auto changed = Held(rig);
+    EXPECT_EQ(rig.run({"restore", backup, "--yes"}), 3);
+    EXPECT_TRUE(Holds(rig.err.str(), "is not complete: nothing was restored"));
+    EXPECT_TRUE(rig.sent("AC").empty());
+    EXPECT_EQ(Held(rig), changed);
+}
+
+// Files that restore refuses: nothing opened, nothing sent.
+TEST(CliRestoreRefuses, FilesThatAreNoWholeRecord) {
+    struct Row {
+        const char* name;
+        std::string bytes; // "" for the folder's latest, which has none
+        const char* says;
+    };
+    std::string unanswered;
+    for (int i = 1; i <= 500; ++i) {
+        unanswered += "CH" + ChannelField(i) + " 0.0000 >\r\n";
+    }
+    const std::vector<Row> rows = {
+        {"a table cut short",
+         "VELDRIX backup,1,channels,500\r\nChannel,Frequency\r\n1,146.5250\r\n",
+         "no end line (VELDRIX backup end): the file is cut short"},
+        {"lines of channels that never answered", unanswered,
+         "knows the frequency of no channel: nothing was sent"},
+        {"a list, not a backup", "146.52\r\n", "not a line of a read-back file"},
+        {"no whole backup in the folder", "", "no whole backup in "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        const std::string file =
+            row.bytes.empty() ? std::string("latest") : rig.dir.write("b.txt", row.bytes);
+        EXPECT_EQ(rig.run({"restore", file, "--yes"}), 5);
+        EXPECT_TRUE(Holds(rig.err.str(), row.says));
+        EXPECT_EQ(rig.port.openCount, 0);
+    }
+}
+
+// A hang-up in each phase of a command ends it after the channel under way, says what
+// was done and what not, and leaves every file the user had as it was.
+TEST(CliHangUpPhases, EachPhaseEndsWith129AndTheUsersFilesAsTheyWere) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;                             // LIST, BACKUP: the rig's files
+        std::function<bool(const std::string& line, int seen)> at; // `seen`: that line before
+        std::vector<std::string> says;
+        bool reportReplaced = false; // the write was done: its report is new, and whole
+    };
+    const auto line = [](const std::string& wanted) {
+        return [wanted](const std::string& l, int seen) { return l == wanted && seen == 0; };
+    };
+    const auto again = [](const std::string& wanted, int times) {
+        return [wanted, times](const std::string& l, int seen) {
+            return l == wanted && seen == times;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"write, during the probe",
+         {"write", "LIST", "--yes"},
+         line("VR"),
+         {"the backup in ", " is not complete: nothing was programmed"}},
+        {"write, during its backup",
+         {"write", "LIST", "--yes"},
+         line("TA C 100"),
+         {"is not complete: nothing was programmed", "is kept in "}},
+        {"write, while programming",
+         {"write", "LIST", "--yes", "--no-backup"},
+         [](const std::string& l, int) { return l.rfind("PM002 ", 0) == 0; },
+         {"no report was written", "channels programmed: 1-2; not programmed: 3"}},
+        {"write, during its verify",
+         {"write", "LIST", "--yes", "--no-backup", "--verify"},
+         again("MA001", 1),
+         {"the verify is not complete"},
+         true},
+        {"restore, after its clear",
+         {"restore", "BACKUP", "--yes", "--no-backup"},
+         [](const std::string& l, int) { return l.rfind("PM001 ", 0) == 0; },
+         {"the scanner was cleared: channels 11, 21"}},
+        {"restore, during its verify",
+         {"restore", "BACKUP", "--yes", "--no-backup"},
+         again("MA001", 1),
+         {"restored 50 channels", "the restore is not verified"}},
+        {"read", {"read", "-o", "BACKUP"}, line("MA100"), {"is kept in "}},
+        {"backups --take", {"backups", "--take"}, line("TA C 100"), {"is kept in "}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        FillScanner(rig);
+        fs::create_directory(rig.dir.file("lists"));
+        const std::string list = rig.dir.write("lists/vhf.txt", "146.52\r\n155.005\r\n162.55\r\n");
+        const std::string report = rig.dir.write("lists/Output.txt", "CH001 146.5200 >OK\r\n");
+        std::string whole;
+        for (int i = 1; i <= 500; ++i) {
+            char answer[64];
+            std::snprintf(answer, sizeof answer, "C%03d F%08ld TF DF LF AF RF N000", i,
+                          rig.held(i));
+            whole += ChannelFileLine(i, static_cast<double>(rig.held(i)) / 10000, answer) + "\r\n";
+        }
+        const std::string backup = rig.dir.write("whole.txt", whole);
+        std::vector<std::string> args;
+        for (const std::string& arg : row.args) {
+            args.push_back(arg == "LIST" ? list : arg == "BACKUP" ? backup : arg);
+        }
+        std::map<std::string, int> seen;
+        bool raised = false;
+        rig.onLine = [&](const std::string& l) {
+            if (!raised && row.at(l, seen[l])) {
+                raised = true;
+                rig.stop.raise(kHangUp);
+            }
+            ++seen[l];
+        };
+        EXPECT_EQ(rig.run(args), 129);
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(Holds(rig.err.str(), "veldrix-cli: stopped"));
+        for (const std::string& part : row.says) {
+            EXPECT_TRUE(Holds(rig.err.str(), part));
+        }
+        EXPECT_EQ(TempDir::read(list), "146.52\r\n155.005\r\n162.55\r\n");
+        EXPECT_EQ(TempDir::read(backup), whole);
+        if (row.reportReplaced) {
+            EXPECT_EQ(CrLfLines(TempDir::read(report)).size(), 3u);
+        } else {
+            EXPECT_EQ(TempDir::read(report), "CH001 146.5200 >OK\r\n");
+        }
+        for (const auto& entry : fs::directory_iterator(rig.dir.path())) {
+            EXPECT_FALSE(entry.path().filename().string().rfind(".", 0) == 0)
+                << "nothing of a new file left: " << entry.path();
+        }
+    }
+}
+
+// A report that cannot be written whole leaves the old one, and says the channels went.
+TEST(CliReport, AReportWhoseCloseFailsLeavesTheOldOne) {
+    CliRig rig;
+    fs::create_directory(rig.dir.file("lists"));
+    const std::string list = rig.dir.write("lists/vhf.txt", "146.52\r\n");
+    const std::string report = rig.dir.write("lists/Output.txt", "the last report\r\n");
+    FaultyFiles files(rig.disk);
+    files.faults[report].close = Failure{5, "Input/output error"};
+    cli::StdioFiles stdio(files, rig.in, rig.out);
+    EXPECT_EQ(rig.runWith(stdio, {"write", list, "--yes", "--no-backup"}), 5);
+    EXPECT_EQ(rig.held(1), 1465200) << "programmed";
+    EXPECT_TRUE(Holds(rig.err.str(), "Input/output error: " + report));
+    EXPECT_TRUE(Holds(rig.err.str(), "the channels were programmed, but no report was written: " +
+                                         report + " is left as it was"));
+    EXPECT_EQ(TempDir::read(report), "the last report\r\n");
+    ASSERT_NE(files.last(report), nullptr);
+    EXPECT_NE(files.last(report)->end, FaultyFiles::End::Committed);
+}
+
+} // namespace
+} // namespace veldrix::testing

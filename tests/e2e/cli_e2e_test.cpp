@@ -134,16 +134,26 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
               (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
                                         "CH003 162.5500 >OK"}));
 
-    // The backup holds the scanner as it was, in the window's read-back form.
+    // The backup holds the scanner as it was, in the backup table: a row per channel
+    // with its frequency, tag, flags and tone, and the scanner's answers as they came.
+    EXPECT_EQ(backup.substr(backup.size() - 4), ".csv");
     const std::vector<std::string> lines = CrLfLines(TempDir::read(backup));
-    ASSERT_EQ(lines.size(), 500u);
-    EXPECT_EQ(lines[0], "CH001 401.0000 >C001 F04010000 TF DF LF AF RF N000");
-    EXPECT_EQ(lines[2], "CH003 0.0000 >C003 F00000000 TF DF LF AF RF N000");
-    EXPECT_EQ(lines[299], "CH300 146.5125 >C300 F01465125 TF DF LF AF RF N000");
+    ASSERT_EQ(lines.size(), 503u);
+    EXPECT_EQ(lines[0].substr(0, 35), "VELDRIX backup,1,program,0.1.0,time");
+    EXPECT_TRUE(Holds(lines[0], ",baud,19200,scanner,VR1.00,channels,500"));
+    EXPECT_EQ(lines[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
+                        "TA C 001 ");
+    EXPECT_EQ(lines[4], "3,0.0000,,off,off,off,off,off,0,C003 F00000000 TF DF LF AF RF N000,"
+                        "TA C 003 ");
+    EXPECT_EQ(lines[301].substr(0, 16), "300,146.5125,,of");
+    EXPECT_EQ(lines[502], "VELDRIX backup end,500");
 
-    const CliResult r = home.run(Args({"restore", backup, "--yes"}, 26));
+    // (Its own backup first is left out here: it is the write's, just tested.)
+    const CliResult r = home.run(Args({"restore", backup, "--yes", "--no-backup"}, 26));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "veldrix-cli: restored 4 channels on a cleared scanner\n");
+    EXPECT_TRUE(Holds(r.err, "veldrix-cli: restored 4 channels on a cleared scanner\n"));
+    EXPECT_TRUE(Holds(r.err, "veldrix-cli: verified: the scanner holds all 500 channels as the "
+                             "backup shows them\n"));
     ASSERT_TRUE(sim.stop());
     EXPECT_EQ(HeldChannels(sim.memoryFile()), before)
         << "channel 3, written meanwhile, is empty again";
@@ -242,7 +252,8 @@ TEST(CliE2e, CtrlCDuringAReadLeavesAFileOfWholeLines) {
     EXPECT_EQ(cli.exitCode(), 130);
     const std::string err = cli.readAllStandardError().toStdString();
 
-    const std::string bytes = TempDir::read(file);
+    EXPECT_FALSE(fs::exists(file)) << "not whole: not under the file's own name";
+    const std::string bytes = TempDir::read(file + ".partial");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     const std::vector<std::string> lines = CrLfLines(bytes);
@@ -255,7 +266,8 @@ TEST(CliE2e, CtrlCDuringAReadLeavesAFileOfWholeLines) {
         ASSERT_EQ(lines[k], expected);
     }
     EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
-    EXPECT_TRUE(Holds(err, "the file holds channels 1-" + std::to_string(lines.size()) + "\n"));
+    EXPECT_TRUE(Holds(err, "what was read, channels 1-" + std::to_string(lines.size()) +
+                               ", is kept in " + file + ".partial\n"));
     // The channel under way was finished, and no other asked for.
     char next[32];
     std::snprintf(next, sizeof next, "MA%03zu\r", lines.size() + 1);
@@ -316,13 +328,16 @@ TEST(CliE2e, APortHeldElsewhereAndADeviceThatVanishes) {
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(
         Holds(r.err, "veldrix-cli: RADIO DISCONNECTED: the device on Com Port 20 is gone\n"));
-    const std::vector<std::string> lines = CrLfLines(TempDir::read(file));
+    EXPECT_FALSE(fs::exists(file));
+    const std::vector<std::string> lines = CrLfLines(TempDir::read(file + ".partial"));
+    ASSERT_GT(lines.size(), 0u);
     EXPECT_LT(lines.size(), 30u);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         EXPECT_EQ(lines[k].substr(0, 15), "CH" + std::string(k + 1 < 10 ? "00" : "0") +
                                               std::to_string(k + 1) + " 0.0000 >C");
     }
-    EXPECT_TRUE(Holds(r.err, "the file holds channels 1-" + std::to_string(lines.size())));
+    EXPECT_TRUE(Holds(r.err, "what was read, channels 1-" + std::to_string(lines.size()) +
+                                 ", is kept in " + file + ".partial"));
 }
 
 // A terminal for the program's standard input and error: a pseudo-terminal whose

@@ -123,7 +123,8 @@ TEST(CliHangUp, AReadStopsAfterTheChannelUnderWay) {
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(cli.exitCode(), 129);
 
-        const std::string bytes = TempDir::read(file);
+        EXPECT_FALSE(TempDir::read(file + ".partial").empty());
+        const std::string bytes = TempDir::read(file + ".partial");
         const std::vector<std::string> lines = CrLfLines(bytes);
         ASSERT_GE(lines.size(), 4u);
         ASSERT_LT(lines.size(), 500u);
@@ -133,7 +134,8 @@ TEST(CliHangUp, AReadStopsAfterTheChannelUnderWay) {
         if (!row.terminalGone) {
             const std::string err = cli.readAllStandardError().toStdString();
             EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
-            EXPECT_TRUE(Says(err, "the file holds channels 1-" + std::to_string(lines.size())));
+            EXPECT_TRUE(Says(err, "what was read, channels 1-" + std::to_string(lines.size()) +
+                                      ", is kept in " + file + ".partial"));
         }
         EXPECT_EQ(TempDir::read(kept), "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n");
     }
@@ -171,8 +173,9 @@ TEST(CliHangUp, AWriteSaysWhatWasProgrammed) {
 
     EXPECT_EQ(TempDir::read(list), text);
     const std::vector<std::string> saved = CrLfLines(TempDir::read(backup));
-    ASSERT_EQ(saved.size(), 500u);
-    EXPECT_EQ(saved[6], "CH007 401.0000 >C007 F04010000 TF DF LF AF RF N000");
+    ASSERT_EQ(saved.size(), 503u);
+    EXPECT_EQ(saved[8], "7,401.0000,,off,off,off,off,off,0,C007 F04010000 TF DF LF AF RF N000,"
+                        "TA C 007 ");
 }
 
 // Results that cannot go out end the run with a file error and the system's reason,

@@ -75,16 +75,18 @@ TEST(CliCron, TheReadmesNightlyBackupWorksAsWrittenFromCronsEnvironment) {
     EXPECT_EQ(cron.readAllStandardOutput().toStdString(), "");
 
     std::vector<fs::path> files;
-    for (const auto& item : fs::directory_iterator(home + "/scanner")) {
+    for (const auto& item : fs::directory_iterator(home + "/.local/share/VELDRIX/backups")) {
         files.push_back(item.path());
     }
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}\\.txt")))
-        << files[0] << ": named by the date";
+                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}\\.csv")))
+        << files[0] << ": named by the date and time";
     const std::vector<std::string> lines = CrLfLines(TempDir::read(files[0].string()));
-    ASSERT_EQ(lines.size(), 500u);
-    EXPECT_EQ(lines[0], "CH001 0.0000 >C001 F00000000 TF DF LF AF RF N000");
+    ASSERT_EQ(lines.size(), 503u) << "a whole backup: its header, its columns, 500 rows, its end";
+    EXPECT_EQ(lines[2], "1,0.0000,,off,off,off,off,off,0,C001 F00000000 TF DF LF AF RF N000,"
+                        "TA C 001 ");
+    EXPECT_EQ(lines[502], "VELDRIX backup end,500");
     EXPECT_TRUE(fs::exists(home + "/.config/VELDRIX/veldrix-cli.conf"))
         << "where the scanner answered is kept for the next night";
 }

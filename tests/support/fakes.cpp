@@ -223,44 +223,6 @@ bool FakeMessageBoxes::confirm(const std::string& text) {
 
 namespace {
 
-class CloseFailingWriter : public LineWriter {
-public:
-    CloseFailingWriter(std::unique_ptr<LineWriter> under, Failure failure,
-                       std::vector<std::string>& closed, std::string path)
-        : under_(std::move(under)), failure_(std::move(failure)), closed_(closed),
-          path_(std::move(path)) {}
-    MaybeFailure writeLine(std::string_view text) override { return under_->writeLine(text); }
-    MaybeFailure write(std::string_view text) override { return under_->write(text); }
-    MaybeFailure close() override {
-        (void)under_->close();
-        closed_.push_back(path_);
-        return failure_;
-    }
-
-private:
-    std::unique_ptr<LineWriter> under_;
-    Failure failure_;
-    std::vector<std::string>& closed_;
-    std::string path_;
-};
-
-} // namespace
-
-CreateResult CloseFailingFiles::create(const std::string& path) {
-    CreateResult created = under_.create(path);
-    if (created.writer && failOnClose.count(path) > 0) {
-        created.writer =
-            std::make_unique<CloseFailingWriter>(std::move(created.writer), failure, closed, path);
-    }
-    return created;
-}
-
-} // namespace veldrix::testing
-
-namespace veldrix::testing {
-
-namespace {
-
 // The writes of one file, failing as its faults say and recorded as they go through.
 class ScriptedWrites {
 public:

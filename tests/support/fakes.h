@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -225,26 +224,6 @@ public:
     void showBusy() override { ++busy; }
     void showNormal() override { --busy; }
     int busy = 0;
-};
-
-// The files underneath, but a file created at one of `failOnClose` takes every write
-// and fails when it is closed (after closing the file underneath): lines held back
-// and lost at the end, as a full disk or a network folder may tell only then.
-class CloseFailingFiles : public Files {
-public:
-    explicit CloseFailingFiles(Files& under) : under_(under) {}
-
-    ExistsResult exists(const std::string& path) override { return under_.exists(path); }
-    OpenResult openRead(const std::string& path) override { return under_.openRead(path); }
-    CreateResult create(const std::string& path) override;
-    MaybeFailure remove(const std::string& path) override { return under_.remove(path); }
-
-    std::set<std::string> failOnClose;
-    Failure failure{5, "Input/output error"};
-    std::vector<std::string> closed; // the paths whose close failed, in order
-
-private:
-    Files& under_;
 };
 
 // A stream that takes every write and fails when flushed, as /dev/full does once its

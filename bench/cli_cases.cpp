@@ -1,10 +1,14 @@
 #include "cli_cases.h"
 
 #include "bench_checks.h"
+#include "bench_support.h"
+#include "channels/backup_form.h"
 #include "channels/list_writers.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli_run.h"
+
+#include <QDir>
 
 #include <cmath>
 #include <cstdio>
@@ -122,9 +126,11 @@ std::vector<ScannerChannel> TaggedChannels() {
 std::string TaggedMemory(const std::vector<ScannerChannel>& channels) {
     std::string text;
     for (const ScannerChannel& c : channels) {
+        const auto flag = [](bool on) { return on ? 'N' : 'F'; };
         char line[64];
-        std::snprintf(line, sizeof line, "C%03d F%08ld TF DF L%c AF RF N000\n", c.channel, c.units,
-                      c.lockout ? 'N' : 'F');
+        std::snprintf(line, sizeof line, "C%03d F%08ld T%c D%c L%c A%c R%c N%03d\n", c.channel,
+                      c.units, flag(c.trunk), flag(c.delay), flag(c.lockout), flag(c.attenuator),
+                      flag(c.record), c.tone);
         text += line;
         if (!c.name.empty()) {
             text += "TA C " + ChannelField(c.channel) + " " + c.name + "\n";
@@ -168,6 +174,54 @@ CaseResult NamesCase(const CliCase& bench, const BenchSettings& settings, const 
     return result;
 }
 
+// The tagged channels with flags and tone codes besides: what a backup keeps of each.
+std::vector<ScannerChannel> FlaggedChannels() {
+    std::vector<ScannerChannel> channels = TaggedChannels();
+    for (ScannerChannel& c : channels) {
+        c.delay = c.channel % 7 == 0;
+        c.attenuator = c.channel % 13 == 0;
+        c.record = c.channel % 17 == 0;
+        c.tone = c.channel % 11 == 0 ? 12 : 0;
+    }
+    return channels;
+}
+
+// Rows of the backup that are not what the scanner holds, or 500 when there is no
+// backup at all.
+int WrongBackupRows(const std::string& folder, const std::vector<ScannerChannel>& held) {
+    const QStringList files = QDir(QString::fromStdString(folder)).entryList(QDir::Files);
+    if (files.size() != 1 || !files.front().endsWith(".csv")) {
+        return scanner::kChannels;
+    }
+    const BackupContents backup = ReadBackup(ReadFile(folder + "/" + files.front().toStdString()));
+    if (!backup.whole() || backup.channels.size() != held.size()) {
+        return scanner::kChannels;
+    }
+    int wrong = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const BackupChannel& row = backup.channels[i];
+        const ScannerChannel& c = held[i];
+        const ChannelAttributes flags{c.trunk, c.delay, c.lockout, c.attenuator, c.record, c.tone};
+        wrong += row.units != c.units || row.tag != c.name || row.attributes != flags ? 1 : 0;
+    }
+    return wrong;
+}
+
+// A backup of all 500 channels, with their tags, flags and tone codes, into the backup
+// folder, as a nightly backup takes it.
+CaseResult BackupCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli) {
+    const std::vector<ScannerChannel> held = FlaggedChannels();
+    CliRun run(bench, settings, cli);
+    if (std::string problem = run.start(TaggedMemory(held)); !problem.empty()) {
+        return NotRun(problem);
+    }
+    CaseResult result = run.run({"backups", "--take"});
+    run.finish(result);
+    result.checked = scanner::kChannels;
+    result.misattributed = WrongBackupRows(run.file("data/VELDRIX/backups"), held);
+    return result;
+}
+
 } // namespace
 
 CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
@@ -180,6 +234,7 @@ CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
                              : NamesCase(bench, settings, {}, rigmemPath);
     int unused = 0;
     results.read = ReadCase(bench, settings, cliPath);
+    results.backup = BackupCase(bench, settings, cliPath);
     results.fullWrite = WriteCase(bench, settings, cliPath, false, false, unused);
     results.onlyChanged = WriteCase(bench, settings, cliPath, true, false, results.changed);
     results.fullWriteBackedUp = WriteCase(bench, settings, cliPath, false, true, unused);

@@ -10,7 +10,10 @@
 namespace veldrix::bench {
 
 struct CliResults {
-    CaseResult read;        // read of all 500 channels, against the limit
+    CaseResult read; // read of all 500 channels, against the limit
+    // A backup of all 500 channels with their tags, flags and tone codes (backups --take),
+    // beside the plain read at the same speed and reply delay.
+    CaseResult backup;
     CaseResult fullWrite;   // write of a 500-channel list, --no-backup
     CaseResult onlyChanged; // the same list with 5 channels changed, --only-changed --no-backup
     CaseResult fullWriteBackedUp;   // the two again, as a user runs them: the backup first

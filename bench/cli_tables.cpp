@@ -133,6 +133,7 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
             std::to_string(FirstOf(rows, bench).results.changed) + " of 500 changed";
         const Line lines[] = {
             {"read 500", &CliResults::read, nullptr},
+            {"backup of 500 channels with tags and flags", &CliResults::backup, nullptr},
             {"write 500, --no-backup", &CliResults::fullWrite, &CliResults::fullWrite},
             {"write --only-changed, " + changed + ", --no-backup", &CliResults::onlyChanged,
              &CliResults::fullWrite},

@@ -145,7 +145,8 @@ const char* kUsage =
     "Times a channel upload and a 500-channel read-back against veldrix-scanner-sim,\n"
     "headless and through the window, Hamlib's rigmem save of the same 500 channels\n"
     "beside the read-back, floods the window with a talking scanner, times\n"
-    "veldrix-cli's read, write and write --only-changed (5 of 500 changed), its\n"
+    "veldrix-cli's read, its backup of 500 channels with tags and flags, write and\n"
+    "write --only-changed (5 of 500 changed), its\n"
     "read --names beside rigmem save and its write of channels with tags beside\n"
     "rigctl's, and loads lists of a gigabyte, alone and at start-up, for their time\n"
     "and memory.\n"
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
                 CliRow row{bench, form, RunCliCases(bench, inForm, cliPath)};
                 const CliResults& r = row.results;
                 PrintCliResult("read", bench, form, r.read);
+                PrintCliResult("backup of 500 channels with tags and flags", bench, form, r.backup);
                 PrintCliResult("write", bench, form, r.fullWrite);
                 PrintCliResult("write --only-changed", bench, form, r.onlyChanged);
                 PrintCliResult("write, backup first", bench, form, r.fullWriteBackedUp);

@@ -35,6 +35,7 @@ struct Plan {
     std::string notSettable;            // "lockout of 12 channels and tone of 3"
     bool severalNotSettable = false;    // more than one of them
     bool noTags = false;                // the backup holds no tags (an earlier TXT backup)
+    std::vector<int> emptyTags;         // not cleared: an empty tag, which nothing sets
 };
 
 // "lockout of 12 channels and tone of 3": what the backup holds that no documented
@@ -99,6 +100,11 @@ Plan PlanOf(const BackupContents& backup) {
     for (const ListedChannel& listed : BackupAsList(backup)) {
         plan.program.push_back(listed);
         plan.compare.push_back(listed);
+        if (!plan.clears && listed.name && listed.name->empty()) {
+            // No command is known to clear a tag: what the channel holds is told, not compared.
+            plan.emptyTags.push_back(listed.channel);
+            plan.compare.back().name.reset();
+        }
     }
     std::sort(plan.compare.begin(), plan.compare.end(),
               [](const ListedChannel& a, const ListedChannel& b) { return a.channel < b.channel; });
@@ -196,10 +202,22 @@ TagTexts TagsOf(const std::vector<ListedChannel>& channels) {
 int Verify(Session& session, Transfers& transfers, const Plan& plan) {
     Environment& env = session.env();
     Held read;
+    const TagReading tags = plan.emptyTags.empty() ? TagsFor(plan.compare) : TagReading::Read;
     if (int status = ReadFrequencies(session, transfers, ChannelsOf(plan.compare), "verifying",
-                                     read, TagsFor(plan.compare))) {
+                                     read, tags)) {
         Say(env.err, "the channels could not all be read back: the restore is not verified");
         return status;
+    }
+    std::vector<int> tagged;
+    for (int channel : plan.emptyTags) {
+        if (!read.tags[channel].empty()) {
+            tagged.push_back(channel);
+        }
+    }
+    if (!tagged.empty()) {
+        Say(env.err, "channels " + ChannelRanges(tagged) +
+                         " hold a tag that the backup shows empty: no documented command clears "
+                         "a tag, so theirs is left");
     }
     const std::vector<Difference> differing = Differing(plan.compare, read);
     std::vector<int> channels;

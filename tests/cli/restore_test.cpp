@@ -135,6 +135,47 @@ TEST_F(CliRestoring, AnOwnBackupThatIsNotWholeRestoresNothing) {
     EXPECT_EQ(Held(rig), changed);
 }
 
+// A backup that does not know every channel clears nothing: what it knows is put back,
+// an empty tag it shows is told (no command is known to clear one), the rest is left.
+TEST(CliRestorePartly, WhatTheBackupDoesNotKnowIsLeftAndSaid) {
+    CliRig rig;
+    std::vector<BackupChannel> rows;
+    for (int i = 1; i <= 500; ++i) {
+        BackupChannel row;
+        row.channel = i;
+        row.units = i == 1 ? 1465250 : i == 2 ? 1550050 : 0;
+        row.tag = i == 2 ? "FIRE" : "";
+        row.tagLine = "TA C " + ChannelField(i) + " " + *row.tag;
+        if (i == 100) {
+            row.units.reset(); // its answer was not its own
+            row.channelLine = "ERR";
+        }
+        rows.push_back(row);
+    }
+    const std::string backup = rig.dir.write("partly.csv", BackupTable(BackupHeader{}, rows));
+    sim::Channel old;
+    old.frequency = 4000000;
+    old.tag = "OLD";
+    for (int channel : {1, 3, 100}) {
+        rig.scanner.setChannel(channel, old);
+    }
+    ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_TRUE(rig.sent("AC").empty());
+    EXPECT_EQ(rig.held(1), 1465250);
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE");
+    EXPECT_EQ(rig.held(3), 4000000) << "empty in the backup: left";
+    EXPECT_EQ(rig.held(100), 4000000) << "not known: left";
+    const std::string err = rig.err.str();
+    EXPECT_TRUE(Holds(err, "the backup does not know what channels 100 held: they are left as "
+                           "they are on the scanner"));
+    EXPECT_TRUE(Holds(err, "empty in the backup, left as they are on the scanner: channels 3-99, "
+                           "101-500"));
+    EXPECT_TRUE(Holds(err, "restored 2 channels\n"));
+    EXPECT_TRUE(Holds(err, "channels 1 hold a tag that the backup shows empty: no documented "
+                           "command clears a tag, so theirs is left"));
+    EXPECT_TRUE(Holds(err, "verified: the scanner holds all 2 channels as the backup shows them"));
+}
+
 // Files that restore refuses: nothing opened, nothing sent.
 TEST(CliRestoreRefuses, FilesThatAreNoWholeRecord) {
     struct Row {

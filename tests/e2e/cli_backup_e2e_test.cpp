@@ -47,8 +47,11 @@ std::string Memory() {
         c.frequency = 1400000 + i * 125L;
         text += sim::FormatChannelLine(i, c) + "\n";
         if (i % 20 == 1) {
-            text += "TA C " + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) +
-                    " TAG " + std::to_string(i) + "\n";
+            text += "TA C " +
+                    std::string(i < 10    ? "00"
+                                : i < 100 ? "0"
+                                          : "") +
+                    std::to_string(i) + " TAG " + std::to_string(i) + "\n";
         }
     }
     return text;
@@ -111,7 +114,7 @@ TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
     EXPECT_EQ(TempDir::read(backup), "last week's backup\r\n");
     EXPECT_EQ(TempDir::read(list), "146.52\r\n155.005\r\n");
     EXPECT_EQ(Names(home.home()), (std::vector<std::string>{"before.csv", "before.csv.partial",
-                                                             "config", "runtime", "vhf.txt"}))
+                                                            "config", "runtime", "vhf.txt"}))
         << "nothing else beside the user's files";
 }
 

@@ -9,7 +9,6 @@
 #include "cli_run.h"
 
 #include <QDir>
-
 #include <cmath>
 #include <cstdio>
 #include <set>

@@ -174,7 +174,7 @@ bool BackupCanBeMade(Environment& env, const BackupPlace& place) {
 }
 
 TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
-                       const BackupPlace& place, const std::string& nothingDone) {
+                       const BackupPlace& place, const std::string& nothingDone, bool sayWhere) {
     Environment& env = session.env();
     TakenBackup taken;
     const std::tm when = env.localTime();
@@ -215,7 +215,9 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
             SayFileFailure(env, *failure, taken.path);
             taken.status = exit_code::kFileError;
         } else {
-            Say(env.err, "the scanner's channels are saved in " + taken.path);
+            if (sayWhere) {
+                Say(env.err, "the scanner's channels are saved in " + taken.path);
+            }
             return taken;
         }
     }

@@ -35,10 +35,11 @@ struct TakenBackup {
 bool BackupCanBeMade(Environment& env, const BackupPlace& place);
 
 // Reads channels 1 to 500 with their tags, two at a time, into the backup, and says
-// where it is. When it is not whole, says why and `nothingDone` ("nothing was
-// programmed"), and what of it was kept where.
+// where it is (unless `sayWhere` is false: the caller tells it). When it is not whole,
+// says why and `nothingDone` ("nothing was programmed"), and what of it was kept where.
 TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
-                       const BackupPlace& place, const std::string& nothingDone);
+                       const BackupPlace& place, const std::string& nothingDone,
+                       bool sayWhere = true);
 
 // What the backup's channels hold, as a comparison takes them.
 Held HeldOf(const std::vector<BackupChannel>& channels);

@@ -28,7 +28,8 @@ void List(Environment& env, const BackupFolder& folder) {
     }
 }
 
-// Removes the whole backups after the newest `keep`, with the tags kept beside them.
+// Removes the whole backups after the newest `keep`, with the tags kept beside them,
+// and tells each on standard output, as a result.
 int Thin(Environment& env, const BackupFolder& folder, int keep) {
     int status = exit_code::kDone;
     int whole = 0;
@@ -50,16 +51,17 @@ int Thin(Environment& env, const BackupFolder& folder, int keep) {
                 SayFileFailure(env, *failure, path);
                 status = exit_code::kFileError;
             } else {
-                Say(env.err, "removed " + path);
+                env.out << "removed " << path << "\n";
                 removed += path == entry.path ? 1 : 0;
             }
         }
     }
-    Say(env.err, "kept the newest " + std::to_string(std::min(whole, keep)) +
-                     " whole backups, removed " + std::to_string(removed));
+    env.out << "kept the newest " << std::min(whole, keep) << " whole backups, removed " << removed
+            << "\n";
     if (partial > 0) {
-        Say(env.err, std::to_string(partial) + " partial backups are left as they are: the "
-                                               "record of a backup that did not complete");
+        env.out << partial
+                << " partial backups left as they are: the record of a backup that did not "
+                   "complete\n";
     }
     return status;
 }
@@ -77,11 +79,13 @@ int RunBackups(Environment& env, const Invocation& in) {
             return exit_code::Combine(connected, StopStatus(env));
         }
         Transfers transfers(session);
-        status =
-            TakeBackup(session, transfers, in, {}, in.keep ? "nothing was removed" : "").status;
-        if (status != exit_code::kDone) {
-            return status;
+        const TakenBackup taken =
+            TakeBackup(session, transfers, in, {}, in.keep ? "nothing was removed" : "", false);
+        if (taken.status != exit_code::kDone) {
+            return taken.status;
         }
+        // Its result: where the backup is, for a script to take.
+        env.out << "saved " << taken.path << "\n";
     }
     const BackupFolder folder = ListBackups(env.files, env.backupFolder);
     if (folder.failure) {
@@ -89,24 +93,22 @@ int RunBackups(Environment& env, const Invocation& in) {
         return exit_code::kFileError;
     }
     if (in.keep) {
-        return Thin(env, folder, *in.keep);
-    }
-    if (in.take) {
-        return status;
-    }
-    if (folder.backups.empty()) {
-        Say(env.err, "no backups in " + env.backupFolder);
-    } else {
-        List(env, folder);
-    }
-    for (const std::string& other : folder.others) {
-        Say(env.err, "passed over " + other + ": not a backup");
+        status = Thin(env, folder, *in.keep);
+    } else if (!in.take) {
+        if (folder.backups.empty()) {
+            Say(env.err, "no backups in " + env.backupFolder);
+        } else {
+            List(env, folder);
+        }
+        for (const std::string& other : folder.others) {
+            Say(env.err, "passed over " + other + ": not a backup");
+        }
     }
     if (const MaybeFailure failure = FlushResults(env.out)) {
         SayFileFailure(env, *failure, kStdio);
         return exit_code::kFileError;
     }
-    return exit_code::kDone;
+    return status;
 }
 
 } // namespace veldrix::cli

@@ -196,7 +196,8 @@ std::string ProgramHelp() {
     text += Wrap("Exit status: 0 done; 1 declined, refused by the scanner (NG, ERR), (diff) "
                  "a frequency or tag different or (check) lines not used;\n"
                  "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
-                 "gone, or a read or backup not whole; 4 verify failed; 5 file error or a list refused; 129, 130 or 143 "
+                 "gone, or a read or backup not whole; 4 verify failed; 5 file error or a list "
+                 "refused; 129, 130 or 143 "
                  "stopped by a hang-up, Ctrl-C or SIGTERM.\n"
                  "When several apply, the first of 129/130/143, 2, 3, 5, 4, 1 wins.",
                  "", 0);

@@ -97,13 +97,14 @@ TEST(CliBackups, KeepRemovesOnlyOlderWholeOnesAndSaysWhich) {
     const std::string earlier = EarlierBackup(rig, *cli::IsoSeconds("2026-12-20T01:00:00Z"));
 
     ASSERT_EQ(rig.run({"backups", "--keep", "2"}), 0) << rig.err.str();
-    EXPECT_EQ(rig.err.str(), "veldrix-cli: removed " + InFolder(rig, "2026-12-21_010000.csv") +
-                                 "\nveldrix-cli: removed " + earlier + "\n" +
-                                 "veldrix-cli: removed " +
+    EXPECT_EQ(rig.out.str(), "removed " + InFolder(rig, "2026-12-21_010000.csv") + "\n" +
+                                 "removed " + earlier + "\n" + "removed " +
                                  InFolder(rig, "2026-12-20_010000-names.csv") + "\n" +
-                                 "veldrix-cli: kept the newest 2 whole backups, removed 2\n"
-                                 "veldrix-cli: 1 partial backups are left as they are: the record "
-                                 "of a backup that did not complete\n");
+                                 "kept the newest 2 whole backups, removed 2\n"
+                                 "1 partial backups left as they are: the record of a backup "
+                                 "that did not complete\n")
+        << "what it did is its result";
+    EXPECT_EQ(rig.err.str(), "");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(rig.env.backupFolder)) {
         left.push_back(entry.path().filename().string());
@@ -116,6 +117,10 @@ TEST(CliBackups, KeepRemovesOnlyOlderWholeOnesAndSaysWhich) {
     rig.simulated.fault = nullptr;
     rig.env.localTime = [] { return At(5, 0); };
     ASSERT_EQ(rig.run({"backups", "--take", "--keep", "1"}), 0) << rig.err.str();
+    EXPECT_EQ(CrLfLines(rig.out.str() + "\r\n").size(), 1u);
+    EXPECT_EQ(rig.out.str().substr(0, rig.out.str().find('\n')),
+              "saved " + InFolder(rig, "2026-12-21_050000.csv"));
+    EXPECT_EQ(rig.err.str(), "") << "nothing to say when all went well";
     EXPECT_TRUE(fs::exists(InFolder(rig, "2026-12-21_050000.csv")));
     EXPECT_FALSE(fs::exists(InFolder(rig, "2026-12-21_030000.csv")));
     EXPECT_TRUE(fs::exists(InFolder(rig, "2026-12-21_003000.csv.partial")));

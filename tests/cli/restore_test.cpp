@@ -173,7 +173,9 @@ TEST(CliRestorePartly, WhatTheBackupDoesNotKnowIsLeftAndSaid) {
     EXPECT_TRUE(Holds(err, "restored 2 channels\n"));
     EXPECT_TRUE(Holds(err, "channels 1 hold a tag that the backup shows empty: no documented "
                            "command clears a tag, so theirs is left"));
-    EXPECT_TRUE(Holds(err, "verified: the scanner holds all 2 channels as the backup shows them"));
+    EXPECT_TRUE(Holds(err, "verified the frequency of 2 channels and the tag of 1: the scanner "
+                           "holds them as the backup shows them"))
+        << "channel 1's empty tag told, not compared";
 }
 
 // Files that restore refuses: nothing opened, nothing sent.

@@ -144,7 +144,7 @@ TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
 
     const CliResult again = home.run(At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(Says(again.err, "verified: the scanner holds all 500 channels"));
+    EXPECT_TRUE(Says(again.err, "verified the frequency of 500 channels: the scanner holds them"));
     ASSERT_TRUE(sim.stop());
     std::map<int, long> expected;
     for (int i = 1; i <= 500; i += 10) {

@@ -152,8 +152,8 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
     const CliResult r = home.run(Args({"restore", backup, "--yes", "--no-backup"}, 26));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Holds(r.err, "veldrix-cli: restored 4 channels on a cleared scanner\n"));
-    EXPECT_TRUE(Holds(r.err, "veldrix-cli: verified: the scanner holds all 500 channels as the "
-                             "backup shows them\n"));
+    EXPECT_TRUE(Holds(r.err, "veldrix-cli: verified the frequency and tag of 500 channels: the "
+                             "scanner holds them as the backup shows them\n"));
     ASSERT_TRUE(sim.stop());
     EXPECT_EQ(HeldChannels(sim.memoryFile()), before)
         << "channel 3, written meanwhile, is empty again";

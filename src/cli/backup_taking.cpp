@@ -240,19 +240,6 @@ Held HeldOf(const std::vector<BackupChannel>& channels) {
             held.lines[c.channel] = replies::ChannelLine{
                 c.channel, *c.units, a.lockout, a.trunk, a.delay, a.attenuator, a.record, a.tone};
         }
-        ScannerChannel scanned;
-        scanned.channel = c.channel;
-        scanned.units = c.units.value_or(0);
-        if (const std::optional<ChannelAttributes>& a = c.attributes) {
-            scanned.lockout = a->lockout;
-            scanned.trunk = a->trunk;
-            scanned.delay = a->delay;
-            scanned.attenuator = a->attenuator;
-            scanned.record = a->record;
-            scanned.tone = a->tone;
-        }
-        scanned.name = c.tag.value_or("");
-        held.channels.push_back(scanned);
     }
     return held;
 }

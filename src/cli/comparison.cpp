@@ -173,7 +173,6 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
             if (c.tag) {
                 read.tags[c.channel] = *c.tag;
             }
-            read.channels.push_back(AsScannerChannel(c));
             if (const auto line = replies::ReadChannelLine(c.reply);
                 line && line->channel == c.channel) {
                 read.lines[c.channel] = *line;

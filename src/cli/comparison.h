@@ -19,7 +19,6 @@ struct Held {
     std::map<int, long> units; // 100 Hz, by channel
     // When tags were read: by channel; a tag that did not come is missing.
     std::map<int, std::string> tags;
-    std::vector<ScannerChannel> channels; // every channel read, in order
     // By channel, each that answered with its own channel line: its flags and tone.
     std::map<int, replies::ChannelLine> lines;
 };

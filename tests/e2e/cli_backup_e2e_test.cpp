@@ -23,18 +23,6 @@ namespace fs = std::filesystem;
 
 const QStringList kQuick = {"--delay-ms", "2"};
 
-::testing::AssertionResult Says(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
-
-QStringList At(int port, QStringList words) {
-    return words << "--port" << QString::number(port) << "--baud"
-                 << "19200";
-}
-
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -55,18 +43,6 @@ std::string Memory() {
         }
     }
     return text;
-}
-
-// The channels the simulator's memory file holds: frequency in 100 Hz.
-std::map<int, long> HeldChannels(const std::string& memoryFile) {
-    std::map<int, long> held;
-    std::istringstream in(TempDir::read(memoryFile));
-    for (std::string line; std::getline(in, line);) {
-        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0) {
-            held[parsed->first] = parsed->second.frequency;
-        }
-    }
-    return held;
 }
 
 bool AnyProgrammed(const std::string& received) {

@@ -54,17 +54,6 @@ std::string Memory(const std::map<int, long>& channels) {
     return text;
 }
 
-std::map<int, long> HeldChannels(const std::string& memoryFile) {
-    std::map<int, long> held;
-    std::istringstream in(TempDir::read(memoryFile));
-    for (std::string line; std::getline(in, line);) {
-        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0) {
-            held[parsed->first] = parsed->second.frequency;
-        }
-    }
-    return held;
-}
-
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {

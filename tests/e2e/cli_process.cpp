@@ -1,10 +1,36 @@
 #include "cli_process.h"
 
+#include "scanner_core.h"
+
 #include <filesystem>
+#include <sstream>
 
 namespace veldrix::testing {
 
 namespace fs = std::filesystem;
+
+::testing::AssertionResult Says(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
+}
+
+QStringList At(int port, QStringList words) {
+    return words << "--port" << QString::number(port) << "--baud"
+                 << "19200";
+}
+
+std::map<int, long> HeldChannels(const std::string& memoryFile) {
+    std::map<int, long> held;
+    std::istringstream in(TempDir::read(memoryFile));
+    for (std::string line; std::getline(in, line);) {
+        if (auto parsed = sim::ParseChannelLine(line); parsed && parsed->second.frequency != 0) {
+            held[parsed->first] = parsed->second.frequency;
+        }
+    }
+    return held;
+}
 
 CliHome::CliHome(const SimProcess& sim) : home_(sim.dir().file("home")) {
     fs::create_directories(home_ + "/config/VELDRIX");

@@ -7,9 +7,20 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace veldrix::testing {
+
+// `text` holds `part` somewhere; says what it held when not.
+::testing::AssertionResult Says(const std::string& text, const std::string& part);
+
+// `words`, then the simulator's port `port` at 19200 baud.
+QStringList At(int port, QStringList words);
+
+// The channels a simulator's memory file holds with a frequency (in 100 Hz).
+std::map<int, long> HeldChannels(const std::string& memoryFile);
 
 struct CliResult {
     int status = -1; // the exit status; -1 when it did not end by itself in time

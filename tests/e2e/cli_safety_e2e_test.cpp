@@ -19,18 +19,6 @@
 namespace veldrix::testing {
 namespace {
 
-::testing::AssertionResult Says(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
-
-QStringList At(int port, QStringList words) {
-    return words << "--port" << QString::number(port) << "--baud"
-                 << "19200";
-}
-
 // "MA001" ... : the channels a read asked for, from what the scanner received.
 int LastAsked(const std::string& received) {
     int last = 0;

@@ -315,6 +315,29 @@ TEST(CliSafety, TheBackupIsNeverTheListOrTheReport) {
     }
 }
 
+#ifndef _WIN32 // file modes, as the tests set them, are POSIX's
+// A file of the user's that a whole read, backup or report replaces keeps its mode.
+TEST(CliSafety, AReplacedFileKeepsItsMode) {
+    CliRig rig;
+    FillScanner(rig);
+    const UserFiles user(rig);
+    const std::string read = rig.dir.write("read.txt", "old\r\n");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    for (const std::string& path : {read, user.backup, user.report}) {
+        fs::permissions(path, mode);
+    }
+    ASSERT_EQ(rig.run({"read", "-o", read}), 0) << rig.err.str();
+    ASSERT_EQ(rig.run({"write", user.list, "--yes", "--backup", user.backup}), 0) << rig.err.str();
+    for (const std::string& path : {read, user.backup, user.report}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+    }
+    EXPECT_EQ(CrLfLines(TempDir::read(read)).size(), 500u);
+    EXPECT_TRUE(ReadBackup(TempDir::read(user.backup)).whole());
+    EXPECT_EQ(CrLfLines(TempDir::read(user.report)).size(), 3u);
+}
+#endif
+
 // Two writes in the same second: two backups, each of the scanner as it was then, and
 // an X-names.csv beside --backup X is nobody's business of write's.
 TEST(CliSafety, BackupsNeverCollide) {

@@ -313,7 +313,7 @@ TEST(CliReport, AReportWhoseCloseFailsLeavesTheOldOne) {
     FaultyFiles files(rig.disk);
     files.faults[report].close = Failure{5, "Input/output error"};
     cli::StdioFiles stdio(files, rig.in, rig.out);
-    EXPECT_EQ(rig.runWith(stdio, {"write", list, "--yes", "--no-backup"}), 5);
+    EXPECT_EQ(rig.runWith(stdio, {"write", list, "--yes", "--no-backup", "--report", report}), 5);
     EXPECT_EQ(rig.held(1), 1465200) << "programmed";
     EXPECT_TRUE(Holds(rig.err.str(), "Input/output error: " + report));
     EXPECT_TRUE(Holds(rig.err.str(), "the channels were programmed, but no report was written: " +

@@ -3,7 +3,6 @@
 #include "channels/text_forms.h"
 #include "channels/tones.h"
 #include "cli/exit_codes.h"
-#include "cli/list_output.h"
 #include "cli/not_programmed.h"
 
 #include <algorithm>

@@ -34,6 +34,7 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
     if (onLine) {
         onLine(line);
     }
+    core.setTime(static_cast<double>(port.now));
     const std::optional<std::string> own = core.execute(line);
     std::optional<Delivery> chosen = fault ? fault(heard, line) : std::nullopt;
     if (!chosen) {

@@ -1,6 +1,7 @@
 // veldrix-scanner-sim: a simulated UBC780XLT on a pseudo-terminal, for trying the program
 // without a scanner, for the tests and for the benchmarks.
 
+#include "activity.h"
 #include "line_settings.h"
 #include "options.h"
 #include "pty_port.h"
@@ -28,6 +29,8 @@ namespace {
 using namespace veldrix::sim;
 
 int gSignalPipe[2] = {-1, -1};
+
+constexpr double kScanLogMs = 250;
 
 extern "C" void OnSignal(int) {
     int saved = errno;
@@ -103,6 +106,48 @@ void SaveMemory(const ScannerCore& core, const std::string& path) {
     }
 }
 
+// The schedule of --activity, or the random one; false, with the reason said, when
+// the file cannot be used.
+bool LoadActivity(ScannerCore& core, const Options& options) {
+    core.scan().configure(options.scan);
+    if (options.activity.empty()) {
+        return true;
+    }
+    if (options.activity == "random") {
+        // Its own stream: the jitter drawn does not change what is on the air.
+        core.scan().setActivity(Activity::Random(options.seed ^ 0x5ca9u));
+        return true;
+    }
+    std::ifstream in(options.activity, std::ios::binary);
+    if (!in) {
+        std::cerr << "veldrix-scanner-sim: cannot read " << options.activity << ": "
+                  << std::strerror(errno) << "\n";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseActivity(text.str());
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "veldrix-scanner-sim: " << options.activity << ": " << *error << "\n";
+        return false;
+    }
+    core.scan().setActivity(Activity::Scheduled(std::get<std::vector<Transmission>>(parsed)));
+    return true;
+}
+
+// What the receiver heard and what went off the air, into the log.
+void WriteScanEvents(ScannerCore& core, TrafficLog& log) {
+    for (const ScanEvent& event : core.scan().takeEvents()) {
+        log.write(event.toMs, EventDirection(event.kind), EventText(event));
+    }
+}
+
+// ... up to `now`.
+void LogScan(ScannerCore& core, TrafficLog& log, double now) {
+    core.setTime(now);
+    WriteScanEvents(core, log);
+}
+
 // The scanner at its keypad speed, against what the program set on its end of the line.
 class LineWatch {
 public:
@@ -141,11 +186,13 @@ private:
 // Serves the line until a signal, the vanish count, or the line failing. Bytes sent at
 // another speed or framing than the scanner's are not understood ("rx-garbled"), and its
 // answers then reach the program as nothing it can read ("tx-garbled"): neither is served.
-void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clock, int baud) {
+void Serve(PtyPort& pty, ScannerCore& core, Responder& responder, TrafficLog& log,
+           const Clock& clock, int baud) {
     LineWatch line(pty, baud, log);
     bool outBlocked = false;
     for (;;) {
         double now = clock.nowMs();
+        LogScan(core, log, now);
         std::string due = responder.takeDue(now);
         if (!due.empty() && !line.canBeRead(now)) {
             log.write(now, "tx-garbled", due);
@@ -169,6 +216,8 @@ void Serve(PtyPort& pty, Responder& responder, TrafficLog& log, const Clock& clo
         pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (outBlocked ? POLLOUT : 0)), 0},
                          {gSignalPipe[0], POLLIN, 0}};
         double wait = outBlocked ? 50.0 : std::max(0.0, responder.nextDueMs() - clock.nowMs());
+        // The log hears of a transmission soon after it ended, even on a quiet line.
+        wait = std::min(wait, kScanLogMs);
         if (WaitFor(fds, 2, wait) < 0 && errno != EINTR) {
             return;
         }
@@ -224,6 +273,9 @@ int main(int argc, char** argv) {
                   << " holds a line that is not a channel line\n";
         return 2;
     }
+    if (!LoadActivity(core, options)) {
+        return 2;
+    }
     TrafficLog log;
     if (!options.logFile.empty() && !log.open(options.logFile)) {
         std::cerr << "veldrix-scanner-sim: cannot write " << options.logFile << ": "
@@ -251,7 +303,11 @@ int main(int argc, char** argv) {
     Responder responder(core, options);
     std::cout << "veldrix-scanner-sim: serving " << portName << " (" << pty.deviceName() << ") at "
               << options.baud << " baud" << std::endl;
-    Serve(pty, responder, log, clock, options.baud);
+    Serve(pty, core, responder, log, clock, options.baud);
+    // What it hears as it stops is heard up to then.
+    LogScan(core, log, clock.nowMs());
+    core.scan().finish();
+    WriteScanEvents(core, log);
     if (responder.finished()) {
         // A slow reader (a busy machine, valgrind) still gets the last answers.
         pty.drain(5000);

@@ -136,6 +136,26 @@ const std::map<std::string, Setter>& ValueOptions() {
              }
              return std::nullopt;
          }},
+        Text("--activity", [](Options& o) -> std::string& { return o.activity; }),
+        Number<double>(
+            "--scan-rate", [](Options& o) -> double& { return o.scan.channelsPerSecond; }, 0.1,
+            10000.0, "a number of channels a second from 0.1 to 10000"),
+        Number<double>(
+            "--scan-hold-ms", [](Options& o) -> double& { return o.scan.holdPerCommandMs; }, 0,
+            kAnyMs, "a number of milliseconds"),
+        {"--scan-between",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v == "passing") {
+                 o.scan.between = BetweenChannels::Passing;
+             } else if (v == "last") {
+                 o.scan.between = BetweenChannels::Last;
+             } else if (v == "nothing") {
+                 o.scan.between = BetweenChannels::Nothing;
+             } else {
+                 return Bad("--scan-between", v, "passing, last or nothing");
+             }
+             return std::nullopt;
+         }},
         Text("--log", [](Options& o) -> std::string& { return o.logFile; }),
         Text("--memory", [](Options& o) -> std::string& { return o.memoryFile; }),
     };
@@ -209,7 +229,8 @@ std::string UsageText() {
         "                    earlier answer goes out: the delays of commands sent\n"
         "                    together overlap\n"
         "  --jitter-ms R     the delay varies uniformly by +/- R (default 0)\n"
-        "  --seed S          seed of the jitter and the garbage (default 1)\n"
+        "  --seed S          seed of the jitter, the garbage and the random activity\n"
+        "                    (default 1)\n"
         "  --bands B         receiver: PM and RF take only the receiver's bands, 25-512,\n"
         "                    806-956 without cellular, and 1240-1300 MHz, and answer NG\n"
         "                    to others (default); wide: 25-1300 MHz\n"
@@ -219,6 +240,16 @@ std::string UsageText() {
         "                    bytes lost to a client at another speed or framing\n"
         "                    (rx-garbled, tx-garbled) and why (note)\n"
         "  --force           replace a COMn link that points to a live device\n"
+        "scanning (after KEY00; how the real scanner does it is not known):\n"
+        "  --activity FILE   transmissions on the air, one a line: CHANNEL LEVEL START END\n"
+        "                    (level 0-255, seconds since the start); \"random\": made up\n"
+        "                    from the seed. Each is logged (heard, air) when it ends\n"
+        "  --scan-rate N     channels a second while scanning (default 100)\n"
+        "  --scan-hold-ms H  each command answered holds the scan H ms longer on its\n"
+        "                    channel (default 10)\n"
+        "  --scan-between W  what SG names between channels: passing (the channel passed\n"
+        "                    at that moment, default), last (the one last stopped on),\n"
+        "                    nothing (frequency 0); the level is 000\n"
         "faults:\n"
         "  --fault F         the answers hit get, instead of their own:\n";
     for (const AnswerFaultRow& row : kAnswerFaults) {

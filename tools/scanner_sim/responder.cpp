@@ -38,6 +38,7 @@ void Responder::receive(double nowMs, std::string_view bytes) {
             continue;
         }
         ++commands_;
+        core_.setTime(inFreeMs_); // the command is read once its CR is in
         const std::string own = Keeps(faults, *line) ? "OK\r" : core_.execute(*line).value_or("");
         const bool hit = hits(*line);
         const std::optional<std::string> sent =

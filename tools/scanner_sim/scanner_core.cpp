@@ -181,6 +181,15 @@ const std::array<ScannerCore::Command, 14> ScannerCore::kCommands = {{
 
 ScannerCore::ScannerCore(BandCheck bands) : bands_(bands) {}
 
+void ScannerCore::setTime(double ms) {
+    scan_.advanceTo(ms, channels_, manual());
+}
+
+ManualPosition ScannerCore::manual() const {
+    return selected_ > 0 ? ManualPosition{selected_, channel(selected_).frequency}
+                         : ManualPosition{0, vfo_};
+}
+
 std::vector<std::string> ScannerCore::feed(std::string_view bytes) {
     std::vector<std::string> answers;
     for (char byte : bytes) {
@@ -202,9 +211,12 @@ std::optional<std::string> ScannerCore::execute(std::string_view line) {
         std::find_if(line.begin(), line.end(), [](char c) { return c < 'A' || c > 'Z'; });
     std::string_view word(line.data(), static_cast<std::size_t>(wordEnd - line.begin()));
     std::string_view args = line.substr(word.size());
+    scan_.commandHeard();
     for (const Command& command : kCommands) {
         if (command.word == word) {
-            return (this->*command.handle)(args);
+            std::string answer = (this->*command.handle)(args);
+            scan_.settle(channels_, manual());
+            return answer;
         }
     }
     return kErr;
@@ -283,6 +295,7 @@ std::string ScannerCore::selectChannel(std::string_view args) {
     if (!InRange(*number)) {
         return kErr;
     }
+    scan_.stopScan();
     selected_ = *number;
     current_ = *number;
     return FormatChannelLine(*number, channel(*number)) + '\r';
@@ -344,6 +357,15 @@ std::string ScannerCore::key(std::string_view args) {
         return kNg;
     }
     lastKey_ = std::string(args);
+    if (args == "00") {
+        scan_.startScan(current_, channels_, manual());
+    } else if (args == "01") {
+        // MAN stops the scan on the channel it stood on.
+        if (const int on = scan_.stopScan(); on > 0) {
+            selected_ = on;
+            current_ = on;
+        }
+    }
     return kOk;
 }
 
@@ -387,6 +409,7 @@ std::string ScannerCore::tune(std::string_view args) {
         return kNg;
     }
     // Tuning leaves memory mode: a following "ST" sets the VFO's step.
+    scan_.stopScan();
     vfo_ = frequency;
     selected_ = 0;
     return kOk;
@@ -396,15 +419,20 @@ std::string ScannerCore::status(std::string_view args) {
     if (!args.empty()) {
         return kNg;
     }
-    // No signal reaches a simulated antenna: the level stays at its floor.
-    long frequency = selected_ > 0 ? channel(selected_).frequency : vfo_;
-    std::string line = "S000 F";
-    AppendPadded(line, frequency, 8);
+    // The level is what the activity puts on the air: 0 when there is none.
+    const SignalReport report = scan_.signal(channels_, manual());
+    std::string line = "S";
+    AppendPadded(line, report.level, 3);
+    line += " F";
+    AppendPadded(line, report.frequency, 8);
     return line + '\r';
 }
 
 std::string ScannerCore::squelch(std::string_view args) {
-    return args.empty() ? "-\r" : kNg;
+    if (!args.empty()) {
+        return kNg;
+    }
+    return scan_.squelchOpen() ? "+\r" : "-\r";
 }
 
 std::string ScannerCore::textTag(std::string_view args) {

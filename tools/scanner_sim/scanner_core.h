@@ -3,6 +3,7 @@
 // bytes received. No clock, no I/O: the runner decides when answers go out.
 
 #include "channels/scanner.h"
+#include "scan_model.h"
 
 #include <array>
 #include <cstddef>
@@ -65,6 +66,11 @@ class ScannerCore {
 public:
     explicit ScannerCore(BandCheck bands = BandCheck::Receiver);
 
+    // The time on the simulator's clock (ms) at the commands that follow: the
+    // receiver's scan and what is on the air move on to it.
+    void setTime(double ms);
+    ScanModel& scan() { return scan_; }
+
     // Bytes in, complete answers out, each ended by a single CR.
     std::vector<std::string> feed(std::string_view bytes);
     // One command line without its CR. The answer ends with CR; an empty line has none.
@@ -112,6 +118,9 @@ private:
     std::string squelch(std::string_view args);
     std::string textTag(std::string_view args);
 
+    // Where the receiver listens when it does not scan.
+    ManualPosition manual() const;
+
     BandCheck bands_;
     std::array<Channel, kChannelCount> channels_{};
     LineFramer framer_;
@@ -122,6 +131,7 @@ private:
     long vfo_ = 0;
     std::string vfoStep_ = "5K";
     std::string lastKey_;
+    ScanModel scan_;
 };
 
 } // namespace veldrix::sim

@@ -14,9 +14,7 @@ namespace {
 
 // A scanner whose commands come at the times the test gives.
 struct ScanRig {
-    explicit ScanRig(ScanSettings settings = Unhurried()) {
-        core.scan().configure(settings);
-    }
+    explicit ScanRig(ScanSettings settings = Unhurried()) { core.scan().configure(settings); }
     static ScanSettings Unhurried() {
         ScanSettings settings;
         settings.holdPerCommandMs = 0;
@@ -181,11 +179,10 @@ TEST(ScanModel, CommandsThatLeaveTheScan) {
     const std::vector<Row> rows = {
         {"MAN stays on the channel the scan stood on (3 at 20 ms)", "KEY01", "OK\r",
          "S000 F04600000\r", "-\r"},
-        {"a channel selected", "MA002", "C002 F01550000 TF DF LF AF RF N000\r",
-         "S128 F01550000\r", "+\r"},
-        {"a frequency tuned", "RF01465200", "OK\r", "S000 F01465200\r", "-\r"},
-        {"a frequency tuned that is on the air", "RF01550000", "OK\r", "S128 F01550000\r",
+        {"a channel selected", "MA002", "C002 F01550000 TF DF LF AF RF N000\r", "S128 F01550000\r",
          "+\r"},
+        {"a frequency tuned", "RF01465200", "OK\r", "S000 F01465200\r", "-\r"},
+        {"a frequency tuned that is on the air", "RF01550000", "OK\r", "S128 F01550000\r", "+\r"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -274,9 +271,9 @@ TEST(ScanActivity, ReadsASchedule) {
                                       "3,0,1,2.25\n"
                                       "  500\t255 0 0.001\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<Transmission>>(parsed));
-    EXPECT_EQ(std::get<std::vector<Transmission>>(parsed),
-              (std::vector<Transmission>{
-                  {500, 255, 0, 1}, {3, 0, 1000, 2250}, {7, 128, 12500, 15000}}));
+    EXPECT_EQ(
+        std::get<std::vector<Transmission>>(parsed),
+        (std::vector<Transmission>{{500, 255, 0, 1}, {3, 0, 1000, 2250}, {7, 128, 12500, 15000}}));
 }
 
 TEST(ScanActivity, RefusesABadLineByItsNumber) {

@@ -77,19 +77,17 @@ std::variant<std::vector<Transmission>, std::string> ParseActivity(std::string_v
         t.endMs = stop * kMsPerSecond;
         schedule.push_back(t);
     }
-    std::stable_sort(schedule.begin(), schedule.end(),
-                     [](const Transmission& a, const Transmission& b) {
-                         return a.startMs < b.startMs;
-                     });
+    std::stable_sort(
+        schedule.begin(), schedule.end(),
+        [](const Transmission& a, const Transmission& b) { return a.startMs < b.startMs; });
     return schedule;
 }
 
 Activity Activity::Scheduled(std::vector<Transmission> schedule) {
     Activity activity;
-    std::stable_sort(schedule.begin(), schedule.end(),
-                     [](const Transmission& a, const Transmission& b) {
-                         return a.startMs < b.startMs;
-                     });
+    std::stable_sort(
+        schedule.begin(), schedule.end(),
+        [](const Transmission& a, const Transmission& b) { return a.startMs < b.startMs; });
     activity.schedule_ = std::move(schedule);
     return activity;
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The monitor's polling of the simulated scanner's core on a virtual clock: the
+// questions veldrix-cli monitor asks, at the pace stop and wait gives them, with no
+// line and no waiting. For the tests, and for a day of activity made in a moment.
+
+#include "monitor/tracker.h"
+#include "scanner_core.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace veldrix::sim {
+
+struct WatchPlan {
+    double fromMs = 0; // the simulator's clock
+    double toMs = 0;
+    double squelchMs = 26; // one SQ, from its line going out to its answer's CR
+    double signalMs = 40;  // one SG likewise
+    // The wall clock at the simulator's 0 ms.
+    std::int64_t wallStartMs = 0;
+    int utcOffsetSeconds = 0;
+};
+
+// Asks SQ, and SG while the squelch is open, one after the other from `fromMs` to
+// `toMs`, feeding each poll to `tracker`; the transmissions it ended, in order, and
+// at the end the one still under way.
+std::vector<monitor::Transmission> Watch(ScannerCore& core, monitor::Tracker& tracker,
+                                         const WatchPlan& plan);
+
+} // namespace veldrix::sim

@@ -5,6 +5,7 @@
 #include "channels/channel_lists.h"
 #include "channels/scanner.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -68,6 +69,19 @@ struct Invocation {
     PortsAction ports;
     bool take = false;       // backups: take one now
     std::optional<int> keep; // backups: remove all but the newest N whole ones
+
+    // monitor: how long (none: until a signal stops it), JSON Lines instead of CSV,
+    // the shortest transmission kept, the channel table from a file instead of the
+    // scanner. The log is `output`.
+    std::optional<std::int64_t> forMs;
+    bool jsonLines = false;
+    std::int64_t minHitMs = 0;
+    std::optional<std::string> channelsFrom;
+    // activity: the logs, the picture, and the table by hour or day instead of by channel.
+    enum class Per { Channel, Hour, Day };
+    std::vector<std::string> logs;
+    std::optional<std::string> svg;
+    Per per = Per::Channel;
 };
 
 struct HelpRequest {

@@ -17,6 +17,8 @@ int RunWrite(Environment& env, const Invocation& in);
 int RunRestore(Environment& env, const Invocation& in);
 int RunDiff(Environment& env, const Invocation& in);
 int RunBackups(Environment& env, const Invocation& in);
+int RunMonitor(Environment& env, const Invocation& in);
+int RunActivity(Environment& env, const Invocation& in);
 
 // Runs what the arguments ask: a command, help, the version, or a usage error.
 int Run(Environment& env, const Parsed& parsed, const std::string& version);

@@ -6,6 +6,7 @@
 #include "platform/pacer.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/std/wall_clock.h"
 
 #include <cstdint>
 #include <ctime>
@@ -65,6 +66,10 @@ struct Environment {
     // The offset of local time east of UTC, in seconds, now: a backup's time says it.
     std::function<long()> utcOffset = [] { return 0L; };
     std::string program = "0"; // the program's version, which a backup records
+    // The wall clock, for the times a log shows: ms since 1970 UTC, and the local
+    // offset from UTC (seconds, east positive) at such a moment.
+    std::function<std::int64_t()> unixMs = SystemUnixMs;
+    std::function<int(std::int64_t)> utcOffsetSeconds = LocalUtcOffsetSeconds;
 };
 
 } // namespace veldrix::cli

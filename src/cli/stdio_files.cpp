@@ -141,6 +141,10 @@ CreateResult StdioFiles::create(const std::string& path) {
     return {std::make_unique<StreamLineWriter>(out_), std::nullopt};
 }
 
+CreateResult StdioFiles::append(const std::string& path) {
+    return path == kStdio ? create(path) : disk_.append(path);
+}
+
 MaybeFailure StdioFiles::remove(const std::string& path) {
     // Standard output is never removed: the upload deletes its old report first.
     if (path == kStdio) {

@@ -27,6 +27,8 @@ public:
     // went out; keeping makes no file. What went out stays out, even when discarded.
     NewFileResult replace(const std::string& path) override;
     NewFileResult place(const std::string& path) override;
+    // "-": lines go to standard output, as create() sends them.
+    CreateResult append(const std::string& path) override;
 
 private:
     Files& disk_;

@@ -30,9 +30,7 @@ std::string Num(double value) {
 // Weak signals light, strong ones dark: from a pale to a deep blue.
 std::string Shade(int level) {
     const double f = std::clamp(level, 0, 255) / 255.0;
-    auto mix = [f](int pale, int deep) {
-        return static_cast<int>(pale + (deep - pale) * f + 0.5);
-    };
+    auto mix = [f](int pale, int deep) { return static_cast<int>(pale + (deep - pale) * f + 0.5); };
     char text[16];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", mix(0xc6, 0x08), mix(0xdb, 0x30),
                   mix(0xef, 0x6b));
@@ -43,11 +41,21 @@ std::string Shade(int level) {
 // kMostTicks ticks.
 std::int64_t TickStepMs(std::int64_t spanMs) {
     static const std::int64_t kMinute = 60000;
-    static const std::int64_t kSteps[] = {
-        kMinute,           5 * kMinute,        10 * kMinute,       15 * kMinute,
-        30 * kMinute,      60 * kMinute,       2 * 60 * kMinute,   3 * 60 * kMinute,
-        6 * 60 * kMinute,  12 * 60 * kMinute,  24 * 60 * kMinute,  2 * 24 * 60 * kMinute,
-        7 * 24 * 60 * kMinute, 14 * 24 * 60 * kMinute, 28 * 24 * 60 * kMinute};
+    static const std::int64_t kSteps[] = {kMinute,
+                                          5 * kMinute,
+                                          10 * kMinute,
+                                          15 * kMinute,
+                                          30 * kMinute,
+                                          60 * kMinute,
+                                          2 * 60 * kMinute,
+                                          3 * 60 * kMinute,
+                                          6 * 60 * kMinute,
+                                          12 * 60 * kMinute,
+                                          24 * 60 * kMinute,
+                                          2 * 24 * 60 * kMinute,
+                                          7 * 24 * 60 * kMinute,
+                                          14 * 24 * 60 * kMinute,
+                                          28 * 24 * 60 * kMinute};
     for (std::int64_t step : kSteps) {
         if (spanMs / step <= kMostTicks) {
             return step;
@@ -102,9 +110,11 @@ std::string ActivitySvg(const std::vector<Transmission>& records) {
     const double plotLeft = kMargin + kLabelWidth;
     const double barLeft = plotLeft + kPlotWidth + kBarGap;
     const double width = barLeft + kBarWidth + 90;
-    const double height = kTop + kRowHeight * static_cast<double>(std::max<std::size_t>(rows.size(), 1)) + 40;
+    const double height =
+        kTop + kRowHeight * static_cast<double>(std::max<std::size_t>(rows.size(), 1)) + 40;
     auto x = [&](std::int64_t unixMs) {
-        return plotLeft + static_cast<double>(unixMs - from) / static_cast<double>(span) * kPlotWidth;
+        return plotLeft +
+               static_cast<double>(unixMs - from) / static_cast<double>(span) * kPlotWidth;
     };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -144,13 +154,12 @@ std::string ActivitySvg(const std::vector<Transmission>& records) {
         const double top = kTop + kRowHeight * static_cast<double>(i);
         if (i % 2 == 1) {
             svg += "<rect x=\"" + Num(plotLeft) + "\" y=\"" + Num(top) + "\" width=\"" +
-                   Num(kPlotWidth) + "\" height=\"" + Num(kRowHeight) +
-                   "\" fill=\"#f4f6f8\"/>\n";
+                   Num(kPlotWidth) + "\" height=\"" + Num(kRowHeight) + "\" fill=\"#f4f6f8\"/>\n";
         }
         svg += "<text x=\"" + Num(kMargin) + "\" y=\"" + Num(top + kRowHeight - 5) + "\">" +
                XmlText(RowName(row)) + "</text>\n";
-        const double bar = static_cast<double>(row.airtimeMs) / static_cast<double>(longest) *
-                           kBarWidth;
+        const double bar =
+            static_cast<double>(row.airtimeMs) / static_cast<double>(longest) * kBarWidth;
         svg += "<rect x=\"" + Num(barLeft) + "\" y=\"" + Num(top + 3) + "\" width=\"" +
                Num(std::max(bar, kMinMarkWidth)) + "\" height=\"" + Num(kRowHeight - 6) +
                "\" fill=\"#f0a040\"/>\n";
@@ -170,8 +179,8 @@ std::string ActivitySvg(const std::vector<Transmission>& records) {
         const double left = x(t.start.unixMs);
         const double length = std::max(x(t.start.unixMs + t.ms) - left, kMinMarkWidth);
         svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top + 2) + "\" width=\"" + Num(length) +
-               "\" height=\"" + Num(kRowHeight - 4) + "\" fill=\"" + Shade(t.level) +
-               "\"><title>" + XmlText(Title(t)) + "</title></rect>\n";
+               "\" height=\"" + Num(kRowHeight - 4) + "\" fill=\"" + Shade(t.level) + "\"><title>" +
+               XmlText(Title(t)) + "</title></rect>\n";
     }
 
     // What the shades mean.

@@ -319,40 +319,42 @@ std::string ProblemText(const LogProblem& problem) {
     return problem.file + ":" + std::to_string(problem.line) + ": " + problem.reason;
 }
 
+void LogLines::add(std::string_view line) {
+    ++number_;
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (kind_ == Kind::Neither || line.find_first_not_of(" \t") == std::string_view::npos) {
+        return;
+    }
+    if (kind_ == Kind::Unknown) {
+        if (line == kCsvHeader) {
+            kind_ = Kind::Csv;
+            return;
+        }
+        if (line.front() != '{') {
+            kind_ = Kind::Neither;
+            into_.problems.push_back({file_, number_,
+                                      "neither the header of the monitor's CSV (" +
+                                          std::string(kCsvHeader) + ") nor a JSON record"});
+            return;
+        }
+        kind_ = Kind::Jsonl;
+    }
+    auto record = kind_ == Kind::Csv ? CsvLine(line) : JsonLine(line);
+    if (auto* problem = std::get_if<std::string>(&record)) {
+        into_.problems.push_back({file_, number_, *problem});
+    } else {
+        into_.records.push_back(std::move(std::get<Transmission>(record)));
+    }
+}
+
 void ReadLog(std::string_view text, const std::string& file, LogRead& into) {
-    enum class Kind { Unknown, Csv, Jsonl } kind = Kind::Unknown;
-    int number = 0;
+    LogLines lines(file, into);
     while (!text.empty()) {
-        ++number;
         const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        lines.add(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.find_first_not_of(" \t") == std::string_view::npos) {
-            continue;
-        }
-        if (kind == Kind::Unknown) {
-            if (line == kCsvHeader) {
-                kind = Kind::Csv;
-                continue;
-            }
-            if (line.front() != '{') {
-                into.problems.push_back(
-                    {file, number,
-                     "neither the header of the monitor's CSV (" + std::string(kCsvHeader) +
-                         ") nor a JSON record"});
-                return;
-            }
-            kind = Kind::Jsonl;
-        }
-        auto record = kind == Kind::Csv ? CsvLine(line) : JsonLine(line);
-        if (auto* problem = std::get_if<std::string>(&record)) {
-            into.problems.push_back({file, number, *problem});
-        } else {
-            into.records.push_back(std::move(std::get<Transmission>(record)));
-        }
     }
 }
 

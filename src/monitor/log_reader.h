@@ -27,8 +27,24 @@ struct LogRead {
     std::vector<LogProblem> problems;
 };
 
-// Reads one log's bytes (CR LF or LF line ends; blank lines skipped) into `into`;
-// `file` names it in the problems. An empty file holds no records and no problem.
+// One log read line by line, as it comes: its form is told by its first line that is
+// not blank. `file` names it in the problems.
+class LogLines {
+public:
+    LogLines(std::string file, LogRead& into) : file_(std::move(file)), into_(into) {}
+    // The next line, without its LF (a CR before it is dropped).
+    void add(std::string_view line);
+
+private:
+    enum class Kind { Unknown, Csv, Jsonl, Neither };
+    std::string file_;
+    LogRead& into_;
+    Kind kind_ = Kind::Unknown;
+    int number_ = 0;
+};
+
+// Reads one log's bytes (CR LF or LF line ends; blank lines skipped) into `into`.
+// An empty file holds no records and no problem.
 void ReadLog(std::string_view text, const std::string& file, LogRead& into);
 
 } // namespace veldrix::monitor

@@ -89,17 +89,16 @@ std::string RowName(const ChannelSummary& row) {
 }
 
 std::string SummaryTable(const Summary& summary) {
-    std::vector<std::vector<std::string>> cells = {{"channel", "tag", "frequency",
-                                                    "transmissions", "airtime", "first heard",
-                                                    "last heard", "longest"}};
+    std::vector<std::vector<std::string>> cells = {{"channel", "tag", "frequency", "transmissions",
+                                                    "airtime", "first heard", "last heard",
+                                                    "longest"}};
     for (const ChannelSummary& row : summary.rows()) {
         cells.push_back({row.channels.empty() ? "-" : row.channels, row.tag,
                          FrequencyText(row.units), std::to_string(row.transmissions),
                          ClockText(row.airtimeMs), TableTime(row.first), TableTime(row.last),
                          TenthsOfSeconds(row.longestMs) + " s"});
     }
-    std::string text =
-        Columns(cells, {false, false, true, true, true, false, false, true});
+    std::string text = Columns(cells, {false, false, true, true, true, false, false, true});
     text += std::to_string(summary.transmissions()) + " transmissions, " +
             ClockText(summary.airtimeMs()) + " on the air, on " +
             std::to_string(summary.rows().size()) + " channels\n";
@@ -116,8 +115,8 @@ std::vector<PeriodRow> ByPeriod(const std::vector<Transmission>& records, Period
         const LocalTime at = ToLocal(t.start);
         char label[32];
         if (period == Period::Hour) {
-            std::snprintf(label, sizeof label, "%04d-%02d-%02d %02d:00", at.year, at.month,
-                          at.day, at.hour);
+            std::snprintf(label, sizeof label, "%04d-%02d-%02d %02d:00", at.year, at.month, at.day,
+                          at.hour);
         } else {
             std::snprintf(label, sizeof label, "%04d-%02d-%02d", at.year, at.month, at.day);
         }
@@ -149,9 +148,9 @@ std::vector<PeriodRow> ByPeriod(const std::vector<Transmission>& records, Period
 }
 
 std::string PeriodTable(const std::vector<PeriodRow>& rows, Period period) {
-    std::vector<std::vector<std::string>> cells = {
-        {period == Period::Hour ? "hour" : "day", "transmissions", "airtime", "channels",
-         "busiest", "its airtime"}};
+    std::vector<std::vector<std::string>> cells = {{period == Period::Hour ? "hour" : "day",
+                                                    "transmissions", "airtime", "channels",
+                                                    "busiest", "its airtime"}};
     for (const PeriodRow& row : rows) {
         cells.push_back({row.label, std::to_string(row.transmissions), ClockText(row.airtimeMs),
                          std::to_string(row.channels), row.busiest, ClockText(row.busiestMs)});

@@ -207,13 +207,12 @@ std::string TenthsOfSeconds(std::int64_t ms) {
 }
 
 std::string ClockText(std::int64_t ms) {
-    const std::int64_t seconds = ms < 0 ? 0 : ms / kMsPerSecond;
+    const std::int64_t seconds = ms < 0 ? 0 : (ms + kMsPerSecond / 2) / kMsPerSecond;
     char text[40];
     if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld",
-                      static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60),
-                      static_cast<long long>(seconds % 60));
+        std::snprintf(
+            text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     } else {
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));

@@ -50,12 +50,13 @@ std::vector<Transmission> Tracker::feed(const Poll& poll) {
             ended.push_back(std::move(*record));
         }
     }
-    const Sighting start = candidate_->before
-                               ? Sighting{candidate_->before->ms +
-                                              (candidate_->seen.ms - candidate_->before->ms) / 2,
-                                          Midway(candidate_->before->wall, candidate_->seen.wall)}
-                               : candidate_->seen;
-    open_ = Open{start, here, std::nullopt, signal.units, std::max(candidate_->level, signal.level)};
+    const Sighting start =
+        candidate_->before
+            ? Sighting{candidate_->before->ms + (candidate_->seen.ms - candidate_->before->ms) / 2,
+                       Midway(candidate_->before->wall, candidate_->seen.wall)}
+            : candidate_->seen;
+    open_ =
+        Open{start, here, std::nullopt, signal.units, std::max(candidate_->level, signal.level)};
     candidate_.reset();
     return ended;
 }
@@ -91,8 +92,8 @@ std::optional<Transmission> Tracker::close() {
         return std::nullopt;
     }
     const ChannelNames names = channels_.lookup(open.units);
-    return Transmission{open.start.wall, end.wall, ms, names.channels, open.units, names.tag,
-                        open.level};
+    return Transmission{open.start.wall, end.wall,  ms,        names.channels,
+                        open.units,      names.tag, open.level};
 }
 
 } // namespace veldrix::monitor

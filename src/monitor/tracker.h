@@ -21,8 +21,8 @@
 namespace veldrix::monitor {
 
 struct Poll {
-    std::int64_t ms = 0; // monotonic, when the poll's first question went out
-    Stamp wall;          // the wall clock then
+    std::int64_t ms = 0;                 // monotonic, when the poll's first question went out
+    Stamp wall;                          // the wall clock then
     std::optional<bool> squelch;         // nullopt: no valid answer
     std::optional<SignalReading> signal; // nullopt: not asked, or no valid answer
 };

@@ -111,6 +111,14 @@ public:
         (void)path;
         return {nullptr, failures::fileNotCreated()};
     }
+    // Opens the file to add to its end, creating it when it is not there; what it
+    // holds stays, and every write goes to the end even when another writer added to
+    // it meanwhile. Refused as create() refuses. Files that only read need not offer
+    // it: they refuse.
+    virtual CreateResult append(const std::string& path) {
+        (void)path;
+        return {nullptr, failures::fileNotCreated()};
+    }
 };
 
 struct FileContents {

@@ -99,7 +99,10 @@ TEST(MonitorSafeText, ControlCharactersAndBrokenUtf8AreShownAsQuestionMarks) {
         {"an escape sequence", "\x1b[31mRED", "?[31mRED", "?[31mRED"},
         {"CR and LF", "A\rB\nC", "A?B?C", "A?B?C"},
         {"DEL", "A\x7f", "A?", "A?"},
-        {"a C1 control in UTF-8", "A\xc2\x9b" "B", "A?B", "A?B"},
+        {"a C1 control in UTF-8",
+         "A\xc2\x9b"
+         "B",
+         "A?B", "A?B"},
         {"a lone byte", "Z\xfcRICH", "Z?RICH", "Z?RICH"},
         {"UTF-8 kept", "Z\xc3\xbcrich", "Z\xc3\xbcrich", "Z\xc3\xbcrich"},
         {"an overlong slash", "\xc0\xaf", "??", "??"},

@@ -123,20 +123,20 @@ TEST(MonitorSummary, PerChannelWithFirstAndLastHeardAndTheLongest) {
               "last heard           longest\n"
               "3/17     TOWER/TWR 2     460.0250              1     0:31  2026-12-21 08:05:00  "
               "2026-12-21 08:05:31   31.2 s\n"
-              "7        FIRE DISPATCH   154.4300              3     0:15  2026-12-21 08:02:10  "
+              "7        FIRE DISPATCH   154.4300              3     0:16  2026-12-21 08:02:10  "
               "2026-12-22 08:00:08   10.0 s\n"
               "12       <A&B> \"Q\"       146.5200              1     0:02  2026-12-22 10:00:00  "
               "2026-12-22 10:00:02    2.0 s\n"
               "-                        162.5500              1     0:12  2026-12-21 09:15:00  "
               "2026-12-21 09:15:12   12.0 s\n"
-              "6 transmissions, 1:00 on the air, on 4 channels\n");
+              "6 transmissions, 1:01 on the air, on 4 channels\n");
 }
 
 TEST(MonitorSummary, ByHourAndByDayInTheRecordsLocalTime) {
     const std::vector<Transmission> records = TwoDays();
     EXPECT_EQ(PeriodTable(ByPeriod(records, Period::Day), Period::Day),
               "day         transmissions  airtime  channels  busiest           its airtime\n"
-              "2026-12-21              4     0:48         3  3/17 TOWER/TWR 2         0:31\n"
+              "2026-12-21              4     0:49         3  3/17 TOWER/TWR 2         0:31\n"
               "2026-12-22              2     0:12         2  7 FIRE DISPATCH          0:10\n");
     const std::vector<PeriodRow> hours = ByPeriod(records, Period::Hour);
     ASSERT_EQ(hours.size(), 4u);
@@ -156,9 +156,10 @@ TEST(MonitorPicture, IsWellFormedXmlWithARowPerChannelAndAMarkPerTransmission) {
         marks += element == "title" ? 1 : 0;
     }
     EXPECT_EQ(marks, records.size());
-    for (const char* label : {">3/17 TOWER/TWR 2<", ">7 FIRE DISPATCH<", ">12 &lt;A&amp;B&gt; "
-                                                                         "&quot;Q&quot;<",
-                              ">162.5500<", ">0:31 (1)<", ">0:15 (3)<"}) {
+    for (const char* label : {">3/17 TOWER/TWR 2<", ">7 FIRE DISPATCH<",
+                              ">12 &lt;A&amp;B&gt; "
+                              "&quot;Q&quot;<",
+                              ">162.5500<", ">0:31 (1)<", ">0:16 (3)<"}) {
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     }
     EXPECT_EQ(svg.find("<A&B>"), std::string::npos) << "every text is escaped";

@@ -51,11 +51,13 @@ TEST(MonitorTime, DurationsOfForTakeAUnit) {
         std::optional<std::int64_t> ms;
     };
     const std::vector<Row> rows = {
-        {"30s", 30000},        {"10m", 600000},     {"2h", 7200000}, {"1d", 86400000},
-        {"1h30m", 5400000},    {"0s", 0},           {"", std::nullopt},
-        {"30", std::nullopt},  {"s", std::nullopt}, {"1.5h", std::nullopt},
-        {"-1m", std::nullopt}, {"2w", std::nullopt}, {"1h ", std::nullopt},
-        {"99999999999d", std::nullopt},
+        {"30s", 30000},        {"10m", 600000},
+        {"2h", 7200000},       {"1d", 86400000},
+        {"1h30m", 5400000},    {"0s", 0},
+        {"", std::nullopt},    {"30", std::nullopt},
+        {"s", std::nullopt},   {"1.5h", std::nullopt},
+        {"-1m", std::nullopt}, {"2w", std::nullopt},
+        {"1h ", std::nullopt}, {"99999999999d", std::nullopt},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ParseDuration(row.text), row.ms) << row.text;
@@ -73,6 +75,8 @@ TEST(MonitorTime, SecondsAndSpansAsTheyAreShown) {
     EXPECT_EQ(TenthsOfSeconds(0), "0.0");
     EXPECT_EQ(TenthsOfSeconds(123456), "123.5");
     EXPECT_EQ(ClockText(7000), "0:07");
+    EXPECT_EQ(ClockText(6500), "0:07");
+    EXPECT_EQ(ClockText(6499), "0:06");
     EXPECT_EQ(ClockText(723000), "12:03");
     EXPECT_EQ(ClockText(3723000), "1:02:03");
     EXPECT_EQ(Midway({1000, 0}, {2001, 3600}), (Stamp{1500, 3600}));

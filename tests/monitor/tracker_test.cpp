@@ -89,10 +89,10 @@ TEST(MonitorTracker, ShortLongAndBackToBackTransmissionsOnTwoChannels) {
     scene.program(9, k460);
     const std::vector<Transmission> records = scene.watch(
         {
-            {2, 80, 1000, 2000},      // short
-            {5, 200, 4000, 64000},    // long, then at once
-            {2, 150, 64000, 70000},   // the other channel
-            {9, 30, 80000, 80900},    // under a second, untagged
+            {2, 80, 1000, 2000},    // short
+            {5, 200, 4000, 64000},  // long, then at once
+            {2, 150, 64000, 70000}, // the other channel
+            {9, 30, 80000, 80900},  // under a second, untagged
         },
         90000);
     ExpectRecordsOfWhatWasHeard(records, scene.heard);
@@ -210,10 +210,15 @@ TEST(MonitorTracker, ASingleSightingIsNeitherRecordedNorAnEnd) {
 
 TEST(MonitorTracker, TheHighestLevelIsKeptAndShortOnesAreLeftOutAndCounted) {
     Tracker tracker{ChannelIndex({{1, k146, "A"}}), 300};
-    const std::vector<Transmission> records =
-        Track({{1, k146, 50}, {1, k146, 90}, {0, 0, 0},              // 150 ms: left out
-               {1, k146, 10}, {1, k146, 200}, {1, k146, 40}, {1, k146, 30}, {0, 0, 0}},
-              tracker);
+    const std::vector<Transmission> records = Track({{1, k146, 50},
+                                                     {1, k146, 90},
+                                                     {0, 0, 0}, // 150 ms: left out
+                                                     {1, k146, 10},
+                                                     {1, k146, 200},
+                                                     {1, k146, 40},
+                                                     {1, k146, 30},
+                                                     {0, 0, 0}},
+                                                    tracker);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, 200);
     EXPECT_EQ(records[0].ms, 400);

@@ -34,8 +34,8 @@ private:
     }
     bool starts(std::string_view s) const { return text_.substr(at_, s.size()) == s; }
     void blanks() {
-        while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) !=
-                                         std::string_view::npos) {
+        while (at_ < text_.size() &&
+               std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) {
             ++at_;
         }
     }

@@ -190,10 +190,13 @@ OpenResult StdFiles::openRead(const std::string& path) {
     return {std::make_unique<FdReader>(fd), std::nullopt};
 }
 
-CreateResult StdFiles::create(const std::string& path) {
-    // Look first, so that a device is never even opened; then open without
-    // following a link and without waiting for a pipe's reader, and look again at
-    // what was opened, in case the name changed in between.
+namespace {
+
+// Opens a regular file for writing with `flags` added, as create() and append() do:
+// look first, so that a device is never even opened; then open without following a
+// link and without waiting for a pipe's reader, and look again at what was opened,
+// in case the name changed in between.
+CreateResult OpenForWriting(const std::string& path, int flags, bool empty) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (MaybeFailure refused = CheckKind(st.st_mode)) {
@@ -202,8 +205,9 @@ CreateResult StdFiles::create(const std::string& path) {
     } else if (errno != ENOENT) {
         return {nullptr, FromErrno(errno)};
     }
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
     if (fd < 0) {
         // A link (ELOOP) or a pipe without a reader (ENXIO) appeared at the name.
         if (errno == ELOOP || errno == ENXIO) {
@@ -214,7 +218,7 @@ CreateResult StdFiles::create(const std::string& path) {
     MaybeFailure refused =
         ::fstat(fd, &st) != 0 ? MaybeFailure(FromErrno(errno)) : CheckKind(st.st_mode);
     // Emptied only now that it is known to be a regular file.
-    if (!refused && ::ftruncate(fd, 0) != 0) {
+    if (!refused && empty && ::ftruncate(fd, 0) != 0) {
         refused = FromErrno(errno);
     }
     if (refused) {
@@ -222,6 +226,16 @@ CreateResult StdFiles::create(const std::string& path) {
         return {nullptr, refused};
     }
     return {std::make_unique<FdLineWriter>(fd), std::nullopt};
+}
+
+} // namespace
+
+CreateResult StdFiles::create(const std::string& path) {
+    return OpenForWriting(path, 0, true);
+}
+
+CreateResult StdFiles::append(const std::string& path) {
+    return OpenForWriting(path, O_APPEND, false);
 }
 
 #else
@@ -244,6 +258,18 @@ CreateResult StdFiles::create(const std::string& path) {
     }
     errno = 0;
     std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        return {nullptr, FromErrno(errno, EACCES)};
+    }
+    return {std::make_unique<StreamLineWriter>(std::move(out)), std::nullopt};
+}
+
+CreateResult StdFiles::append(const std::string& path) {
+    if (MaybeFailure refused = CheckName(path, true)) {
+        return {nullptr, refused};
+    }
+    errno = 0;
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::app);
     if (!out.is_open()) {
         return {nullptr, FromErrno(errno, EACCES)};
     }

@@ -19,6 +19,7 @@ public:
     // link(2) where the file system has no such rename) and flushes the folder.
     NewFileResult replace(const std::string& path) override;
     NewFileResult place(const std::string& path) override;
+    CreateResult append(const std::string& path) override;
 };
 
 } // namespace veldrix

@@ -1,0 +1,142 @@
+// activity: the monitor's logs summed up, per channel or by hour or day, and drawn.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "monitor/activity_svg.h"
+#include "monitor/log_reader.h"
+#include "monitor/summary.h"
+#include "transfer/reply_text.h"
+
+namespace veldrix::cli {
+
+namespace {
+
+// Problems said one by one up to this many; the rest are counted.
+constexpr std::size_t kProblemsShown = 20;
+
+std::string Name(const std::string& path) {
+    return path == kStdio ? std::string("standard input") : path;
+}
+
+// Reads `path` line by line into `into`; false, with the reason said, when the file
+// cannot be read.
+bool ReadOneLog(Environment& env, const std::string& path, monitor::LogRead& into) {
+    OpenResult opened = env.files.openRead(path);
+    if (!opened.reader) {
+        const Failure failure = opened.failure.value_or(failures::fileNotCreated());
+        Say(env.err, ErrorText(Failure{failure.number, failure.description + ": " + Name(path)}));
+        return false;
+    }
+    monitor::LogLines lines(Name(path), into);
+    std::string pending;
+    char buffer[1 << 16];
+    for (;;) {
+        const ReadChunk chunk = opened.reader->read(buffer, sizeof buffer);
+        pending.append(buffer, chunk.size);
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.add(std::string_view(pending).substr(start, end - start));
+        }
+        pending.erase(0, start);
+        if (chunk.failure) {
+            Say(env.err, ErrorText(Failure{chunk.failure->number,
+                                           chunk.failure->description + ": " + Name(path)}));
+            return false;
+        }
+        if (chunk.size == 0) {
+            break;
+        }
+    }
+    if (!pending.empty()) {
+        lines.add(pending);
+    }
+    return true;
+}
+
+// A file already at the name must be a picture: a log named by mistake, or anything
+// else, is not replaced by one.
+bool MayBeReplacedByAPicture(Environment& env, const std::string& path) {
+    if (!env.files.exists(path).exists) {
+        return true;
+    }
+    OpenResult opened = env.files.openRead(path);
+    if (!opened.reader) {
+        return true; // creating it says why it cannot be used
+    }
+    char buffer[512];
+    const ReadChunk chunk = opened.reader->read(buffer, sizeof buffer);
+    const std::string head(buffer, chunk.size);
+    const std::size_t start = head.find_first_not_of(" \t\r\n");
+    return chunk.size == 0 ||
+           (start != std::string::npos &&
+            (head.compare(start, 5, "<?xml") == 0 || head.compare(start, 4, "<svg") == 0));
+}
+
+int WriteSvg(Environment& env, const std::string& path,
+             const std::vector<monitor::Transmission>& records) {
+    if (!MayBeReplacedByAPicture(env, path)) {
+        Say(env.err, path + " is not an SVG picture: it is left as it is, and no picture was "
+                            "made");
+        return exit_code::kFileError;
+    }
+    // The picture is made whole before its file is touched.
+    const std::string svg = monitor::ActivitySvg(records);
+    CreateResult created = env.files.create(path);
+    MaybeFailure failure = created.failure;
+    if (created.writer) {
+        failure = created.writer->write(svg);
+        const MaybeFailure closed = created.writer->close();
+        failure = failure ? failure : closed;
+    }
+    if (failure || !created.writer) {
+        const Failure f = failure.value_or(failures::fileNotCreated());
+        Say(env.err, ErrorText(Failure{f.number, f.description + ": " + path}));
+        return exit_code::kFileError;
+    }
+    Say(env.err, "the picture is in " + path);
+    return exit_code::kDone;
+}
+
+} // namespace
+
+int RunActivity(Environment& env, const Invocation& in) {
+    monitor::LogRead read;
+    for (const std::string& path : in.logs) {
+        if (!ReadOneLog(env, path, read)) {
+            return exit_code::kFileError;
+        }
+    }
+    if (!read.problems.empty()) {
+        for (std::size_t i = 0; i < read.problems.size() && i < kProblemsShown; ++i) {
+            Say(env.err, monitor::ProblemText(read.problems[i]));
+        }
+        if (read.problems.size() > kProblemsShown) {
+            Say(env.err, "and " + std::to_string(read.problems.size() - kProblemsShown) +
+                             " more lines that are not records");
+        }
+        Say(env.err, "nothing was summed up: every line of a log must be a record");
+        return exit_code::kFileError;
+    }
+    if (in.per == Invocation::Per::Channel) {
+        monitor::Summary summary;
+        for (const monitor::Transmission& t : read.records) {
+            summary.add(t);
+        }
+        env.out << monitor::SummaryTable(summary);
+    } else {
+        const monitor::Period period =
+            in.per == Invocation::Per::Hour ? monitor::Period::Hour : monitor::Period::Day;
+        env.out << monitor::PeriodTable(monitor::ByPeriod(read.records, period), period);
+    }
+    env.out.flush();
+    if (read.records.empty()) {
+        Say(env.err, "the logs hold no transmission");
+    }
+    if (in.svg) {
+        return WriteSvg(env, *in.svg, read.records);
+    }
+    return exit_code::kDone;
+}
+
+} // namespace veldrix::cli

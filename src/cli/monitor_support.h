@@ -1,0 +1,65 @@
+#pragma once
+// What monitor needs around its polling: the log it writes (opened before anything
+// is polled, appended to, never emptied), the channel table from a file, and the
+// live line on the terminal.
+
+#include "cli/environment.h"
+#include "monitor/channel_index.h"
+#include "monitor/records.h"
+#include "monitor/transmission.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrix::cli {
+
+// The log, open at its end. A new or empty file gets the CSV header first; an
+// existing one must be a log of the same form, else it is refused and left as it
+// is. A last line cut short (a run killed in the middle of a write, a full disk)
+// stays as it is, and the records start on a line of their own.
+struct MonitorLog {
+    std::string path; // "-": standard output
+    monitor::RecordFormat format = monitor::RecordFormat::Csv;
+    std::unique_ptr<LineWriter> writer;
+
+    // One record, written whole in one piece and flushed.
+    MaybeFailure add(Environment& env, const monitor::Transmission& t);
+};
+
+// The log opened, or nullopt with the reason said (the exit status is then 5).
+std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
+                                         monitor::RecordFormat format);
+
+// The channel table of a backup or read-back file (a TXT file whose lines are the
+// read-back's, with the tags from the "-names.csv" beside it when there is one), or
+// of a CSV list with names. Nullopt with the reason said and `status` set.
+std::optional<std::vector<monitor::KnownChannel>> ChannelTableFromFile(Environment& env,
+                                                                       const std::string& path,
+                                                                       int& status);
+
+// The line on the terminal that says what is on the air now; nothing when standard
+// error is not a terminal.
+class LiveLine {
+public:
+    explicit LiveLine(Environment& env) : env_(env) {}
+    ~LiveLine() { clear(); }
+    LiveLine(const LiveLine&) = delete;
+    LiveLine& operator=(const LiveLine&) = delete;
+
+    // Shows `text` (control characters as "?") in place of the line shown before.
+    void show(const std::string& text);
+    // Takes the line away, so that other output starts at the line's start.
+    void clear();
+
+private:
+    Environment& env_;
+    std::size_t width_ = 0;
+};
+
+// "on the air: 7 FIRE 154.4300 S128 0:04" or "quiet", then the counts so far.
+std::string LiveText(const std::optional<monitor::Transmission>& now, int transmissions,
+                     int channels, std::int64_t airtimeMs, std::int64_t watchedMs);
+
+} // namespace veldrix::cli

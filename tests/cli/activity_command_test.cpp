@@ -1,0 +1,106 @@
+// activity on small fixed logs: the tables, the picture, and logs that are refused.
+
+#include "cli_rig.h"
+#include "../monitor/xml_check.h"
+
+#include <gtest/gtest.h>
+
+namespace veldrix::testing {
+namespace {
+
+std::string Data(const char* name) {
+    return std::string(VELDRIX_TEST_DATA) + "/" + name;
+}
+
+struct ActivityRig {
+    int run(std::vector<std::string> logs, cli::Invocation::Per per = cli::Invocation::Per::Channel,
+            std::optional<std::string> svg = std::nullopt) {
+        rig.out.str("");
+        rig.err.str("");
+        cli::Invocation in;
+        in.logs = std::move(logs);
+        in.per = per;
+        in.svg = std::move(svg);
+        return cli::RunActivity(rig.env, in);
+    }
+    CliRig rig;
+};
+
+TEST(CliActivity, SumsUpSeveralLogsPerChannelOrByDayAndDrawsThem) {
+    ActivityRig a;
+    const std::vector<std::string> logs = {Data("activity_day1.csv"), Data("activity_day2.jsonl")};
+    ASSERT_EQ(a.run(logs), 0) << a.rig.err.str();
+    const std::string table = a.rig.out.str();
+    EXPECT_EQ(table.rfind("channel  tag            frequency  transmissions  airtime  first heard",
+                          0),
+              0u)
+        << table;
+    EXPECT_TRUE(Holds(table, "\n7        FIRE DISPATCH   154.4300              3     0:16  "
+                             "2026-12-21 08:02:10  2026-12-22 08:00:08   10.0 s\n"));
+    EXPECT_TRUE(Holds(table, "6 transmissions, 1:01 on the air, on 4 channels\n"));
+    EXPECT_EQ(a.rig.err.str(), "");
+
+    ASSERT_EQ(a.run(logs, cli::Invocation::Per::Day), 0);
+    EXPECT_TRUE(Holds(a.rig.out.str(), "\n2026-12-22              2     0:12         2  "
+                                       "7 FIRE DISPATCH          0:10\n"));
+    ASSERT_EQ(a.run(logs, cli::Invocation::Per::Hour), 0);
+    EXPECT_TRUE(Holds(a.rig.out.str(), "\n2026-12-22 07:00              1"));
+
+    const std::string svg = a.rig.dir.file("activity.svg");
+    ASSERT_EQ(a.run(logs, cli::Invocation::Per::Channel, svg), 0);
+    EXPECT_TRUE(Holds(a.rig.err.str(), "veldrix-cli: the picture is in " + svg));
+    const std::string picture = TempDir::read(svg);
+    EXPECT_EQ(XmlCheck::Problem(picture), "");
+    EXPECT_TRUE(Holds(picture, ">12 &lt;A&amp;B&gt; &quot;Q&quot;<"));
+    // Made again over the picture it made before.
+    ASSERT_EQ(a.run(logs, cli::Invocation::Per::Channel, svg), 0);
+    EXPECT_EQ(TempDir::read(svg), picture);
+}
+
+TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> says;
+    };
+    const std::vector<Case> cases = {
+        {"a list, not a log",
+         "146.5200\r\n",
+         {"LOG:1: neither the header of the monitor's CSV", "nothing was summed up"}},
+        {"two bad lines",
+         "start,end,seconds,channel,frequency,tag,level\r\n"
+         "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,F,1\r\n"
+         "2026-12-21T08:02:10.250+01:00,x,4.5,7,154.4300,F,1\r\n"
+         "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,F\r\n",
+         {"LOG:3: start and end must be times", "LOG:4: has 6 fields, not 7"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ActivityRig a;
+        const std::string log = a.rig.dir.write("log.csv", row.text);
+        EXPECT_EQ(a.run({Data("activity_day1.csv"), log}), 5);
+        for (std::string says : row.says) {
+            if (says.rfind("LOG", 0) == 0) {
+                says.replace(0, 3, log);
+            }
+            EXPECT_TRUE(Holds(a.rig.err.str(), says));
+        }
+        EXPECT_EQ(a.rig.out.str(), "") << "no table of part of the logs";
+    }
+    ActivityRig a;
+    EXPECT_EQ(a.run({a.rig.dir.file("missing.csv")}), 5);
+    EXPECT_TRUE(Holds(a.rig.err.str(), "No such file or directory: " + a.rig.dir.file("missing.csv")));
+}
+
+TEST(CliActivity, ThePictureReplacesNoFileButAPicture) {
+    ActivityRig a;
+    const std::string log = a.rig.dir.write("log.csv", TempDir::read(Data("activity_day1.csv")));
+    EXPECT_EQ(a.run({log}, cli::Invocation::Per::Channel, log), 5);
+    EXPECT_TRUE(Holds(a.rig.err.str(), log + " is not an SVG picture: it is left as it is"));
+    EXPECT_EQ(TempDir::read(log), TempDir::read(Data("activity_day1.csv")));
+    EXPECT_EQ(a.run({log}, cli::Invocation::Per::Channel, a.rig.dir.file("no/folder/x.svg")), 5);
+    EXPECT_TRUE(Holds(a.rig.err.str(), "No such file or directory"));
+}
+
+} // namespace
+} // namespace veldrix::testing

@@ -13,7 +13,20 @@
 
 namespace veldrix::cli {
 
-enum class Command { Ports, Probe, Read, Check, Write, Restore, Diff, Clear, Send, Backups };
+enum class Command {
+    Ports,
+    Probe,
+    Read,
+    Check,
+    Write,
+    Restore,
+    Diff,
+    Clear,
+    Send,
+    Backups,
+    Monitor,
+    Activity
+};
 
 // Standard input or output where a file name is expected.
 inline constexpr const char* kStdio = "-";

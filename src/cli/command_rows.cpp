@@ -92,6 +92,14 @@ Problem BackupsChecks(const Invocation& in) {
     return std::nullopt;
 }
 
+Problem Logs(Invocation& in, const Words& words) {
+    if (words.empty()) {
+        return std::string("activity needs one LOG file at least");
+    }
+    in.logs = words;
+    return std::nullopt;
+}
+
 constexpr const char* kListFormatHelp =
     "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
     "hold a frequency, with their tags; rigmem: what Hamlib's 'rigmem save' writes, every "
@@ -286,6 +294,57 @@ const std::vector<CommandRow>& CommandRows() {
                      "the scanner's answer; exit 1 when it answers NG or ERR. Quote a LINE with "
                      "blanks: veldrix-cli send 'RM AM'.",
             .run = RunSend,
+        },
+        {
+            .command = Command::Monitor,
+            .name = "monitor",
+            .summary = "log every transmission the scanner stops on while it scans",
+            .forms = {""},
+            .operands = NoOperands,
+            .options = {{"--for"},
+                        {"--output",
+                         "the log (default: standard output): records are added to its end; a new "
+                         "file starts with the CSV header, and a file that is no log of the same "
+                         "form is refused and left as it is"},
+                        {"--format",
+                         "csv: a header line, then one record a line (the default); jsonl: one "
+                         "JSON object a line, with the same fields",
+                         "csv|jsonl"},
+                        {"--min-hit"},
+                        {"--channels-from"}},
+            .connects = true,
+            .about =
+                "Asks the scanner SQ, and SG while the squelch is open, one question at a time, "
+                "and writes one record for each transmission when it ends, whole and flushed: "
+                "start,end,seconds,channel,frequency,tag,level. start and end are local time "
+                "(ISO 8601, with milliseconds and the offset), seconds has one decimal, channel "
+                "is the channel that holds the frequency (several joined with /, empty for none), "
+                "frequency is in MHz, level the highest raw level (0-255). The channel table "
+                "comes from a read of all 500 channels with their tags at the start (about 30 s "
+                "at 9600 baud), which leaves the scanner on channel 500, so SCAN is pressed "
+                "again; --channels-from sends nothing but the questions.",
+            .after = "On a terminal a line shows what is on the air; at the end a summary per "
+                     "channel goes to standard error. Ctrl-C, SIGTERM or SIGHUP end the "
+                     "transmission under way as a record and then the watch, with status 0. A "
+                     "scanner that goes away or does not answer three questions in a row ends it "
+                     "with status 3 after the records so far; a log that cannot be written, with "
+                     "5, before anything is polled.",
+            .run = RunMonitor,
+        },
+        {
+            .command = Command::Activity,
+            .name = "activity",
+            .summary = "sum up and draw the logs of monitor",
+            .forms = {"LOG..."},
+            .operands = Logs,
+            .options = {{"--by"}, {"--svg"}},
+            .connects = false,
+            .about = "Reads the logs that monitor wrote (CSV or JSON Lines, any number, as from a "
+                     "daily rotation; '-' is standard input) and prints per channel the "
+                     "transmissions, the airtime, when it was first and last heard and its "
+                     "longest transmission. A line that is not a record is named by file and "
+                     "line, and then nothing is summed up.",
+            .run = RunActivity,
         },
     };
     return rows;

@@ -29,7 +29,8 @@ using CheckInvocation = std::optional<std::string> (*)(const Invocation& in);
 // command means something of its own by it, its own help line.
 struct OptionUse {
     const char* name;
-    const char* help = nullptr; // nullptr: the table's
+    const char* help = nullptr;  // nullptr: the table's
+    const char* value = nullptr; // the value as this command's help writes it; nullptr: the table's
 };
 
 struct CommandRow {

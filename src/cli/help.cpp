@@ -66,33 +66,35 @@ const OptionRow& Option(const char* name) {
     return *FindOption(name);
 }
 
-// "--report FILE"
-std::string WithValue(const OptionRow& option) {
-    return option.value != nullptr ? std::string(option.name) + " " + option.value
-                                   : std::string(option.name);
+// "--report FILE"; `value` in place of the table's when a command writes it its own way.
+std::string WithValue(const OptionRow& option, const char* value = nullptr) {
+    value = value != nullptr ? value : option.value;
+    return value != nullptr ? std::string(option.name) + " " + value : std::string(option.name);
 }
 
 // "-o, --output FILE"
-std::string Spelling(const OptionRow& option) {
+std::string Spelling(const OptionRow& option, const char* value = nullptr) {
     return (option.shortName != 0 ? std::string{'-', option.shortName, ',', ' '} : std::string()) +
-           WithValue(option);
+           WithValue(option, value);
 }
 
 struct OptionLine {
     const OptionRow* option;
     const char* help;
+    const char* value = nullptr;
 };
 
 // Each option and its help, the helps in one column.
 std::string OptionLines(const std::vector<OptionLine>& lines) {
     std::size_t widest = 0;
     for (const OptionLine& line : lines) {
-        widest = std::max(widest, std::min(Spelling(*line.option).size(), kLongestBeside));
+        widest =
+            std::max(widest, std::min(Spelling(*line.option, line.value).size(), kLongestBeside));
     }
     const std::size_t column = 2 + widest + 2;
     std::string text;
     for (const OptionLine& line : lines) {
-        std::string head = "  " + Spelling(*line.option);
+        std::string head = "  " + Spelling(*line.option, line.value);
         if (head.size() + 2 > column) {
             text += head + "\n";
             head.clear();
@@ -146,10 +148,11 @@ std::vector<std::string> UsageWords(const CommandRow& row, const char* form) {
     }
     for (std::size_t i = 0; i < row.options.size(); ++i) {
         const OptionRow& option = Option(row.options[i].name);
-        std::string choice = WithValue(option);
+        std::string choice = WithValue(option, row.options[i].value);
         if (option.excludes != nullptr && i + 1 < row.options.size() &&
             std::string_view(row.options[i + 1].name) == option.excludes) {
-            choice += " | " + WithValue(Option(row.options[++i].name));
+            ++i;
+            choice += " | " + WithValue(Option(row.options[i].name), row.options[i].value);
         }
         words.push_back("[" + choice + "]");
     }
@@ -198,7 +201,8 @@ std::string ProgramHelp() {
                  "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
                  "gone, or a read or backup not whole; 4 verify failed; 5 file error or a list "
                  "refused; 129, 130 or 143 "
-                 "stopped by a hang-up, Ctrl-C or SIGTERM.\n"
+                 "stopped by a hang-up, Ctrl-C or SIGTERM (monitor: 0, since a signal is how a "
+                 "watch ends).\n"
                  "When several apply, the first of 129/130/143, 2, 3, 5, 4, 1 wins.",
                  "", 0);
     return text;
@@ -211,7 +215,7 @@ std::string CommandHelp(Command command) {
     std::vector<OptionLine> lines;
     for (const OptionUse& use : row.options) {
         const OptionRow& option = Option(use.name);
-        lines.push_back({&option, use.help != nullptr ? use.help : option.help});
+        lines.push_back({&option, use.help != nullptr ? use.help : option.help, use.value});
     }
     text += OptionLines(lines);
     if (*row.after != '\0') {

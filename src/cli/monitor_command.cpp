@@ -89,9 +89,10 @@ void ScanAgain(Session& session) {
                                "channel 500");
         return;
     }
-    Say(session.env().err, "the scanner did not take SCAN (it answered " +
-                               (answer ? "\"" + monitor::PrintableText(*answer) + "\"" : "nothing") +
-                               "): it may stay on channel 500");
+    Say(session.env().err,
+        "the scanner did not take SCAN (it answered " +
+            (answer ? "\"" + monitor::PrintableText(*answer) + "\"" : "nothing") +
+            "): it may stay on channel 500");
 }
 
 enum class End { Time, Signal, Gone, Silent, FileFailed };
@@ -107,8 +108,8 @@ public:
 
     End run() {
         const std::int64_t started = env_.pacer.nowMs();
-        const std::int64_t until = in_.forMs ? started + *in_.forMs
-                                             : std::numeric_limits<std::int64_t>::max();
+        const std::int64_t until =
+            in_.forMs ? started + *in_.forMs : std::numeric_limits<std::int64_t>::max();
         End end = End::Time;
         while ((end = poll(until)) == End::Time && env_.pacer.nowMs() < until) {
             showLive(started);
@@ -200,9 +201,8 @@ private:
         onAir_ = now.has_value();
         onAirUnits_ = now ? now->units : 0;
         shownMs_ = at;
-        live_.show(LiveText(now, summary_.transmissions(),
-                            static_cast<int>(summary_.rows().size()), summary_.airtimeMs(),
-                            at - started));
+        live_.show(LiveText(now, summary_.transmissions(), static_cast<int>(summary_.rows().size()),
+                            summary_.airtimeMs(), at - started));
     }
 
     Session& session_;

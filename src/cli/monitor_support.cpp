@@ -169,9 +169,8 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
     return log;
 }
 
-std::optional<std::vector<monitor::KnownChannel>> ChannelTableFromFile(Environment& env,
-                                                                       const std::string& path,
-                                                                       int& status) {
+std::optional<std::vector<monitor::KnownChannel>>
+ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
     status = exit_code::kFileError;
     Invocation reading;
     reading.input = path;
@@ -274,10 +273,9 @@ std::string LiveText(const std::optional<monitor::Transmission>& now, int transm
     } else {
         text = "quiet";
     }
-    return text + " | " + std::to_string(transmissions) + " heard on " +
-           std::to_string(channels) + (channels == 1 ? " channel, " : " channels, ") +
-           monitor::ClockText(airtimeMs) + " on the air, watching " +
-           monitor::ClockText(watchedMs);
+    return text + " | " + std::to_string(transmissions) + " heard on " + std::to_string(channels) +
+           (channels == 1 ? " channel, " : " channels, ") + monitor::ClockText(airtimeMs) +
+           " on the air, watching " + monitor::ClockText(watchedMs);
 }
 
 } // namespace veldrix::cli

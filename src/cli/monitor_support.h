@@ -35,9 +35,8 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
 // The channel table of a backup or read-back file (a TXT file whose lines are the
 // read-back's, with the tags from the "-names.csv" beside it when there is one), or
 // of a CSV list with names. Nullopt with the reason said and `status` set.
-std::optional<std::vector<monitor::KnownChannel>> ChannelTableFromFile(Environment& env,
-                                                                       const std::string& path,
-                                                                       int& status);
+std::optional<std::vector<monitor::KnownChannel>>
+ChannelTableFromFile(Environment& env, const std::string& path, int& status);
 
 // The line on the terminal that says what is on the air now; nothing when standard
 // error is not a terminal.

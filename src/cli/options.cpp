@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "channels/scanner.h"
+#include "monitor/time_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -230,6 +231,13 @@ const std::vector<OptionRow>& Options() {
             .value = "txt|csv|rigmem",
             .help = "read LIST as txt, csv (CHIRP) or rigmem, whatever its header",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (in.command == Command::Monitor) {
+                    if (v != "csv" && v != "jsonl") {
+                        return "--format takes csv or jsonl, not '" + v + "'";
+                    }
+                    in.jsonLines = v == "jsonl";
+                    return kFine;
+                }
                 in.format = ListFormatByName(v);
                 if (!in.format) {
                     return "--format takes txt, csv or rigmem, not '" + v + "'";
@@ -262,6 +270,78 @@ const std::vector<OptionRow>& Options() {
                     "refusing the list; rows with bad data still refuse it",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.skipUnfit = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--for",
+            .value = "DURATION",
+            .help = "stop after DURATION: a whole number and s, m, h or d (30s, 10m, 2h, 1d), or "
+                    "several (1h30m); without it, until Ctrl-C, SIGTERM or SIGHUP",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                in.forMs = monitor::ParseDuration(v);
+                if (!in.forMs || *in.forMs == 0) {
+                    return "--for takes a duration such as 30s, 10m, 2h or 1h30m, not '" + v + "'";
+                }
+                return kFine;
+            },
+        },
+        {
+            .name = "--min-hit",
+            .value = "SECONDS",
+            .help = "leave out transmissions shorter than SECONDS (decimals allowed; default 0, "
+                    "every one heard at two polls in a row); how many were left out is said",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                const std::optional<std::int64_t> ms = monitor::ParseSecondsMs(v);
+                if (!ms) {
+                    return "--min-hit takes a number of seconds, not '" + v + "'";
+                }
+                in.minHitMs = *ms;
+                return kFine;
+            },
+        },
+        {
+            .name = "--channels-from",
+            .value = "FILE",
+            .help = "take the channel table from FILE, a backup or read-back file (the tags from "
+                    "the -names.csv beside it) or a CSV list with names, instead of reading it "
+                    "from the scanner",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty()) {
+                    return std::string("--channels-from needs a file name");
+                }
+                in.channelsFrom = v;
+                return kFine;
+            },
+        },
+        {
+            .name = "--svg",
+            .value = "FILE",
+            .help = "draw the activity into FILE, an SVG picture: one row per channel, time "
+                    "across, a mark for each transmission as long as it lasted and as dark as it "
+                    "was strong, a bar of each channel's airtime beside it; FILE, when it exists, "
+                    "must be a picture",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v.empty() || v == kStdio) {
+                    return std::string("--svg needs a file name");
+                }
+                in.svg = v;
+                return kFine;
+            },
+        },
+        {
+            .name = "--by",
+            .value = "hour|day",
+            .help = "the table by hour or by day instead of by channel: transmissions, airtime, "
+                    "channels heard and the busiest, each counted where it started",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v == "hour") {
+                    in.per = Invocation::Per::Hour;
+                } else if (v == "day") {
+                    in.per = Invocation::Per::Day;
+                } else {
+                    return "--by takes hour or day, not '" + v + "'";
+                }
                 return kFine;
             },
         },

@@ -1,7 +1,7 @@
 // activity on small fixed logs: the tables, the picture, and logs that are refused.
 
-#include "cli_rig.h"
 #include "../monitor/xml_check.h"
+#include "cli_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ TEST(CliActivity, SumsUpSeveralLogsPerChannelOrByDayAndDrawsThem) {
     const std::vector<std::string> logs = {Data("activity_day1.csv"), Data("activity_day2.jsonl")};
     ASSERT_EQ(a.run(logs), 0) << a.rig.err.str();
     const std::string table = a.rig.out.str();
-    EXPECT_EQ(table.rfind("channel  tag            frequency  transmissions  airtime  first heard",
-                          0),
-              0u)
+    EXPECT_EQ(
+        table.rfind("channel  tag            frequency  transmissions  airtime  first heard", 0),
+        0u)
         << table;
     EXPECT_TRUE(Holds(table, "\n7        FIRE DISPATCH   154.4300              3     0:16  "
                              "2026-12-21 08:02:10  2026-12-22 08:00:08   10.0 s\n"));
@@ -89,7 +89,8 @@ TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {
     }
     ActivityRig a;
     EXPECT_EQ(a.run({a.rig.dir.file("missing.csv")}), 5);
-    EXPECT_TRUE(Holds(a.rig.err.str(), "No such file or directory: " + a.rig.dir.file("missing.csv")));
+    EXPECT_TRUE(
+        Holds(a.rig.err.str(), "No such file or directory: " + a.rig.dir.file("missing.csv")));
 }
 
 TEST(CliActivity, ThePictureReplacesNoFileButAPicture) {

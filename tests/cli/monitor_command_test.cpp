@@ -1,8 +1,8 @@
 // monitor against the simulated scanner's core, scanning on the virtual clock, with
 // transmissions on the air; its records against what the simulated receiver heard.
 
-#include "cli_rig.h"
 #include "cli/monitor_support.h"
+#include "cli_rig.h"
 #include "crlf_lines.h"
 #include "monitor/log_reader.h"
 #include "monitor/records.h"
@@ -106,7 +106,9 @@ void ExpectRecordsOfWhatWasHeard(const std::vector<monitor::Transmission>& recor
 TEST(CliMonitor, ReadsTheTableThenLogsEachTransmissionAsItEnds) {
     MonitorRig m;
     // After the table read (about 26 s at 19200 baud) and the SCAN again.
-    m.onAir({{2, 80, 40000, 41500}, {5, 200, 45000, 75000}, {2, 150, 75000, 78000},
+    m.onAir({{2, 80, 40000, 41500},
+             {5, 200, 45000, 75000},
+             {2, 150, 75000, 78000},
              {9, 30, 90000, 92000}});
     ASSERT_EQ(m.run(m.watch(120000)), 0) << m.rig.err.str();
     const std::string err = m.rig.err.str();
@@ -138,10 +140,10 @@ TEST(CliMonitor, ReadsTheTableThenLogsEachTransmissionAsItEnds) {
 TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {
     MonitorRig m;
     m.program(17, k154, "FIRE 2");
-    const std::string backup = m.rig.dir.write("backup.txt",
-                                               "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n"
-                                               "CH005 154.4300 >C005 F01544300 TF DF LF AF RF N000\r\n"
-                                               "CH017 154.4300 >C017 F01544300 TF DF LF AF RF N000\r\n");
+    const std::string backup =
+        m.rig.dir.write("backup.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n"
+                                      "CH005 154.4300 >C005 F01544300 TF DF LF AF RF N000\r\n"
+                                      "CH017 154.4300 >C017 F01544300 TF DF LF AF RF N000\r\n");
     m.rig.dir.write("backup-names.csv",
                     "Location,Name,Frequency\r\n2,TOWER,146.52\r\n5,FIRE,154.43\r\n"
                     "17,FIRE 2,154.43\r\n");
@@ -189,9 +191,9 @@ TEST(CliMonitor, HowAWatchEnds) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         MonitorRig m;
-        const std::string backup = m.rig.dir.write(
-            "b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n"
-                     "CH005 154.4300 >C005 F01544300 TF DF LF AF RF N000\r\n");
+        const std::string backup =
+            m.rig.dir.write("b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n"
+                                     "CH005 154.4300 >C005 F01544300 TF DF LF AF RF N000\r\n");
         m.onAir({{2, 90, 1000, 2000}, {5, 170, 3000, 60000}});
         m.rig.pacer.atMs(5000, [&m, &row] { row.atFiveSeconds(m); });
         cli::Invocation in = m.watch(30000);
@@ -253,8 +255,8 @@ TEST(CliMonitor, ALogIsAppendedToAndNeverReplaced) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         MonitorRig m;
-        const std::string backup = m.rig.dir.write(
-            "b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n");
+        const std::string backup =
+            m.rig.dir.write("b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n");
         m.onAir({{2, 90, 1000, 2000}});
         cli::Invocation in = m.watch(3000);
         in.channelsFrom = backup;

@@ -41,7 +41,11 @@ std::string Shade(int level) {
 // kMostTicks ticks.
 std::int64_t TickStepMs(std::int64_t spanMs) {
     static const std::int64_t kMinute = 60000;
-    static const std::int64_t kSteps[] = {kMinute,
+    static const std::int64_t kSteps[] = {1000,
+                                          5000,
+                                          10000,
+                                          30000,
+                                          kMinute,
                                           5 * kMinute,
                                           10 * kMinute,
                                           15 * kMinute,
@@ -64,10 +68,12 @@ std::int64_t TickStepMs(std::int64_t spanMs) {
     return spanMs / kMostTicks + 1;
 }
 
-std::string TickLabel(const Stamp& at, bool withDate) {
+std::string TickLabel(const Stamp& at, bool withDate, bool withSeconds) {
     const LocalTime t = ToLocal(at);
     char text[32];
-    if (withDate) {
+    if (withSeconds) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    } else if (withDate) {
         std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
     } else {
         std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
@@ -144,8 +150,8 @@ std::string ActivitySvg(const std::vector<Transmission>& records) {
         svg += "<line x1=\"" + Num(x(at)) + "\" y1=\"" + Num(kTop - 4) + "\" x2=\"" + Num(x(at)) +
                "\" y2=\"" + Num(bottom) + "\"/>\n";
         labels += "<text x=\"" + Num(x(at)) + "\" y=\"" + Num(kTop - 8) +
-                  "\" text-anchor=\"middle\">" + XmlText(TickLabel({at, offset}, withDate)) +
-                  "</text>\n";
+                  "\" text-anchor=\"middle\">" +
+                  XmlText(TickLabel({at, offset}, withDate, step < 60000)) + "</text>\n";
     }
     svg += "</g>\n" + labels;
 

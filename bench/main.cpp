@@ -12,6 +12,7 @@
 #include "cli_cases.h"
 #include "cli_tables.h"
 #include "flood_peer.h"
+#include "monitor_case.h"
 #include "rigctl_cases.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ struct Filter {
     bool cli = false;       // "cli" named: veldrix-cli's figures
     bool rigctl = false;    // "rigctl" named: veldrix-cli's write beside rigctl's
     bool lists = false;     // "lists" named: the huge lists
+    bool monitor = false;   // "monitor" named: veldrix-cli monitor, half an hour and more
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty()) {
@@ -81,14 +83,14 @@ struct Filter {
     }
     // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
     bool takesCli(bool named, int baud, double delayMs) const {
-        const bool kindNamed =
-            !operations.empty() || !wheres.empty() || flood || cli || rigctl || lists;
+        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli ||
+                               rigctl || lists || monitor;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyOthers =
-            (cli || rigctl || lists) && operations.empty() && wheres.empty() && !flood;
+        const bool onlyOthers = (cli || rigctl || lists || monitor) && operations.empty() &&
+                                wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
@@ -104,7 +106,7 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
-// after, headless, window, flood, cli, rigctl, lists.
+// after, headless, window, flood, cli, rigctl, lists, monitor.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload") {
         filter.operations.push_back(Operation::Upload);
@@ -134,6 +136,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.rigctl = true;
     } else if (word == "lists") {
         filter.lists = true;
+    } else if (word == "monitor") {
+        filter.monitor = true;
     } else {
         return false;
     }
@@ -155,8 +159,10 @@ const char* kUsage =
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli rigctl lists (\"flood\", \"cli\", \"rigctl\" or \"lists\"\n"
-    "                   alone: only those)\n"
+    "                   cli rigctl lists monitor (\"flood\", \"cli\", \"rigctl\", \"lists\"\n"
+    "                   or \"monitor\" alone: only those; monitor runs only when named)\n"
+    "  --monitor-minutes M  how long each monitor case watches (default 32); the four\n"
+    "                   speeds and delays run side by side\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
@@ -228,6 +234,7 @@ int main(int argc, char** argv) {
     Filter filter;
     double floodSeconds = 60;
     double floodMb = 46;
+    double monitorMinutes = 32;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
@@ -299,6 +306,11 @@ int main(int argc, char** argv) {
                 return Usage("--list-mb takes a whole number of megabytes");
             }
             listMb = static_cast<std::uint64_t>(number);
+        } else if (flag == "--monitor-minutes") {
+            if (!ParseInt(value, number) || number < 1) {
+                return Usage("--monitor-minutes takes a whole number of minutes");
+            }
+            monitorMinutes = static_cast<double>(number);
         } else if (flag == "--rigmem") {
             settings.rigmemPath = value;
         } else if (flag == "--rigctl") {
@@ -329,7 +341,7 @@ int main(int argc, char** argv) {
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
-                           filter.lists;
+                           filter.lists || filter.monitor;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -437,8 +449,25 @@ int main(int argc, char** argv) {
             PrintListCase(bench, listResults.back());
         }
     }
+    // Half an hour and more: only when asked for.
+    std::vector<MonitorCase> monitorCases;
+    for (int baud : kBauds) {
+        for (const Delay& delay : kDelays) {
+            if (filter.monitor && Filter::Takes(filter.bauds, baud) &&
+                Filter::Takes(filter.delays, delay.meanMs)) {
+                monitorCases.push_back({baud, delay.meanMs, delay.jitterMs});
+            }
+        }
+    }
+    std::vector<MonitorRow> monitorRows;
+    if (!monitorCases.empty()) {
+        monitorRows = RunMonitorCases(monitorCases, settings, cliPath, monitorMinutes);
+        for (const MonitorRow& row : monitorRows) {
+            PrintMonitorResult(row);
+        }
+    }
     if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
-        listCases.empty()) {
+        listCases.empty() && monitorRows.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -456,6 +485,9 @@ int main(int argc, char** argv) {
     }
     if (!listCases.empty()) {
         PrintListTable(listCases, listResults);
+    }
+    if (!monitorRows.empty()) {
+        PrintMonitorTable(monitorRows);
     }
     return 0;
 }

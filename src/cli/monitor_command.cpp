@@ -150,6 +150,9 @@ private:
         }
         poll.squelch = squelch ? monitor::ReadSquelch(*squelch) : std::nullopt;
         if (poll.squelch == true) {
+            poll.signalMs = env_.pacer.nowMs();
+            const std::int64_t signalUnixMs = env_.unixMs();
+            poll.signalWall = {signalUnixMs, env_.utcOffsetSeconds(signalUnixMs)};
             const std::optional<std::string> signal = Ask(session_, "SG");
             if (std::optional<End> end = answered(signal)) {
                 return *end;

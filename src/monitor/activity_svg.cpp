@@ -135,7 +135,8 @@ std::string ActivitySvg(const std::vector<Transmission>& records) {
                               TableTime({from, offset}) + " to " + TableTime({to, offset});
     svg += "<text x=\"" + Num(kMargin) + "\" y=\"20\" font-size=\"14\" font-weight=\"bold\">" +
            XmlText(heading) + "</text>\n";
-    svg += "<text x=\"" + Num(barLeft) + "\" y=\"" + Num(kTop - 8) + "\">airtime</text>\n";
+    svg += "<text x=\"" + Num(barLeft) + "\" y=\"" + Num(kTop - 8) +
+           "\">airtime (transmissions)</text>\n";
 
     // The time axis: ticks at whole steps of local time.
     const std::int64_t step = TickStepMs(span);

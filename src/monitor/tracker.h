@@ -4,11 +4,12 @@
 // Each poll asks SQ, and SG while the squelch is open. A frequency counts only once
 // two polls in a row have found the squelch open on it: a single sighting may be an
 // SG answered just after the scanner moved on, so it is neither recorded nor does it
-// end the transmission under way. A transmission then starts halfway between the
-// poll before its first sighting and that sighting, and ends halfway between its
-// last sighting and the poll after it (at a sighting itself where there is no such
-// poll), so each end is within half a polling period of the truth when polls are
-// evenly spaced. A poll without a valid answer changes nothing.
+// end the transmission under way. SQ says the squelch is open at its own time, SG what
+// the scanner is on at its time, a little later. A transmission starts halfway between
+// the poll before its first sighting and that sighting's SQ, and ends halfway between
+// the SG of its last sighting and the poll after it (at that SG where there is no such
+// poll), so each end is within one polling period of the truth, about half of one
+// when polls are evenly spaced. A poll without a valid answer changes nothing.
 
 #include "monitor/channel_index.h"
 #include "monitor/poll_answers.h"
@@ -21,10 +22,13 @@
 namespace veldrix::monitor {
 
 struct Poll {
-    std::int64_t ms = 0;                 // monotonic, when the poll's first question went out
+    std::int64_t ms = 0;                 // monotonic, when SQ went out
     Stamp wall;                          // the wall clock then
     std::optional<bool> squelch;         // nullopt: no valid answer
     std::optional<SignalReading> signal; // nullopt: not asked, or no valid answer
+    // When SG went out, where it was asked.
+    std::optional<std::int64_t> signalMs;
+    Stamp signalWall;
 };
 
 class Tracker {
@@ -71,6 +75,7 @@ private:
     std::optional<Open> open_;
     std::optional<Candidate> candidate_;
     std::optional<Sighting> previous_; // the last poll with a valid answer
+    Sighting lastEnd_;                 // where the last one closed ended
     int leftOut_ = 0;
 };
 

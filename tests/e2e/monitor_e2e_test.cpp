@@ -46,10 +46,10 @@ TEST(MonitorE2e, LogsWhatTheScannerHeardThenActivitySumsItUpAndDrawsIt) {
     CliHome home(sim);
     const QStringList connection = {"--port", "31", "--baud", "19200"};
     ASSERT_EQ(home.run(QStringList{"send", "KEY00"} + connection).status, 0);
-    const std::string backup = scratch.write(
-        "backup.txt", "CH001 146.5200 >C001 F01465200 TF DF LF AF RF N000\r\n"
-                      "CH002 154.4300 >C002 F01544300 TF DF LF AF RF N000\r\n"
-                      "CH003 460.0000 >C003 F04600000 TF DF LF AF RF N000\r\n");
+    const std::string backup =
+        scratch.write("backup.txt", "CH001 146.5200 >C001 F01465200 TF DF LF AF RF N000\r\n"
+                                    "CH002 154.4300 >C002 F01544300 TF DF LF AF RF N000\r\n"
+                                    "CH003 460.0000 >C003 F04600000 TF DF LF AF RF N000\r\n");
     scratch.write("backup-names.csv", "Location,Name,Frequency\r\n1,TOWER,146.52\r\n"
                                       "2,FIRE,154.43\r\n3,,460\r\n");
     const std::string log = scratch.file("log.csv");
@@ -84,7 +84,9 @@ TEST(MonitorE2e, LogsWhatTheScannerHeardThenActivitySumsItUpAndDrawsIt) {
         EXPECT_NEAR(static_cast<double>(record.ms), heard[i].toMs - heard[i].fromMs, 300);
     }
     for (const monitor::Transmission& record : read.records) {
-        EXPECT_EQ(record.tag, record.channels == "1" ? "TOWER" : record.channels == "2" ? "FIRE" : "")
+        EXPECT_EQ(record.tag, record.channels == "1"   ? "TOWER"
+                              : record.channels == "2" ? "FIRE"
+                                                       : "")
             << "the tags from the names beside the backup";
     }
 

@@ -145,7 +145,7 @@ TEST(MonitorTracker, AChannelNotInTheTableIsRecordedByItsFrequencyAlone) {
 // Polls 100 ms apart, built by hand: (squelch, frequency, level); frequency 0 for
 // no SG asked, -1 for an answer that is not one.
 std::vector<Transmission> Track(const std::vector<std::tuple<int, long, int>>& answers,
-                                Tracker& tracker) {
+                                Tracker& tracker, std::int64_t signalAfterMs = 0) {
     std::vector<Transmission> records;
     std::int64_t ms = 0;
     for (const auto& [squelch, units, level] : answers) {
@@ -157,6 +157,10 @@ std::vector<Transmission> Track(const std::vector<std::tuple<int, long, int>>& a
         }
         if (units > 0) {
             poll.signal = SignalReading{level, units};
+        }
+        if (units != 0 && signalAfterMs > 0) {
+            poll.signalMs = ms + signalAfterMs;
+            poll.signalWall = {kWallStart + ms + signalAfterMs, kOffset};
         }
         for (Transmission& t : tracker.feed(poll)) {
             records.push_back(t);
@@ -200,6 +204,36 @@ TEST(MonitorTracker, ASingleSightingIsNeitherRecordedNorAnEnd) {
         SCOPED_TRACE(row.name);
         Tracker tracker{ChannelIndex({{1, k146, "A"}, {2, k154, "B"}})};
         const std::vector<Transmission> records = Track(row.answers, tracker);
+        ASSERT_EQ(records.size(), row.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].start.unixMs - kWallStart, row.records[i].first) << i;
+            EXPECT_EQ(records[i].end.unixMs - kWallStart, row.records[i].second) << i;
+        }
+    }
+}
+
+TEST(MonitorTracker, SqTellsWhenTheSquelchWasOpenAndSgWhatItWasOnAMomentLater) {
+    // SQ every 100 ms, its SG 60 ms after it.
+    struct Row {
+        const char* name;
+        std::vector<std::tuple<int, long, int>> answers;
+        std::vector<std::pair<std::int64_t, std::int64_t>> records;
+    };
+    const std::vector<Row> rows = {
+        {"closed after: from halfway to the first SQ, to halfway from the last SG",
+         {{0, 0, 0}, {1, k146, 50}, {1, k146, 60}, {0, 0, 0}},
+         {{50, 280}}},
+        {"another channel's SG after it: the end is halfway to that SG",
+         {{1, k146, 50}, {1, k146, 60}, {1, k154, 0}, {0, 0, 0}},
+         {{0, 210}}},
+        {"back to back: the next begins where the last ended",
+         {{1, k146, 50}, {1, k146, 60}, {1, k154, 9}, {1, k154, 9}, {0, 0, 0}},
+         {{0, 210}, {210, 380}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tracker tracker{ChannelIndex({{1, k146, "A"}, {2, k154, "B"}})};
+        const std::vector<Transmission> records = Track(row.answers, tracker, 60);
         ASSERT_EQ(records.size(), row.records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].start.unixMs - kWallStart, row.records[i].first) << i;

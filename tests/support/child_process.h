@@ -51,6 +51,8 @@ public:
 
     // Its peak resident memory in MB, as the kernel counted it; 0 until it has ended.
     double peakMb() const { return peakMb_; }
+    // Its process id; -1 before it started.
+    pid_t pid() const { return pid_; }
 
 private:
     // Reads what is there within `ms`; false at the end of the output or on timeout.

@@ -18,6 +18,8 @@ std::vector<monitor::Transmission> Watch(ScannerCore& core, monitor::Tracker& tr
         poll.squelch = monitor::ReadSquelch(ask(at, "SQ"));
         at += plan.squelchMs;
         if (poll.squelch == true) {
+            poll.signalMs = std::llround(at);
+            poll.signalWall = {plan.wallStartMs + *poll.signalMs, plan.utcOffsetSeconds};
             poll.signal = monitor::ReadSignal(ask(at, "SG"));
             at += plan.signalMs;
         }

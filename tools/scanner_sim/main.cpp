@@ -300,6 +300,13 @@ int main(int argc, char** argv) {
     }
 
     Clock clock;
+    // What the log's times are on the wall clock, for comparing them with a client's.
+    const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    log.write(clock.nowMs(), "note",
+              "wall clock at 0 ms: " + std::to_string(wallMs - std::llround(clock.nowMs())) +
+                  " ms since 1970 UTC");
     Responder responder(core, options);
     std::cout << "veldrix-scanner-sim: serving " << portName << " (" << pty.deviceName() << ") at "
               << options.baud << " baud" << std::endl;

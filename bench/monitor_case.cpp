@@ -245,7 +245,8 @@ void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
             const double period = PeriodAt(squelch, real);
             errors.push_back(error);
             result.outOfPeriod += error > period ? 1 : 0;
-            result.worstInPeriods = std::max(result.worstInPeriods, period > 0 ? error / period : 0);
+            result.worstInPeriods =
+                std::max(result.worstInPeriods, period > 0 ? error / period : 0);
         }
     }
     for (const monitor::Transmission& record : records) {
@@ -259,10 +260,10 @@ void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
 }
 
 // Runs `program` with `args`, its standard error into `errFile`.
-bool StartWithErrors(ChildProcess& child, const std::string& program,
-                     std::vector<std::string> args, const std::string& errFile) {
-    args.insert(args.begin(), {"-c", "err=\"$1\"; shift; exec \"$0\" \"$@\" 2>\"$err\"", program,
-                               errFile});
+bool StartWithErrors(ChildProcess& child, const std::string& program, std::vector<std::string> args,
+                     const std::string& errFile) {
+    args.insert(args.begin(),
+                {"-c", "err=\"$1\"; shift; exec \"$0\" \"$@\" 2>\"$err\"", program, errFile});
     return child.start("/bin/sh", args);
 }
 
@@ -277,22 +278,23 @@ MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& sett
     fs::create_directories(file("ports"));
     const Plan plan = MakePlan(settings.seed, minutes);
     result.scheduled = plan.scheduled;
-    if (!WriteFile(file("memory.txt"), plan.memory) || !WriteFile(file("backup.txt"), plan.backup) ||
+    if (!WriteFile(file("memory.txt"), plan.memory) ||
+        !WriteFile(file("backup.txt"), plan.backup) ||
         !WriteFile(file("backup-names.csv"), plan.names) ||
         !WriteFile(file("activity.txt"), plan.schedule)) {
         result.note = "cannot write into " + folder;
         return result;
     }
     ChildProcess simulator;
-    QStringList simArgs = {"--port",       "1",
-                           "--ports-dir",  QString::fromStdString(file("ports")),
-                           "--baud",       QString::number(bench.baud),
-                           "--delay-ms",   QString::number(bench.delayMs),
-                           "--jitter-ms",  QString::number(bench.jitterMs),
-                           "--seed",       QString::number(settings.seed),
-                           "--log",        QString::fromStdString(file("traffic.log")),
-                           "--memory",     QString::fromStdString(file("memory.txt")),
-                           "--activity",   QString::fromStdString(file("activity.txt"))};
+    QStringList simArgs = {"--port",      "1",
+                           "--ports-dir", QString::fromStdString(file("ports")),
+                           "--baud",      QString::number(bench.baud),
+                           "--delay-ms",  QString::number(bench.delayMs),
+                           "--jitter-ms", QString::number(bench.jitterMs),
+                           "--seed",      QString::number(settings.seed),
+                           "--log",       QString::fromStdString(file("traffic.log")),
+                           "--memory",    QString::fromStdString(file("memory.txt")),
+                           "--activity",  QString::fromStdString(file("activity.txt"))};
     if (settings.replies == Replies::Overlapping) {
         simArgs << "--overlap-replies";
     }

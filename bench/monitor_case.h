@@ -27,8 +27,8 @@ struct MonitorResult {
     int heardLong = 0; // of those, 1 s or more
     int foundLong = 0; // of those, recorded
     int records = 0;
-    int invented = 0;    // records of no transmission the receiver heard
-    int outOfPeriod = 0; // starts or ends of found ones further than one polling period off
+    int invented = 0;          // records of no transmission the receiver heard
+    int outOfPeriod = 0;       // starts or ends of found ones further than one polling period off
     double worstInPeriods = 0; // the largest error of a start or an end, in polling periods
     double medianErrorMs = 0;  // of every start and end found
     double quietPeriodMs = 0;  // median time from one SQ to the next while nothing is on

@@ -181,8 +181,10 @@ TEST(CliMonitor, HowAWatchEnds) {
          [](MonitorRig& m) { m.rig.stop.raise(SIGTERM); }, 0, "veldrix-cli: watched for 0:05, "},
         {"Ctrl-C likewise", [](MonitorRig& m) { m.rig.stop.raise(SIGINT); }, 0,
          "veldrix-cli: watched for 0:05, "},
+#ifdef SIGHUP
         {"SIGHUP likewise", [](MonitorRig& m) { m.rig.stop.raise(SIGHUP); }, 0,
          "veldrix-cli: watched for 0:05, "},
+#endif
         {"the device vanishes", [](MonitorRig& m) { m.rig.port.vanish(); }, 3,
          "veldrix-cli: RADIO DISCONNECTED: the device on Com Port 3 is gone"},
         {"the scanner falls silent", [](MonitorRig& m) { m.silentFromMs = 5000; }, 3,

@@ -30,20 +30,13 @@ struct Station {
 
 // A small town and its surroundings.
 const Station kStations[] = {
-    {1, 1544300, "FIRE DISPATCH", 10, 9, 190, true},
-    {2, 1551600, "EMS", 8, 7, 150, true},
-    {3, 1553700, "POLICE", 30, 5, 210, false},
-    {4, 1558500, "SHERIFF", 12, 6, 90, false},
-    {5, 1190000, "AIRPORT TWR", 40, 4, 120, false},
-    {6, 1211000, "AIRPORT GND", 25, 3, 140, false},
-    {7, 1297500, "UNICOM", 6, 5, 60, false},
-    {8, 1568000, "MARINE 16", 5, 6, 80, false},
-    {9, 1460600, "REPEATER W1", 4, 25, 230, true},
-    {10, 4460000, "PMR 1", 3, 8, 40, false},
-    {11, 4535000, "PUBLIC WORKS", 9, 6, 110, false},
-    {12, 4601250, "SCHOOL BUS", 14, 4, 100, false},
-    {13, 4620000, "TAXI", 18, 3, 130, false},
-    {14, 1625500, "NOAA WX", 0.5, 30, 250, false},
+    {1, 1544300, "FIRE DISPATCH", 10, 9, 190, true}, {2, 1551600, "EMS", 8, 7, 150, true},
+    {3, 1553700, "POLICE", 30, 5, 210, false},       {4, 1558500, "SHERIFF", 12, 6, 90, false},
+    {5, 1190000, "AIRPORT TWR", 40, 4, 120, false},  {6, 1211000, "AIRPORT GND", 25, 3, 140, false},
+    {7, 1297500, "UNICOM", 6, 5, 60, false},         {8, 1568000, "MARINE 16", 5, 6, 80, false},
+    {9, 1460600, "REPEATER W1", 4, 25, 230, true},   {10, 4460000, "PMR 1", 3, 8, 40, false},
+    {11, 4535000, "PUBLIC WORKS", 9, 6, 110, false}, {12, 4601250, "SCHOOL BUS", 14, 4, 100, false},
+    {13, 4620000, "TAXI", 18, 3, 130, false},        {14, 1625500, "NOAA WX", 0.5, 30, 250, false},
     {15, 8516250, "TRUNK CTRL", 0, 0, 0, false},
 };
 
@@ -73,8 +66,8 @@ std::vector<sim::Transmission> Day(std::mt19937& random) {
             }
             const double length =
                 std::clamp(-std::log(1 - unit(random)) * station.meanS, 0.5, 180.0);
-            const int level = std::clamp(
-                station.level + static_cast<int>((unit(random) - 0.5) * 60), 1, 255);
+            const int level =
+                std::clamp(station.level + static_cast<int>((unit(random) - 0.5) * 60), 1, 255);
             schedule.push_back({station.channel, level, at * 1000, (at + length) * 1000});
         }
     }

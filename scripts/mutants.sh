@@ -30,6 +30,8 @@ faults=(
     "new-file-committed-cut-short|src/platform/std/std_new_file.cpp|        if (failure_) {|        if (false) {|std_files_test"
     "new-file-left-behind|src/platform/std/std_new_file.cpp|~FdNewFile() override { discard(); }|~FdNewFile() override {}|std_files_test"
     "lost-results-still-done|src/cli/stdio_files.cpp|exit_code::kNotDone ? exit_code::kFileError|exit_code::kNotDone ? status|cli_tests"
+    "monitor-ends-at-last-sighting|src/monitor/tracker.cpp|const Sighting end = open.after ?|const Sighting end = false ?|monitor_test cli_monitor_tests"
+    "monitor-log-replaced|src/cli/monitor_support.cpp|env.files.append(path)|env.files.create(path)|cli_monitor_tests"
 )
 
 field() { # field N LINE

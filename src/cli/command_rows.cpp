@@ -320,7 +320,7 @@ const std::vector<CommandRow>& CommandRows() {
                 "(ISO 8601, with milliseconds and the offset), seconds has one decimal, channel "
                 "is the channel that holds the frequency (several joined with /, empty for none), "
                 "frequency is in MHz, level the highest raw level (0-255). The channel table "
-                "comes from a read of all 500 channels with their tags at the start (about 30 s "
+                "comes from a read of all 500 channels with their tags at the start (about 45 s "
                 "at 9600 baud), which leaves the scanner on channel 500, so SCAN is pressed "
                 "again; --channels-from sends nothing but the questions.",
             .after = "On a terminal a line shows what is on the air; at the end a summary per "

@@ -110,19 +110,19 @@ public:
         const std::int64_t started = env_.pacer.nowMs();
         const std::int64_t until =
             in_.forMs ? started + *in_.forMs : std::numeric_limits<std::int64_t>::max();
-        End end = End::Time;
-        while ((end = poll(until)) == End::Time && env_.pacer.nowMs() < until) {
+        std::optional<End> end;
+        while (!(end = poll(until))) {
             showLive(started);
         }
         live_.clear();
         watchedMs_ = env_.pacer.nowMs() - started;
         // What is on the air as it stops is heard up to the last poll.
-        if (end != End::FileFailed) {
+        if (*end != End::FileFailed) {
             if (std::optional<Transmission> last = tracker_.finish()) {
                 end = write(*last) ? end : End::FileFailed;
             }
         }
-        return end;
+        return *end;
     }
 
     const monitor::Summary& summary() const { return summary_; }
@@ -132,8 +132,8 @@ public:
     const Failure& fileFailure() const { return fileFailure_; }
 
 private:
-    // One poll: SQ, and SG while the squelch is open.
-    End poll(std::int64_t until) {
+    // One poll: SQ, and SG while the squelch is open; how the watch ends, if it does.
+    std::optional<End> poll(std::int64_t until) {
         if (env_.stop.count() > 0) {
             return End::Signal;
         }
@@ -144,18 +144,18 @@ private:
         poll.ms = env_.pacer.nowMs();
         const std::int64_t unixMs = env_.unixMs();
         poll.wall = {unixMs, env_.utcOffsetSeconds(unixMs)};
-        const std::optional<std::string> squelch = Ask(session_, "SQ");
+        const std::optional<std::string> squelch = Ask(session_, commands::Squelch());
         if (std::optional<End> end = answered(squelch)) {
-            return *end;
+            return end;
         }
         poll.squelch = squelch ? monitor::ReadSquelch(*squelch) : std::nullopt;
         if (poll.squelch == true) {
             poll.signalMs = env_.pacer.nowMs();
             const std::int64_t signalUnixMs = env_.unixMs();
             poll.signalWall = {signalUnixMs, env_.utcOffsetSeconds(signalUnixMs)};
-            const std::optional<std::string> signal = Ask(session_, "SG");
+            const std::optional<std::string> signal = Ask(session_, commands::Signal());
             if (std::optional<End> end = answered(signal)) {
-                return *end;
+                return end;
             }
             poll.signal = signal ? monitor::ReadSignal(*signal) : std::nullopt;
         }
@@ -165,7 +165,7 @@ private:
                 return End::FileFailed;
             }
         }
-        return End::Time;
+        return std::nullopt;
     }
 
     // Ends the watch when the question could not be answered: a signal, the device

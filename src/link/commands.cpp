@@ -44,6 +44,14 @@ std::optional<std::string> Mode(int index) {
     return std::string("RM ") + kModes[index];
 }
 
+std::string Squelch() {
+    return "SQ";
+}
+
+std::string Signal() {
+    return "SG";
+}
+
 std::string Key(int index) {
     return "KEY" + ZeroPad(index, 2);
 }

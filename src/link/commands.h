@@ -17,6 +17,8 @@ std::string Attenuator(bool on); // "ATN" / "ATF"
 // Mode buttons 0..4: "RM AM", "RM NFM", "RM FM", "RM WFM", "RM AUTO"; nothing for others.
 std::optional<std::string> Mode(int index);
 std::string Key(int index); // "KEY" + at least 2 digits: KEY00, KEY01, KEY14
+std::string Squelch();      // "SQ": is the squelch open?
+std::string Signal();       // "SG": the signal level and the frequency the scanner is on
 std::string ClearAll();     // "AC" + CR LF: with the sender's CR LF an empty line follows
 std::string SelectChannel(int channel); // "MA007"
 // "MA" + characters 3 to 5 of a list line ("CH007 146.5200" -> "MA007").

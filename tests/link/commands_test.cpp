@@ -22,6 +22,8 @@ TEST(CommandLines, EveryLineIsBuiltExactly) {
         {"key SCAN", commands::Key(0), "KEY00"},
         {"key MAN", commands::Key(1), "KEY01"},
         {"key VFO/CH", commands::Key(14), "KEY14"},
+        {"squelch", commands::Squelch(), "SQ"},
+        {"signal", commands::Signal(), "SG"},
         {"clear all carries its own empty line", commands::ClearAll(), "AC\r\n"},
         {"channel 7", commands::SelectChannel(7), "MA007"},
         {"channel 500", commands::SelectChannel(500), "MA500"},

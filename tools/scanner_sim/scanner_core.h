@@ -1,6 +1,7 @@
 #pragma once
 // The simulated UBC780XLT: its memory and its answers, as a pure function of the
-// bytes received. No clock, no I/O: the runner decides when answers go out.
+// bytes received and of the time it is told. No clock, no I/O: the runner decides
+// when answers go out.
 
 #include "channels/scanner.h"
 #include "scan_model.h"

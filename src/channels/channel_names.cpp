@@ -10,12 +10,9 @@ namespace veldrix {
 
 namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF; // a byte that does not start valid UTF-8
+constexpr char32_t kInvalid = kNotUtf8; // a byte that does not start valid UTF-8
 
-struct Decoded {
-    char32_t c;
-    std::string_view text; // the bytes it was written as
-};
+using Decoded = Utf8Character;
 
 // The next character of `text` from `pos`; invalid sequences come one byte at a time.
 Decoded DecodeAt(std::string_view text, std::size_t pos) {
@@ -255,6 +252,10 @@ std::string Latin1ToUtf8(std::string_view bytes) {
         }
     }
     return text;
+}
+
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos) {
+    return DecodeAt(text, pos);
 }
 
 } // namespace veldrix

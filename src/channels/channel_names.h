@@ -58,4 +58,15 @@ std::string FitName(std::string_view utf8);
 // single bytes.
 std::string Latin1ToUtf8(std::string_view bytes);
 
+// A character of UTF-8 text as read from it: its code point, or kNotUtf8 for a byte
+// that does not begin a valid character (such bytes come one at a time), and the
+// bytes it was written as.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+struct Utf8Character {
+    char32_t c;
+    std::string_view text;
+};
+// The character of `text` that begins at byte `pos` (before its end).
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos);
+
 } // namespace veldrix

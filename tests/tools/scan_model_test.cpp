@@ -62,28 +62,34 @@ ScanRig ThreeChannels() {
     return rig;
 }
 
+// What SQ and SG answer at each moment of a row.
+struct Moment {
+    const char* name;
+    double ms;
+    const char* sq;
+    const char* sg;
+};
+
+void ExpectAnswers(ScanRig& rig, const std::vector<Moment>& moments) {
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        EXPECT_EQ(rig.at(moment.ms, "SQ"), moment.sq);
+        EXPECT_EQ(rig.at(moment.ms, "SG"), moment.sg);
+    }
+}
+
 TEST(ScanModel, StopsOnATransmissionWhileItLastsThenScansOn) {
     ScanRig rig = ThreeChannels();
     rig.onAir({{2, 128, 1000, 3000}});
     EXPECT_EQ(rig.at(0, "KEY00"), "OK\r");
-    struct Row {
-        const char* name;
-        double ms;
-        const char* sq;
-        const char* sg;
-    };
-    const std::vector<Row> rows = {
-        {"before: scanning, passing channel 3", 500, "-\r", "S000 F04600000\r"},
-        {"stopped on channel 2 at once", 1000, "+\r", "S128 F01550000\r"},
-        {"still there", 2999, "+\r", "S128 F01550000\r"},
-        {"gone: the scan moves on to channel 3", 3000, "-\r", "S000 F04600000\r"},
-        {"and on to channel 1", 3010, "-\r", "S000 F01465200\r"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(rig.at(row.ms, "SQ"), row.sq);
-        EXPECT_EQ(rig.at(row.ms, "SG"), row.sg);
-    }
+    ExpectAnswers(rig,
+                  {
+                      {"before: scanning, passing channel 3", 500, "-\r", "S000 F04600000\r"},
+                      {"stopped on channel 2 at once", 1000, "+\r", "S128 F01550000\r"},
+                      {"still there", 2999, "+\r", "S128 F01550000\r"},
+                      {"gone: the scan moves on to channel 3", 3000, "-\r", "S000 F04600000\r"},
+                      {"and on to channel 1", 3010, "-\r", "S000 F01465200\r"},
+                  });
     const std::vector<ScanEvent> heard = rig.heard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], (ScanEvent{ScanEvent::Kind::Heard, 2, k155, 128, 1000, 3000, false}));
@@ -126,24 +132,14 @@ TEST(ScanModel, TheDelayFlagHoldsTheChannelAndHearsAReplyAtOnce) {
     // Channel 2 is passed at 10, 30, 50, ... ms.
     rig.onAir({{2, 90, 1010, 2000}, {2, 150, 3000, 3500}, {2, 60, 6000, 6100}});
     rig.at(0, "KEY00");
-    struct Row {
-        const char* name;
-        double ms;
-        const char* sq;
-        const char* sg;
-    };
-    const std::vector<Row> rows = {
-        {"heard", 1500, "+\r", "S090 F01550000\r"},
-        {"held after the end, squelch closed", 2500, "-\r", "S000 F01550000\r"},
-        {"the reply within the hold is heard at once", 3000, "+\r", "S150 F01550000\r"},
-        {"held again", 5499, "-\r", "S000 F01550000\r"},
-        {"scanning again after 2 s", 5500, "-\r", "S000 F01465200\r"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(rig.at(row.ms, "SQ"), row.sq);
-        EXPECT_EQ(rig.at(row.ms, "SG"), row.sg);
-    }
+    ExpectAnswers(
+        rig, {
+                 {"heard", 1500, "+\r", "S090 F01550000\r"},
+                 {"held after the end, squelch closed", 2500, "-\r", "S000 F01550000\r"},
+                 {"the reply within the hold is heard at once", 3000, "+\r", "S150 F01550000\r"},
+                 {"held again", 5499, "-\r", "S000 F01550000\r"},
+                 {"scanning again after 2 s", 5500, "-\r", "S000 F01465200\r"},
+             });
     const std::vector<ScanEvent> heard = rig.heard();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].fromMs, 1010);

@@ -83,14 +83,14 @@ struct Filter {
     }
     // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
     bool takesCli(bool named, int baud, double delayMs) const {
-        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli ||
-                               rigctl || lists || monitor;
+        const bool kindNamed =
+            !operations.empty() || !wheres.empty() || flood || cli || rigctl || lists || monitor;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyOthers = (cli || rigctl || lists || monitor) && operations.empty() &&
-                                wheres.empty() && !flood;
+        const bool onlyOthers =
+            (cli || rigctl || lists || monitor) && operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&

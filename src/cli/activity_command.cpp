@@ -80,16 +80,16 @@ int WriteSvg(Environment& env, const std::string& path,
                             "made");
         return exit_code::kFileError;
     }
-    // The picture is made whole before its file is touched.
+    // The picture is made whole first, and takes the name only once it is all written:
+    // an old picture stays as it was when the new one cannot be.
     const std::string svg = monitor::ActivitySvg(records);
-    CreateResult created = env.files.create(path);
-    MaybeFailure failure = created.failure;
-    if (created.writer) {
-        failure = created.writer->write(svg);
-        const MaybeFailure closed = created.writer->close();
-        failure = failure ? failure : closed;
+    NewFileResult made = env.files.replace(path);
+    MaybeFailure failure = made.failure;
+    if (made.file) {
+        failure = made.file->write(svg);
+        failure = failure ? failure : made.file->commit();
     }
-    if (failure || !created.writer) {
+    if (failure || !made.file) {
         const Failure f = failure.value_or(failures::fileNotCreated());
         Say(env.err, ErrorText(Failure{f.number, f.description + ": " + path}));
         return exit_code::kFileError;

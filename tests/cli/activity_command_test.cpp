@@ -93,6 +93,29 @@ TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {
         Holds(a.rig.err.str(), "No such file or directory: " + a.rig.dir.file("missing.csv")));
 }
 
+TEST(CliActivity, APictureThatCannotBeWrittenWholeLeavesTheOldOne) {
+    ActivityRig a;
+    const std::string svg = a.rig.dir.file("activity.svg");
+    ASSERT_EQ(a.run({Data("activity_day1.csv")}, cli::Invocation::Per::Channel, svg), 0);
+    const std::string before = TempDir::read(svg);
+    // The disk fills up as the new picture is written.
+    FaultyFiles faulty(a.rig.disk);
+    faulty.faults[svg].writesBeforeFailure = 0;
+    cli::Environment& e = a.rig.env;
+    cli::Environment full{e.serial,    e.pacer,         faulty,        e.settings,   e.terminal,
+                          e.stop,      e.serialDevices, e.portsFolder, e.byIdFolder, e.backupFolder,
+                          e.localTime, e.out,           e.err};
+    cli::Invocation in;
+    in.logs = {Data("activity_day1.csv"), Data("activity_day2.jsonl")};
+    in.svg = svg;
+    EXPECT_EQ(cli::RunActivity(full, in), 5);
+    EXPECT_TRUE(Holds(a.rig.err.str(), "No space left on device: " + svg));
+    EXPECT_EQ(TempDir::read(svg), before) << "the picture it had";
+    ASSERT_NE(faulty.last(svg), nullptr);
+    EXPECT_EQ(faulty.last(svg)->how, "replace");
+    EXPECT_NE(faulty.last(svg)->end, FaultyFiles::End::Committed);
+}
+
 TEST(CliActivity, ThePictureReplacesNoFileButAPicture) {
     ActivityRig a;
     const std::string log = a.rig.dir.write("log.csv", TempDir::read(Data("activity_day1.csv")));

@@ -7,6 +7,7 @@
 #include "cli/list_input.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
+#include "cli/stdio_files.h"
 #include "monitor/log_reader.h"
 #include "monitor/safe_text.h"
 #include "transfer/reply_text.h"
@@ -107,11 +108,9 @@ MaybeFailure MonitorLog::add(Environment& env, const monitor::Transmission& t) {
     std::string text = monitor::Record(format, t);
     text += monitor::RecordLineEnd(format);
     MaybeFailure failure = writer->write(text);
+    // Standard output holds nothing back: the record is out, or the reason it is not.
     if (!failure && path == kStdio) {
-        env.out.flush();
-        if (!env.out) {
-            failure = Failure{EIO, std::strerror(EIO)};
-        }
+        failure = FlushResults(env.out);
     }
     return failure;
 }

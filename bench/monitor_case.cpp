@@ -436,7 +436,11 @@ void PrintMonitorTable(const std::vector<MonitorRow>& rows) {
                   << Fixed(r.commandsPerSecond, 1) << " / " << Fixed(r.allowedPerSecond, 1) << " = "
                   << Ratio(r.commandsPerSecond, r.allowedPerSecond) << " | "
                   << Fixed(r.cpuPercent, 2) << " | " << Fixed(r.rssFirstMb, 1) << " -> "
-                  << Fixed(r.rssLastMb, 1) << " | " << Fixed(r.growthMbPerHour, 2) << " |\n";
+                  << Fixed(r.rssLastMb, 1)
+                  << " | "
+                  // A slope of a few kB an hour either way is no growth.
+                  << Fixed(std::abs(r.growthMbPerHour) < 0.005 ? 0.0 : r.growthMbPerHour, 2)
+                  << " |\n";
     }
     std::cout << std::flush;
 }

@@ -1,6 +1,7 @@
 #include "monitor/log_reader.h"
 
 #include "monitor/records.h"
+#include "monitor/safe_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -160,10 +161,10 @@ public:
             skip();
             std::optional<std::string> value = peek() == '"' ? string() : number();
             if (!value) {
-                return "the value of \"" + *key + "\" is not a string or a number";
+                return "the value of \"" + PrintableText(*key) + "\" is not a string or a number";
             }
             if (!fields.emplace(*key, *value).second) {
-                return "\"" + *key + "\" is given twice";
+                return "\"" + PrintableText(*key) + "\" is given twice";
             }
             skip();
             if (take('}')) {

@@ -94,10 +94,11 @@ TEST(MonitorLogs, EachBadLineIsNamedByFileAndLine) {
          "[1,2]\n"
          "{\"tag\":\"\\q\"}\n"
          "{\"start\":\"2026-12-21T08:02:10.250+01:00\",\"end\":\"2026-12-21T08:02:14.750+01:00\","
-         "\"seconds\":4.5,\"channel\":\"7\",\"frequency\":154.43,\"tag\":\"F\",\"level\":1} x\n",
+         "\"seconds\":4.5,\"channel\":\"7\",\"frequency\":154.43,\"tag\":\"F\",\"level\":1} x\n"
+         "{\"\\u001b[2J\":1,\"\\u001b[2J\":2}\n",
          {"f:2: no field \"end\"", "f:3: \"start\" is given twice", "f:4: not a JSON object",
           "f:5: the value of \"tag\" is not a string or a number",
-          "f:6: text after the JSON object"},
+          "f:6: text after the JSON object", "f:7: \"?[2J\" is given twice"},
          1},
     };
     for (const Row& row : rows) {

@@ -1,13 +1,14 @@
 #include "cli/monitor_support.h"
 
+#include "channels/backup_form.h"
 #include "channels/channel_names.h"
 #include "cli/arguments.h"
 #include "cli/backup_file.h"
 #include "cli/exit_codes.h"
-#include "cli/list_input.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/stdio_files.h"
+#include "cli/transfer_support.h"
 #include "monitor/log_reader.h"
 #include "monitor/safe_text.h"
 #include "transfer/reply_text.h"
@@ -171,62 +172,69 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
 std::optional<std::vector<monitor::KnownChannel>>
 ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
     status = exit_code::kFileError;
-    Invocation reading;
-    reading.input = path;
-    ListInput input = ReadListInput(env.files, path, std::nullopt);
-    std::vector<monitor::KnownChannel> table;
-    if (input.format != ListFormat::Txt) {
-        const auto list = LoadCsvList(env.err, reading, input, status);
-        if (!list) {
-            return std::nullopt;
-        }
-        for (const ListedChannel& listed : *list) {
-            table.push_back({listed.channel, std::lround(listed.mhz * scanner::kUnitsPerMHz),
-                             listed.name.value_or("")});
-        }
-        return table;
-    }
-    if (!input.found.exists || !input.opened.reader) {
-        SayFailure(env,
-                   input.found.failure.value_or(
-                       input.opened.failure.value_or(Failure{ENOENT, std::strerror(ENOENT)})),
-                   path);
-        return std::nullopt;
-    }
-    FileContents contents = input.headFailure || input.ended
-                                ? FileContents{input.head, input.headFailure}
-                                : ReadRestOf(*input.opened.reader, input.head);
+    const FileContents contents = ReadWholeFile(env.files, path);
     if (contents.failure) {
         SayFailure(env, *contents.failure, path);
         return std::nullopt;
     }
-    const BackupChannels backup = ReadBackupChannels(contents.bytes);
-    if (backup.refused()) {
-        for (const RowProblem& problem : backup.problems) {
-            Say(env.err, problem.line > 0 ? path + " " + RowProblemText(problem) : problem.reason);
+    std::vector<monitor::KnownChannel> table;
+    const BackupForm form = RecogniseBackup(contents.bytes);
+    if (form != BackupForm::Other) {
+        // A TXT backup's tags are kept beside it.
+        const std::string namesPath = NamesBackupPath(path);
+        std::optional<FileContents> names;
+        if (form == BackupForm::ChannelFile && env.files.exists(namesPath).exists) {
+            names = ReadWholeFile(env.files, namesPath);
+            if (names->failure) {
+                SayFailure(env, *names->failure, namesPath);
+                return std::nullopt;
+            }
         }
-        Say(env.err, path + " is not a backup or read-back file: nothing was polled");
-        return std::nullopt;
-    }
-    // A backup's tags are kept beside it.
-    std::map<int, std::string> tags;
-    const std::string names = NamesBackupPath(path);
-    if (env.files.exists(names).exists) {
-        Invocation namesReading;
-        namesReading.input = names;
-        ListInput namesInput = ReadListInput(env.files, names, std::nullopt);
-        const auto list = LoadCsvList(env.err, namesReading, namesInput, status);
-        if (!list) {
+        const BackupContents backup = ReadBackup(
+            contents.bytes, names ? std::optional<std::string_view>(names->bytes) : std::nullopt);
+        if (!backup.problems.empty()) {
+            for (const BackupProblem& problem : backup.problems) {
+                Say(env.err, path + " " + BackupProblemText(problem));
+            }
+            Say(env.err, path + " is refused as the channel table: nothing was polled");
             return std::nullopt;
         }
-        for (const ListedChannel& listed : *list) {
-            tags[listed.channel] = listed.name.value_or("");
+        std::vector<int> unknown;
+        for (const BackupChannel& channel : backup.channels) {
+            if (!channel.units) {
+                unknown.push_back(channel.channel);
+            } else if (*channel.units != 0) {
+                table.push_back({channel.channel, *channel.units, channel.tag.value_or("")});
+            }
         }
-        Say(env.err, "the tags are taken from " + names);
+        if (!unknown.empty()) {
+            Say(env.err, path + " does not know the frequency of channels " +
+                             ChannelRanges(unknown) +
+                             ": what is heard on them is recorded without a channel");
+        }
+        if (names) {
+            Say(env.err, "the tags are taken from " + namesPath);
+        }
+        return table;
     }
-    for (const auto& [channel, mhz] : backup.channels) {
-        table.push_back({channel, std::lround(mhz * scanner::kUnitsPerMHz),
-                         tags.count(channel) > 0 ? tags[channel] : std::string()});
+    const ListFormat format = RecogniseListFormat(contents.bytes);
+    if (format == ListFormat::Txt) {
+        Say(env.err, path + " is a list of frequencies, not a table of channels: give a backup, "
+                            "a read-back file or a CSV list");
+        return std::nullopt;
+    }
+    // The tags as write would have programmed them.
+    const ChannelList list = ReadChannelList(contents.bytes, format, NameRule::Fit);
+    if (list.refused()) {
+        for (const RowProblem& problem : list.problems) {
+            Say(env.err, path + " " + RowProblemText(problem));
+        }
+        Say(env.err, path + " is refused as the channel table: nothing was polled");
+        return std::nullopt;
+    }
+    for (const ListedChannel& listed : list.channels) {
+        table.push_back({listed.channel, std::lround(listed.mhz * scanner::kUnitsPerMHz),
+                         listed.name.value_or("")});
     }
     return table;
 }

@@ -32,9 +32,10 @@ struct MonitorLog {
 std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
                                          monitor::RecordFormat format);
 
-// The channel table of a backup or read-back file (a TXT file whose lines are the
-// read-back's, with the tags from the "-names.csv" beside it when there is one), or
-// of a CSV list with names. Nullopt with the reason said and `status` set.
+// The channel table of a backup (the backup table, or a TXT backup with the tags of
+// the "-names.csv" beside it), a read-back file, or a CSV list with names; channels
+// whose frequency the file does not know are said. Nullopt with the reason said and
+// `status` set.
 std::optional<std::vector<monitor::KnownChannel>>
 ChannelTableFromFile(Environment& env, const std::string& path, int& status);
 

@@ -303,9 +303,8 @@ const std::vector<OptionRow>& Options() {
         {
             .name = "--channels-from",
             .value = "FILE",
-            .help = "take the channel table from FILE, a backup or read-back file (the tags from "
-                    "the -names.csv beside it) or a CSV list with names, instead of reading it "
-                    "from the scanner",
+            .help = "take the channel table from FILE, a backup (with its tags), a read-back "
+                    "file or a CSV list with names, instead of reading it from the scanner",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 if (v.empty()) {
                     return std::string("--channels-from needs a file name");

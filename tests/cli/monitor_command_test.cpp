@@ -1,6 +1,7 @@
 // monitor against the simulated scanner's core, scanning on the virtual clock, with
 // transmissions on the air; its records against what the simulated receiver heard.
 
+#include "channels/backup_form.h"
 #include "cli/monitor_support.h"
 #include "cli_rig.h"
 #include "crlf_lines.h"
@@ -167,6 +168,53 @@ TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {
     EXPECT_EQ(log.find("\r"), std::string::npos) << "JSON Lines end with LF";
     EXPECT_EQ(log.rfind("{\"start\":\"2026-12-21T08:00:01.", 0), 0u) << log;
     EXPECT_EQ(m.rig.out.str(), "");
+}
+
+TEST(CliMonitor, WhatTheChannelTableMayBeTakenFrom) {
+    BackupChannel tower;
+    tower.channel = 2;
+    tower.units = k146;
+    tower.tag = "TOWER";
+    BackupHeader header;
+    header.time = "2026-12-21T03:15:00+01:00";
+    struct Case {
+        const char* name;
+        std::string file;
+        int status;
+        const char* says;
+        const char* tag; // of the record on channel 2
+    };
+    const std::vector<Case> cases = {
+        {"the backup table, with its tags", BackupTable(header, {tower}), 0, "", "TOWER"},
+        {"a CSV list with names", "Location,Name,Frequency\r\n2,tower,146.52\r\n", 0, "", "TOWER"},
+        {"a read-back file, one channel's frequency not known",
+         "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\nCH005 0.0000 >\r\n", 0,
+         "does not know the frequency of channels 5: what is heard on them is recorded "
+         "without a channel",
+         ""},
+        {"a list of frequencies", "146.5200\r\n154.4300\r\n", 5,
+         "is a list of frequencies, not a table of channels", nullptr},
+        {"a read-back line that another channel answered",
+         "CH002 146.5200 >C003 F01465200 TF DF LF AF RF N000\r\n", 5,
+         "is refused as the channel table: nothing was polled", nullptr},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        MonitorRig m;
+        m.onAir({{2, 90, 1000, 2000}});
+        cli::Invocation in = m.watch(3000);
+        in.channelsFrom = m.rig.dir.write("table", row.file);
+        EXPECT_EQ(m.run(in), row.status);
+        EXPECT_TRUE(Holds(m.rig.err.str(), row.says));
+        if (row.tag == nullptr) {
+            EXPECT_EQ(m.rig.port.openCount, 0) << "nothing polled";
+            continue;
+        }
+        const std::vector<monitor::Transmission> records = MonitorRig::Records(m.rig.out.str());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].channels, "2");
+        EXPECT_EQ(records[0].tag, row.tag);
+    }
 }
 
 TEST(CliMonitor, HowAWatchEnds) {

@@ -66,10 +66,8 @@ struct Environment {
     // The offset of local time east of UTC, in seconds, now: a backup's time says it.
     std::function<long()> utcOffset = [] { return 0L; };
     std::string program = "0"; // the program's version, which a backup records
-    // The wall clock, for the times a log shows: ms since 1970 UTC, and the local
-    // offset from UTC (seconds, east positive) at such a moment.
+    // The wall clock, for the times a log shows: ms since 1970 UTC (with utcOffset).
     std::function<std::int64_t()> unixMs = SystemUnixMs;
-    std::function<int(std::int64_t)> utcOffsetSeconds = LocalUtcOffsetSeconds;
 };
 
 } // namespace veldrix::cli

@@ -143,7 +143,7 @@ private:
         monitor::Poll poll;
         poll.ms = env_.pacer.nowMs();
         const std::int64_t unixMs = env_.unixMs();
-        poll.wall = {unixMs, env_.utcOffsetSeconds(unixMs)};
+        poll.wall = {unixMs, static_cast<int>(env_.utcOffset())};
         const std::optional<std::string> squelch = Ask(session_, commands::Squelch());
         if (std::optional<End> end = answered(squelch)) {
             return end;
@@ -152,7 +152,7 @@ private:
         if (poll.squelch == true) {
             poll.signalMs = env_.pacer.nowMs();
             const std::int64_t signalUnixMs = env_.unixMs();
-            poll.signalWall = {signalUnixMs, env_.utcOffsetSeconds(signalUnixMs)};
+            poll.signalWall = {signalUnixMs, static_cast<int>(env_.utcOffset())};
             const std::optional<std::string> signal = Ask(session_, commands::Signal());
             if (std::optional<End> end = answered(signal)) {
                 return end;

@@ -33,7 +33,7 @@ struct MonitorRig {
             }
         };
         rig.env.unixMs = [this] { return kWallStart + rig.pacer.nowMs(); };
-        rig.env.utcOffsetSeconds = [](std::int64_t) { return 3600; };
+        rig.env.utcOffset = [] { return 3600L; };
         sim::ScanSettings settings;
         settings.holdPerCommandMs = 0;
         rig.scanner.scan().configure(settings);

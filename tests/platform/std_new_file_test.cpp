@@ -364,6 +364,10 @@ TEST(StdNewFile, OneOfSeveralProcessesRacingForANameTakesIt) {
                 {
                     StdFiles files;
                     NewFileResult made = files.place(name);
+                    // A writer slow to start finds the name taken already: the same refusal.
+                    if (!made.file && made.failure && made.failure->number == EEXIST) {
+                        status = 1;
+                    }
                     if (made.file) {
                         for (int line = 0; line < 500; ++line) {
                             (void)made.file->writeLine("writer " + std::to_string(k));

@@ -1,5 +1,6 @@
 #include "channels/backup_form.h"
 
+#include "channels/csv_fields.h"
 #include "channels/csv_reader.h"
 #include "channels/grid.h"
 #include "channels/line_rule.h"
@@ -16,6 +17,8 @@
 #include <map>
 
 namespace veldrix {
+
+using namespace csv_fields;
 
 namespace {
 
@@ -41,51 +44,22 @@ constexpr std::array<const char*, kColumns> kColumnNames = {
     "Attenuator", "Record",    "Tone", "Channel line", "Tag line"};
 constexpr std::size_t kFirstFlag = kTrunk;
 constexpr std::size_t kFlags = 5;
-constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
 constexpr const char* kOn = "on";
 constexpr const char* kOff = "off";
 constexpr long kMostTone = 999; // the tone field's three digits
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-    a = TrimBlanks(a);
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 // A whole number of at most nine digits, blanks around it.
 std::optional<long> Whole(std::string_view text) {
-    text = TrimBlanks(text);
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), IsDigit)) {
+    const WholeNumber number = StrictWhole(text);
+    if (!number.valid || TrimBlanks(text).size() > 9) {
         return std::nullopt;
     }
-    long value = 0;
-    for (char c : text) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return static_cast<long>(number.value);
 }
 
 // A frequency in MHz, "146.5250", read exactly into 100 Hz units: digits, a point,
@@ -307,22 +281,8 @@ BackupContents ReadChannelFile(std::string_view bytes, std::optional<std::string
 
 // ---- the backup table
 
-std::size_t FindColumn(const std::vector<std::string>& header, std::string_view name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (SameWord(header[i], name)) {
-            return i;
-        }
-    }
-    return kNoColumn;
-}
-
-bool AllBlank(const std::vector<std::string>& fields) {
-    return std::all_of(fields.begin(), fields.end(),
-                       [](const std::string& f) { return TrimBlanks(f).empty(); });
-}
-
 bool IsEndLine(const CsvRecord& record) {
-    return !record.fields.empty() && SameWord(record.fields.front(), kBackupEndName);
+    return !record.fields.empty() && SameName(record.fields.front(), kBackupEndName);
 }
 
 class TableReader {
@@ -381,7 +341,7 @@ public:
 private:
     bool readHeader(const CsvRecord& record) {
         const std::vector<std::string>& fields = record.fields;
-        if (fields.empty() || !SameWord(fields[0], kBackupFormName)) {
+        if (fields.empty() || !SameName(fields[0], kBackupFormName)) {
             problems_.add(record.line, std::string("not a backup table: the first line does not "
                                                    "begin with \"") +
                                            kBackupFormName + "\"");
@@ -403,22 +363,22 @@ private:
         for (std::size_t i = 2; i + 1 < fields.size(); i += 2) {
             const std::string& name = fields[i];
             const std::string& value = fields[i + 1];
-            if (SameWord(name, "program")) {
+            if (SameName(name, "program")) {
                 header.program = value;
-            } else if (SameWord(name, "time")) {
+            } else if (SameName(name, "time")) {
                 header.time = value;
-            } else if (SameWord(name, "port")) {
+            } else if (SameName(name, "port")) {
                 header.port = value;
-            } else if (SameWord(name, "scanner")) {
+            } else if (SameName(name, "scanner")) {
                 header.scanner = value;
-            } else if (SameWord(name, "baud") || SameWord(name, "channels")) {
+            } else if (SameName(name, "baud") || SameName(name, "channels")) {
                 const std::optional<long> number = Whole(value);
                 if (!number) {
                     problems_.add(record.line, std::string(TrimBlanks(name)) + " \"" + value +
                                                    "\" is not a whole number");
                     continue;
                 }
-                if (SameWord(name, "baud")) {
+                if (SameName(name, "baud")) {
                     header.baud = static_cast<int>(*number);
                 } else {
                     header.channels = static_cast<int>(*number);
@@ -534,8 +494,8 @@ private:
         bool good = true;
         for (std::size_t i = 0; i < kFlags; ++i) {
             const std::string_view text = cell(kFirstFlag + i);
-            on[i] = SameWord(text, kOn);
-            if (!on[i] && !SameWord(text, kOff)) {
+            on[i] = SameName(text, kOn);
+            if (!on[i] && !SameName(text, kOff)) {
                 reasons.push_back(std::string(kColumnNames[kFirstFlag + i]) + " \"" +
                                   std::string(TrimBlanks(text)) + "\" is neither on nor off");
                 good = false;
@@ -610,7 +570,7 @@ bool StartsBackupTable(std::string_view head) {
     } else {
         first = head.substr(0, head.find_first_of(",\r\n"));
     }
-    return SameWord(first, kBackupFormName);
+    return SameName(first, kBackupFormName);
 }
 
 bool IsChannelFileLine(std::string_view raw) {

@@ -33,11 +33,6 @@ constexpr Layout kRigmem = {"num", "channel_desc", "freq", 1e6, "Hz", "a file of
 
 constexpr std::size_t kShownColumns = 8; // of a header quoted in a reason
 
-bool AllBlank(const std::vector<std::string>& fields) {
-    return std::all_of(fields.begin(), fields.end(),
-                       [](const std::string& f) { return TrimBlanks(f).empty(); });
-}
-
 // The first columns of a header, for a reason: "Channel", "MHz", ...
 std::string ShownColumns(const std::vector<std::string>& header) {
     std::string shown;

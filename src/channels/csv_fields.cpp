@@ -59,6 +59,11 @@ std::size_t FindColumn(const std::vector<std::string>& header, std::string_view 
     return kNoColumn;
 }
 
+bool AllBlank(const std::vector<std::string>& fields) {
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const std::string& f) { return TrimBlanks(f).empty(); });
+}
+
 std::string Quoted(std::string_view text) {
     std::string shown = "\"";
     std::size_t count = 0;

@@ -20,6 +20,9 @@ bool SameName(std::string_view a, std::string_view b);
 // The first column of that name, or kNoColumn.
 std::size_t FindColumn(const std::vector<std::string>& header, std::string_view name);
 
+// Every field empty but for blanks: a row that says nothing.
+bool AllBlank(const std::vector<std::string>& fields);
+
 // A file's text inside a reason: quoted, control characters shown as \xNN, long
 // texts cut.
 std::string Quoted(std::string_view text);

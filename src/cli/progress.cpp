@@ -1,23 +1,14 @@
 #include "cli/progress.h"
 
-#include <cstdio>
+#include "monitor/time_text.h"
 
 namespace veldrix::cli {
 
 namespace {
 
+// The time as a running count shows it: the whole seconds passed.
 std::string Clock(std::int64_t ms) {
-    const std::int64_t seconds = ms / 1000;
-    char text[32];
-    if (seconds >= 3600) {
-        std::snprintf(
-            text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    }
-    return text;
+    return monitor::ClockText(ms, monitor::Rounding::Down);
 }
 
 } // namespace

@@ -206,8 +206,9 @@ std::string TenthsOfSeconds(std::int64_t ms) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-std::string ClockText(std::int64_t ms) {
-    const std::int64_t seconds = ms < 0 ? 0 : (ms + kMsPerSecond / 2) / kMsPerSecond;
+std::string ClockText(std::int64_t ms, Rounding rounding) {
+    const std::int64_t half = rounding == Rounding::Nearest ? kMsPerSecond / 2 : 0;
+    const std::int64_t seconds = ms < 0 ? 0 : (ms + half) / kMsPerSecond;
     char text[40];
     if (seconds >= 3600) {
         std::snprintf(

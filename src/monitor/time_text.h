@@ -50,8 +50,9 @@ std::optional<std::int64_t> ParseSecondsMs(std::string_view text);
 
 // "4.3": milliseconds as seconds with one decimal, rounded half up.
 std::string TenthsOfSeconds(std::int64_t ms);
-// "0:07", "12:03", "1:02:03": a span to the nearest second, as minutes and seconds,
-// hours when it has them.
-std::string ClockText(std::int64_t ms);
+// "0:07", "12:03", "1:02:03": a span as minutes and seconds, hours when it has them;
+// to the nearest second, or in whole seconds passed (Down) as a running count shows it.
+enum class Rounding { Nearest, Down };
+std::string ClockText(std::int64_t ms, Rounding rounding = Rounding::Nearest);
 
 } // namespace veldrix::monitor

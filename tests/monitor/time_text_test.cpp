@@ -79,6 +79,9 @@ TEST(MonitorTime, SecondsAndSpansAsTheyAreShown) {
     EXPECT_EQ(ClockText(6499), "0:06");
     EXPECT_EQ(ClockText(723000), "12:03");
     EXPECT_EQ(ClockText(3723000), "1:02:03");
+    // A running count shows the seconds passed, not those nearly passed.
+    EXPECT_EQ(ClockText(6999, Rounding::Down), "0:06");
+    EXPECT_EQ(ClockText(3725999, Rounding::Down), "1:02:05");
     EXPECT_EQ(Midway({1000, 0}, {2001, 3600}), (Stamp{1500, 3600}));
 }
 

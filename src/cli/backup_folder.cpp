@@ -1,6 +1,7 @@
 #include "cli/backup_folder.h"
 
 #include "cli/backup_file.h"
+#include "monitor/time_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,31 +14,6 @@ namespace veldrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2 ? 1 : 0;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-// The number of `count` digits at `at` of `text`.
-std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 std::optional<long long> FileSeconds(const std::string& path) {
     std::error_code ec;
@@ -84,55 +60,19 @@ std::optional<BackupEntry> Entry(Files& files, const std::string& path) {
 } // namespace
 
 std::optional<long long> IsoSeconds(std::string_view text) {
-    //          1         2
-    // 1234567890123456789012345
-    // 2026-12-21T03:15:00+01:00
-    const auto year = Digits(text, 0, 4);
-    const auto month = Digits(text, 5, 2);
-    const auto day = Digits(text, 8, 2);
-    const auto hour = Digits(text, 11, 2);
-    const auto minute = Digits(text, 14, 2);
-    const auto second = Digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || text.size() < 20 ||
-        text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
-        *month < 1 || *month > 12 || *day < 1 || *day > 31) {
+    // Whole seconds, as a backup's header gives its time.
+    const std::optional<monitor::Stamp> stamp = monitor::ParseStamp(text);
+    if (!stamp || stamp->unixMs % 1000 != 0) {
         return std::nullopt;
     }
-    long long offset = 0;
-    if (text.substr(19) != "Z") {
-        const auto hours = Digits(text, 20, 2);
-        const auto minutes = Digits(text, 23, 2);
-        if (text.size() != 25 || (text[19] != '+' && text[19] != '-') || text[22] != ':' ||
-            !hours || !minutes) {
-            return std::nullopt;
-        }
-        offset = (text[19] == '-' ? -1 : 1) * (*hours * 3600LL + *minutes * 60LL);
-    }
-    const long long days =
-        DaysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
-    return days * 86400 + *hour * 3600LL + *minute * 60LL + *second - offset;
+    return stamp->unixMs / 1000;
 }
 
 std::string UtcText(long long seconds) {
-    long long days = seconds / 86400;
-    long long rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    // The civil date of a day count (the inverse of DaysFromCivil).
-    days += 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    const long long year = static_cast<long long>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
+    const monitor::LocalTime t = monitor::ToLocal({seconds * 1000, 0});
     char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", year, month, day,
-                  rest / 3600, rest / 60 % 60, rest % 60);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
     return text;
 }
 

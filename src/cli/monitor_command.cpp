@@ -27,10 +27,6 @@ using monitor::Transmission;
 // The live line is drawn again at most this often, and whenever what is on the air changes.
 constexpr std::int64_t kLiveEveryMs = 250;
 
-int Stopped(Environment& env) {
-    return exit_code::kSignalBase + env.stop.signal();
-}
-
 // One question, stop and wait: the answer without its CR, nullopt when none came
 // by the deadline (or a signal ended the wait).
 std::optional<std::string> Ask(Session& session, const std::string& line) {
@@ -265,12 +261,12 @@ int RunMonitor(Environment& env, const Invocation& in) {
     }
     Session session(env, in);
     if (int connected = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : connected;
+        return exit_code::Combine(connected, StopStatus(env));
     }
     if (!table) {
         table = ReadTable(session, status);
         if (!table) {
-            return env.stop.count() > 0 ? Stopped(env) : status;
+            return exit_code::Combine(status, StopStatus(env));
         }
         ScanAgain(session);
     }

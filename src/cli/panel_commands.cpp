@@ -3,16 +3,13 @@
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/session.h"
+#include "cli/transfer_support.h"
 #include "link/answer_wait.h"
 #include "link/answers.h"
 
 namespace veldrix::cli {
 
 namespace {
-
-int Stopped(Environment& env) {
-    return exit_code::kSignalBase + env.stop.signal();
-}
 
 // Waits for the answers the line just sent owes, as the transfers do; a signal
 // ends the wait. True when every answer is in.
@@ -55,7 +52,7 @@ std::optional<std::string> Refusal(std::string_view answers) {
 int RunProbe(Environment& env, const Invocation& in) {
     Session session(env, in);
     if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
     env.out << AnswerLines(session.version());
     env.out.flush();
@@ -68,13 +65,13 @@ int RunProbe(Environment& env, const Invocation& in) {
 int RunSend(Environment& env, const Invocation& in) {
     Session session(env, in);
     if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
     session.setCommandText(in.line);
     session.panel().OnSendClick();
     const bool complete = AwaitAnswer(session);
     if (env.stop.count() > 0) {
-        return Stopped(env);
+        return StopStatus(env);
     }
     if (!ShowAnswer(session, complete)) {
         return exit_code::kNoScanner;
@@ -94,17 +91,17 @@ int RunClear(Environment& env, const Invocation& in) {
     }
     Session session(env, in);
     if (int status = session.connect()) {
-        return env.stop.count() > 0 ? Stopped(env) : status;
+        return exit_code::Combine(status, StopStatus(env));
     }
     session.messages().setConfirmation(&confirmation);
     session.panel().OnClearClick();
     if (confirmation.last() != Consent::Given) {
         Say(env.err, "nothing was cleared");
-        return env.stop.count() > 0 ? Stopped(env) : exit_code::kNotDone;
+        return exit_code::Combine(exit_code::kNotDone, StopStatus(env));
     }
     const bool complete = AwaitAnswer(session);
     if (env.stop.count() > 0 && !complete) {
-        return Stopped(env);
+        return StopStatus(env);
     }
     if (!ShowAnswer(session, complete)) {
         return exit_code::kNoScanner;

@@ -29,25 +29,6 @@ TransferContext Transfers::context() {
                            Pacing::AwaitAnswers};
 }
 
-namespace {
-
-// The channel a channel line names ("C007 F01465200 ..." names 7), if the answer is one.
-std::optional<int> NamedChannel(const std::string& reply) {
-    if (reply.size() < 5 || reply[0] != 'C' || reply[4] != ' ') {
-        return std::nullopt;
-    }
-    int channel = 0;
-    for (std::size_t n = 1; n <= 3; ++n) {
-        if (reply[n] < '0' || reply[n] > '9') {
-            return std::nullopt;
-        }
-        channel = channel * 10 + (reply[n] - '0');
-    }
-    return channel;
-}
-
-} // namespace
-
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
                                 const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
     TransferContext c = context();
@@ -71,7 +52,7 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
                     untagged_.push_back(channel.channel);
                 }
             }
-            const std::optional<int> named = NamedChannel(channel.reply);
+            const std::optional<int> named = ChannelLineNames(channel.reply);
             if (pace == ReadPace::InPairs && named && *named != channel.channel) {
                 astray = Failure{24, "the answer for channel " + std::to_string(channel.channel) +
                                          " names channel " + std::to_string(*named)};

@@ -108,39 +108,45 @@ std::vector<std::string> NotProgrammedLines(const std::string& name, const Chann
     return lines;
 }
 
-std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup) {
+std::vector<std::string> UnsetAttributes(const std::vector<BackupChannel>& channels,
+                                         bool programmedOnly, bool named) {
     struct Count {
-        const char* what;
-        bool ChannelAttributes::*flag;
+        const char* word;
+        const char* plain;
+        bool ChannelAttributes::*flag; // nullptr: the tone code
         int n = 0;
     };
-    std::array<Count, 5> flags = {Count{"trunk flag", &ChannelAttributes::trunk},
-                                  Count{"delay", &ChannelAttributes::delay},
-                                  Count{"lockout", &ChannelAttributes::lockout},
-                                  Count{"attenuator flag", &ChannelAttributes::attenuator},
-                                  Count{"record flag", &ChannelAttributes::record}};
-    int tones = 0;
-    for (const BackupChannel& channel : backup.channels) {
-        // Only the channels it programs: an empty one keeps what it holds anyway.
-        if (!channel.units || *channel.units == 0 || !channel.attributes) {
+    std::array<Count, 6> counts = {
+        Count{"the trunk flag", "trunk", &ChannelAttributes::trunk},
+        Count{"the delay", "delay", &ChannelAttributes::delay},
+        Count{"the lockout", "lockout", &ChannelAttributes::lockout},
+        Count{"the attenuator flag", "attenuator", &ChannelAttributes::attenuator},
+        Count{"the record flag", "record", &ChannelAttributes::record},
+        Count{"the tone", "tone", nullptr}};
+    for (const BackupChannel& channel : channels) {
+        // An empty channel that write leaves alone keeps what it holds anyway.
+        if (!channel.attributes || (programmedOnly && channel.units.value_or(0) == 0)) {
             continue;
         }
-        for (Count& count : flags) {
-            count.n += (*channel.attributes).*count.flag ? 1 : 0;
+        for (Count& count : counts) {
+            const bool held = count.flag != nullptr ? (*channel.attributes).*count.flag
+                                                    : channel.attributes->tone != 0;
+            count.n += held ? 1 : 0;
         }
-        tones += channel.attributes->tone != 0 ? 1 : 0;
     }
     std::vector<std::string> parts;
-    const auto add = [&](const char* what, int n) {
-        if (n > 0) {
-            parts.push_back(std::string("the ") + what + " of " + std::to_string(n) +
-                            (parts.empty() ? n == 1 ? " channel" : " channels" : ""));
+    for (const Count& count : counts) {
+        if (count.n > 0) {
+            parts.push_back(std::string(named ? count.word : count.plain) + " of " +
+                            std::to_string(count.n) +
+                            (parts.empty() ? count.n == 1 ? " channel" : " channels" : ""));
         }
-    };
-    for (const Count& count : flags) {
-        add(count.what, count.n);
     }
-    add("tone", tones);
+    return parts;
+}
+
+std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup) {
+    const std::vector<std::string> parts = UnsetAttributes(backup.channels, true, true);
     if (parts.empty()) {
         return {};
     }

@@ -26,6 +26,14 @@ std::vector<std::string> NotProgrammedLines(const std::string& name, const Chann
 // 1 are not programmed: ..."; empty when there is none.
 std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup);
 
+// What of `channels` no documented command sets, a part for each flag that is on in
+// some of them and one for the tone codes that are set, in the channel line's order,
+// each counting its channels: "the delay of 1 channel", "the lockout of 3" (`named`),
+// or "delay of 1 channel", "lockout of 3". `programmedOnly`: only the channels that
+// hold a frequency. Empty when they hold none of it.
+std::vector<std::string> UnsetAttributes(const std::vector<BackupChannel>& channels,
+                                         bool programmedOnly, bool named);
+
 // "lockout, delay or tone" from the words and the last joint (" or ", " and ").
 std::string WordList(const std::vector<std::string>& words, const char* last);
 

@@ -11,6 +11,7 @@
 #include "cli/comparison.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/not_programmed.h"
 #include "cli/refusals.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
@@ -38,47 +39,15 @@ struct Plan {
     std::vector<int> emptyTags;         // not cleared: an empty tag, which nothing sets
 };
 
-// "lockout of 12 channels and tone of 3": what the backup holds that no documented
-// command sets, and how many of them. Empty when it holds none of it.
-std::string NotSettable(const std::vector<BackupChannel>& channels, std::size_t& kinds) {
-    struct Count {
-        const char* what;
-        int n = 0;
-    };
-    Count counts[] = {{"trunk"}, {"delay"}, {"lockout"}, {"attenuator"}, {"record"}, {"tone"}};
-    for (const BackupChannel& c : channels) {
-        if (const std::optional<ChannelAttributes>& a = c.attributes) {
-            counts[0].n += a->trunk ? 1 : 0;
-            counts[1].n += a->delay ? 1 : 0;
-            counts[2].n += a->lockout ? 1 : 0;
-            counts[3].n += a->attenuator ? 1 : 0;
-            counts[4].n += a->record ? 1 : 0;
-            counts[5].n += a->tone != 0 ? 1 : 0;
-        }
-    }
-    std::vector<std::string> parts;
-    for (const Count& count : counts) {
-        if (count.n > 0) {
-            parts.push_back(std::string(count.what) + " of " + std::to_string(count.n) +
-                            (parts.empty() ? count.n == 1 ? " channel" : " channels" : ""));
-        }
-    }
-    kinds = parts.size();
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    }
-    return text;
-}
-
 Plan PlanOf(const BackupContents& backup) {
     Plan plan;
     plan.clears = WholeBackup(backup);
     plan.noTags = std::none_of(backup.channels.begin(), backup.channels.end(),
                                [](const BackupChannel& c) { return c.tag.has_value(); });
-    std::size_t kinds = 0;
-    plan.notSettable = NotSettable(backup.channels, kinds);
-    plan.severalNotSettable = kinds > 1;
+    // "lockout of 12 channels and tone of 3"
+    const std::vector<std::string> notSettable = UnsetAttributes(backup.channels, false, false);
+    plan.notSettable = WordList(notSettable, " and ");
+    plan.severalNotSettable = notSettable.size() > 1;
     for (const BackupChannel& c : backup.channels) {
         if (!c.units) {
             plan.notKnown.push_back(c.channel);

@@ -23,6 +23,8 @@ struct ChannelLineFields {
     int channel = 0; // 1..500
     long units = 0;  // frequency in 100 Hz, 0 for an empty channel
     ChannelAttributes attributes;
+
+    bool operator==(const ChannelLineFields&) const = default;
 };
 
 // The channel line "C007 F01465250 TF DF LN AF RF N000", every field checked:

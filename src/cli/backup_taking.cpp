@@ -236,9 +236,7 @@ Held HeldOf(const std::vector<BackupChannel>& channels) {
             held.tags[c.channel] = *c.tag;
         }
         if (c.units && c.attributes) {
-            const ChannelAttributes& a = *c.attributes;
-            held.lines[c.channel] = replies::ChannelLine{
-                c.channel, *c.units, a.lockout, a.trunk, a.delay, a.attenuator, a.record, a.tone};
+            held.attributes[c.channel] = *c.attributes;
         }
     }
     return held;

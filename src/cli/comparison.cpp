@@ -68,11 +68,11 @@ std::vector<AttributeDifference> DifferingAttributes(const std::vector<ListedCha
                                                      const Held& scanner) {
     std::vector<AttributeDifference> differing;
     for (const ListedChannel& listed : list) {
-        auto held = scanner.lines.find(listed.channel);
-        if (held == scanner.lines.end()) {
+        auto held = scanner.attributes.find(listed.channel);
+        if (held == scanner.attributes.end()) {
             continue;
         }
-        const replies::ChannelLine& line = held->second;
+        const ChannelAttributes& line = held->second;
         AttributeDifference d{&listed, std::nullopt, std::nullopt, std::nullopt};
         if (listed.lockout && *listed.lockout != line.lockout) {
             d.lockout = line.lockout;
@@ -174,7 +174,7 @@ int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<in
             }
             if (const auto line = replies::ReadChannelLine(c.reply);
                 line && line->channel == c.channel) {
-                read.lines[c.channel] = *line;
+                read.attributes[c.channel] = line->attributes;
             }
             return std::nullopt;
         },

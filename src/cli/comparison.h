@@ -20,7 +20,7 @@ struct Held {
     // When tags were read: by channel; a tag that did not come is missing.
     std::map<int, std::string> tags;
     // By channel, each that answered with its own channel line: its flags and tone.
-    std::map<int, replies::ChannelLine> lines;
+    std::map<int, ChannelAttributes> attributes;
 };
 
 // Some row of the list names its channel: its tag is programmed and compared, so the

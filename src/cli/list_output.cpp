@@ -15,13 +15,14 @@ ScannerChannel AsScannerChannel(const ReadChannel& read) {
     channel.channel = read.channel;
     if (IsOwnChannelLine(read)) {
         const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply);
+        const ChannelAttributes& a = line->attributes;
         channel.units = line->units;
-        channel.lockout = line->lockout;
-        channel.trunk = line->trunk;
-        channel.delay = line->delay;
-        channel.attenuator = line->attenuator;
-        channel.record = line->record;
-        channel.tone = line->tone;
+        channel.lockout = a.lockout;
+        channel.trunk = a.trunk;
+        channel.delay = a.delay;
+        channel.attenuator = a.attenuator;
+        channel.record = a.record;
+        channel.tone = a.tone;
     }
     channel.name = read.tag.value_or("");
     return channel;

@@ -15,11 +15,13 @@ TEST(ReadChannelLine, EveryFieldChecked) {
     };
     const std::vector<Case> cases = {
         {"programmed channel", "C007 F01465250 TF DF LF AF RF N000",
-         ChannelLine{7, 1465250, false}},
-        {"locked out", "C500 F13000000 TN DN LN AN RN N123", ChannelLine{500, 13000000, true}},
+         ChannelLine{7, 1465250, {.lockout = false}}},
+        {"locked out", "C500 F13000000 TN DN LN AN RN N123",
+         ChannelLine{500, 13000000, {.lockout = true}}},
         {"only the attenuator on", "C001 F01183500 TF DF LF AN RF N000",
-         ChannelLine{1, 1183500, false}},
-        {"empty channel", "C004 F00000000 TF DF LF AF RF N000", ChannelLine{4, 0, false}},
+         ChannelLine{1, 1183500, {.lockout = false}}},
+        {"empty channel", "C004 F00000000 TF DF LF AF RF N000",
+         ChannelLine{4, 0, {.lockout = false}}},
         {"error answer", "ERR", std::nullopt},
         {"cut short", "C007 F01465250 TF DF LF AF RF N00", std::nullopt},
         {"one character more", "C007 F01465250 TF DF LF AF RF N0000", std::nullopt},
@@ -37,7 +39,7 @@ TEST(ReadChannelLine, EveryFieldChecked) {
         if (got) {
             EXPECT_EQ(got->channel, row.expected->channel);
             EXPECT_EQ(got->units, row.expected->units);
-            EXPECT_EQ(got->lockout, row.expected->lockout);
+            EXPECT_EQ(got->attributes.lockout, row.expected->attributes.lockout);
         }
     }
 }

@@ -11,12 +11,12 @@ ChannelLine Line(int channel, long units, const std::string& flags, int tone) {
     ChannelLine line;
     line.channel = channel;
     line.units = units;
-    line.trunk = flags[0] == 'T';
-    line.delay = flags[1] == 'D';
-    line.lockout = flags[2] == 'L';
-    line.attenuator = flags[3] == 'A';
-    line.record = flags[4] == 'R';
-    line.tone = tone;
+    line.attributes.trunk = flags[0] == 'T';
+    line.attributes.delay = flags[1] == 'D';
+    line.attributes.lockout = flags[2] == 'L';
+    line.attributes.attenuator = flags[3] == 'A';
+    line.attributes.record = flags[4] == 'R';
+    line.attributes.tone = tone;
     return line;
 }
 

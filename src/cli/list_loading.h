@@ -36,8 +36,8 @@ struct LoadedList {
     // tag stays as the scanner holds it, since the list gives them none.
     std::vector<std::string> remarks;
     // Each line that gives no channel, with why, by line: "vhf.txt line 4: not a
-    // number: \"hello\"", and each row of a CSV left out under --skip-unfit. At most
-    // kKeptUnusedLines of them: the first ones.
+    // number: \"hello\"", and each row of a CSV left out under --skip-unfit. Of a TXT
+    // list the first kKeptUnusedLines (channels/list_plan.h) only.
     std::vector<std::string> unused;
     std::uint64_t unusedLines = 0; // all of them
     // Why the list is refused, a line each; empty when it is not.

@@ -242,6 +242,7 @@ const std::vector<CommandRow>& CommandRows() {
             .operands = NoOperands,
             .options = {{"--take"}, {"--keep"}},
             .connects = true,
+            .connectsWith = "--take",
             .about = "Lists the backups in ~/.local/share/VELDRIX/backups, newest first: when "
                      "each was taken, whether it is whole (what restore latest takes) or partial, "
                      "how many channels hold a frequency and how many a tag, and its file. With "

@@ -43,9 +43,10 @@ struct CommandRow {
     // The options it takes, in the order of its help; an option followed by the one it
     // excludes is shown as a choice of the two. The connection's come with `connects`.
     std::vector<OptionUse> options = {};
-    bool connects = false;  // reaches the scanner: takes --port, --device and --baud
-    const char* about = ""; // the help's text after the usage
-    const char* after = ""; // the help's text after the option lines
+    bool connects = false;              // reaches the scanner: takes --port, --device and --baud
+    const char* connectsWith = nullptr; // the option without which it does not ("--take")
+    const char* about = "";             // the help's text after the usage
+    const char* after = "";             // the help's text after the option lines
     RunCommand run = nullptr;
     CheckInvocation check = nullptr;
 };

@@ -117,9 +117,12 @@ std::string Either(const std::vector<std::string>& names, const char* last) {
 
 std::string ConnectionHelp() {
     std::vector<std::string> apart;
+    std::string only; // "; backups with --take only"
     for (const CommandRow& row : CommandRows()) {
         if (!row.connects) {
             apart.push_back(row.name);
+        } else if (row.connectsWith != nullptr) {
+            only += std::string("; ") + row.name + " with " + row.connectsWith + " only";
         }
     }
     std::vector<OptionLine> lines;
@@ -128,7 +131,7 @@ std::string ConnectionHelp() {
             lines.push_back({&option, option.help});
         }
     }
-    return "Connection (every command but " + Either(apart, "and") + "):\n" + OptionLines(lines) +
+    return "Connection (all but " + Either(apart, "and") + only + "):\n" + OptionLines(lines) +
            Wrap("Without --port or --device, the port where the scanner answered last (before "
                 "that, the port the window saved); without --baud, the speed it answered at last "
                 "and then the other, 9600 first at the start. Both are kept in "

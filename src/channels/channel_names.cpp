@@ -80,7 +80,7 @@ constexpr std::array<const char*, 64> kLatin1Letters = {
     "D", "N", "O", "O", "O", "O", "O",  "/", "O", "U", "U", "U", "U", "Y", "TH", "Y",
 };
 
-// What stands in for a character the display cannot show.
+// What stands in for a character a tag may not hold.
 std::string Replacement(char32_t c) {
     if (c >= 'a' && c <= 'z') {
         return std::string(1, static_cast<char>(c - 'a' + 'A'));

@@ -245,10 +245,12 @@ void SayWatched(Environment& env, const Watch& watch, const Invocation& in) {
 } // namespace
 
 int RunMonitor(Environment& env, const Invocation& in) {
-    // The log first: what cannot be kept is not worth polling for.
-    std::optional<MonitorLog> log = OpenMonitorLog(
-        env, in.output, in.jsonLines ? monitor::RecordFormat::Jsonl : monitor::RecordFormat::Csv);
-    if (!log) {
+    // The log first: what cannot be kept is not worth polling for. It is made only
+    // once the scanner has answered.
+    const monitor::RecordFormat format =
+        in.jsonLines ? monitor::RecordFormat::Jsonl : monitor::RecordFormat::Csv;
+    const std::optional<LogStart> start = CheckMonitorLog(env, in.output, format);
+    if (!start) {
         return exit_code::kFileError;
     }
     int status = exit_code::kDone;
@@ -262,6 +264,10 @@ int RunMonitor(Environment& env, const Invocation& in) {
     Session session(env, in);
     if (int connected = session.connect()) {
         return exit_code::Combine(connected, StopStatus(env));
+    }
+    std::optional<MonitorLog> log = OpenMonitorLog(env, in.output, format, *start);
+    if (!log) {
+        return exit_code::kFileError;
     }
     if (!table) {
         table = ReadTable(session, status);

@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/backup_file.h"
 #include "cli/exit_codes.h"
+#include "cli/file_checks.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/stdio_files.h"
@@ -116,51 +117,57 @@ MaybeFailure MonitorLog::add(Environment& env, const monitor::Transmission& t) {
     return failure;
 }
 
-std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
-                                         RecordFormat format) {
-    MonitorLog log{path, format, nullptr};
-    const std::string name = path == kStdio ? std::string("standard output") : path;
-    bool fresh = true;
-    bool cut = false;
-    if (path != kStdio) {
-        const ExistsResult there = env.files.exists(path);
-        if (there.failure) {
-            SayFailure(env, *there.failure, name);
+std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& path,
+                                        RecordFormat format) {
+    LogStart start;
+    if (path == kStdio) {
+        return start;
+    }
+    const ExistsResult there = env.files.exists(path);
+    if (there.failure) {
+        SayFailure(env, *there.failure, path);
+        return std::nullopt;
+    }
+    if (!there.exists) {
+        return CanPlace(env, path) ? std::optional<LogStart>(start) : std::nullopt;
+    }
+    const LogEnds ends = ReadEnds(env.files, path);
+    if (ends.failure) {
+        SayFailure(env, *ends.failure, path);
+        return std::nullopt;
+    }
+    if (!ends.firstLine.empty()) {
+        if (const std::string unfit = Unfit(ends.firstLine, format); !unfit.empty()) {
+            Say(env.err, path + " " + unfit + ": nothing was written to it");
             return std::nullopt;
         }
-        if (there.exists) {
-            const LogEnds ends = ReadEnds(env.files, path);
-            if (ends.failure) {
-                SayFailure(env, *ends.failure, name);
-                return std::nullopt;
-            }
-            if (!ends.firstLine.empty()) {
-                if (const std::string unfit = Unfit(ends.firstLine, format); !unfit.empty()) {
-                    Say(env.err, name + " " + unfit + ": nothing was written to it");
-                    return std::nullopt;
-                }
-                fresh = false;
-            }
-            cut = ends.size > 0 && ends.last != '\n';
-        }
+        start.fresh = false;
     }
+    start.cut = ends.size > 0 && ends.last != '\n';
+    return start;
+}
+
+std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
+                                         RecordFormat format, const LogStart& start) {
+    MonitorLog log{path, format, nullptr};
+    const std::string name = path == kStdio ? std::string("standard output") : path;
     CreateResult opened = env.files.append(path);
     if (!opened.writer) {
         SayFailure(env, opened.failure.value_or(failures::fileNotCreated()), name);
         return std::nullopt;
     }
     log.writer = std::move(opened.writer);
-    std::string start;
-    if (cut) {
+    std::string first;
+    if (start.cut) {
         Say(env.err, name + " ends in a line cut short: it stays as it is, and the records "
                             "start on a new line");
-        start += monitor::RecordLineEnd(format);
+        first += monitor::RecordLineEnd(format);
     }
-    if (fresh && format == RecordFormat::Csv) {
-        start += std::string(monitor::kCsvHeader) + monitor::RecordLineEnd(format);
+    if (start.fresh && format == RecordFormat::Csv) {
+        first += std::string(monitor::kCsvHeader) + monitor::RecordLineEnd(format);
     }
-    if (!start.empty()) {
-        if (MaybeFailure failure = log.writer->write(start)) {
+    if (!first.empty()) {
+        if (MaybeFailure failure = log.writer->write(first)) {
             SayFailure(env, *failure, name);
             return std::nullopt;
         }

@@ -1,7 +1,7 @@
 #pragma once
-// What monitor needs around its polling: the log it writes (opened before anything
-// is polled, appended to, never emptied), the channel table from a file, and the
-// live line on the terminal.
+// What monitor needs around its polling: the log it writes (checked before anything
+// is sent, opened once the scanner has answered, appended to, never emptied), the
+// channel table from a file, and the live line on the terminal.
 
 #include "cli/environment.h"
 #include "monitor/channel_index.h"
@@ -28,9 +28,22 @@ struct MonitorLog {
     MaybeFailure add(Environment& env, const monitor::Transmission& t);
 };
 
-// The log opened, or nullopt with the reason said (the exit status is then 5).
+// What the log holds before the records are added to it.
+struct LogStart {
+    bool fresh = true; // nothing yet: a CSV log begins with its header
+    bool cut = false;  // its last line is cut short
+};
+
+// Whether records can be added to `path`, before anything is sent: a file there must
+// be a log of the same form; where there is none, one must be possible, found by
+// making one beside it and removing it again, so that no log is made for a scanner
+// that never answers. Nullopt with the reason said (the exit status is then 5).
+std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& path,
+                                        monitor::RecordFormat format);
+
+// The log opened to add to it, as CheckMonitorLog found it; nullopt with the reason said.
 std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
-                                         monitor::RecordFormat format);
+                                         monitor::RecordFormat format, const LogStart& start);
 
 // The channel table of a backup (the backup table, or a TXT backup with the tags of
 // the "-names.csv" beside it), a read-back file, or a CSV list with names; channels

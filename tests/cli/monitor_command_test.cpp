@@ -9,6 +9,7 @@
 #include "monitor/records.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace veldrix::testing {
@@ -268,6 +269,35 @@ TEST(CliMonitor, AFileThatCannotBeWrittenIsSaidBeforeAnythingIsPolled) {
     EXPECT_EQ(m.run(in), 5);
     EXPECT_TRUE(Holds(m.rig.err.str(), "No such file or directory: " + in.output));
     EXPECT_EQ(m.rig.port.openCount, 0);
+}
+
+// No log is made for a scanner that never answers: the name is tried beside it, and
+// the log itself is made only once the probe was answered.
+TEST(CliMonitor, NoNewLogBeforeTheScannerHasAnswered) {
+    struct Case {
+        const char* name;
+        bool channelsFrom; // the table from a file, read before the probe
+    };
+    const std::vector<Case> cases = {
+        {"the table to be read from the scanner", false},
+        {"the table from a file", true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        MonitorRig m;
+        m.silentFromMs = 0;
+        std::filesystem::create_directory(m.rig.dir.file("logs"));
+        cli::Invocation in = m.watch(3000);
+        if (row.channelsFrom) {
+            in.channelsFrom =
+                m.rig.dir.write("b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n");
+        }
+        in.output = m.rig.dir.file("logs/today.csv");
+        EXPECT_EQ(m.run(in), 3);
+        EXPECT_TRUE(Holds(m.rig.err.str(), "RADIO NOT FOUND"));
+        EXPECT_TRUE(std::filesystem::is_empty(m.rig.dir.file("logs")))
+            << "neither the log nor the name tried beside it";
+    }
 }
 
 TEST(CliMonitor, ALogIsAppendedToAndNeverReplaced) {

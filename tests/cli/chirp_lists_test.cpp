@@ -4,19 +4,13 @@
 // scanner) -> (exit status, the words said, what reached the scanner).
 #include "cli_rig.h"
 #include "crlf_lines.h"
+#include "said_rows.h"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace veldrix::testing {
 namespace {
-
-std::string DataFile(const std::string& name) {
-    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Channel `n` holds `units` (100 Hz), `tag`, lockout and tone code as given.
 void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false,
@@ -42,49 +36,8 @@ void HoldsTheHandList(CliRig& rig) {
 const std::string kMixed = "Location,Name,Frequency\r\n1,,146.52\r\n2,A,155\r\n0,,14\r\n"
                            "3,,1400\r\n4,,abc\r\n";
 
-struct Case {
-    const char* name = "";
-    std::vector<std::string> args = {}; // LIST: the row's file
-    std::string file = {};              // in tests/data, or `bytes`
-    std::string bytes = {};
-    std::function<void(CliRig&)> scanner = [](CliRig&) {};
-    int status = 0;
-    std::vector<std::string> says = {};    // on standard error
-    std::vector<std::string> shows = {};   // on standard output
-    std::vector<std::string> silent = {};  // said nowhere
-    std::string watched = "PM";            // the lines that begin so, in order ("": any)
-    std::vector<std::string> reached = {}; // what the scanner received of them
-};
-
-void RunRows(const std::vector<Case>& rows) {
-    for (const Case& row : rows) {
-        SCOPED_TRACE(row.name);
-        CliRig rig;
-        const std::string name = row.file.empty() ? "list.csv" : row.file;
-        const std::string list =
-            rig.dir.write(name, row.file.empty() ? row.bytes : DataFile(row.file));
-        row.scanner(rig);
-        rig.port.lines.clear();
-        std::vector<std::string> args;
-        for (const std::string& arg : row.args) {
-            args.push_back(arg == "LIST" ? list : arg);
-        }
-        EXPECT_EQ(rig.run(args), row.status) << rig.err.str();
-        for (const std::string& words : row.says) {
-            EXPECT_TRUE(Holds(rig.err.str(), words));
-        }
-        for (const std::string& words : row.shows) {
-            EXPECT_TRUE(Holds(rig.out.str(), words));
-        }
-        for (const std::string& words : row.silent) {
-            EXPECT_FALSE(Holds(rig.err.str() + rig.out.str(), words));
-        }
-        EXPECT_EQ(rig.sent(row.watched), row.reached);
-        // Commands whose syntax no note gives never go out.
-        for (const char* guessed : {"LO", "LU", "DL", "TC", "CT"}) {
-            EXPECT_TRUE(rig.sent(guessed).empty()) << guessed;
-        }
-    }
+void RunRows(const std::vector<SaidRow>& rows) {
+    RunSaidRows(rows, "list.csv");
 }
 
 TEST(ChirpLists, RowsTheScannerHasNoPlaceForAreLeftOutOnlyWhenAsked) {
@@ -130,7 +83,7 @@ TEST(ChirpLists, RowsTheScannerHasNoPlaceForAreLeftOutOnlyWhenAsked) {
          .reached = {"MA001", "MA002", "MA003", "MA004", "MA005", "MA006", "MA007"}},
         {.name = "bad data refuses the file even with --skip-unfit",
          .args = {"write", "LIST", "--yes", "--no-backup", "--skip-unfit"},
-         .bytes = kMixed,
+         .list = kMixed,
          .status = 5,
          .says = {"list.csv line 4: Location 0 is outside 1-500; Frequency 14 MHz is outside "
                   "25-1300 MHz\n",
@@ -139,7 +92,7 @@ TEST(ChirpLists, RowsTheScannerHasNoPlaceForAreLeftOutOnlyWhenAsked) {
          .watched = ""},
         {.name = "bad data beside unfit rows: the option would not be enough",
          .args = {"check", "LIST"},
-         .bytes = kMixed,
+         .list = kMixed,
          .status = 5,
          .says = {"list.csv is refused (3 bad rows): nothing was sent; --skip-unfit leaves out "
                   "the 2 the scanner has no place for, not the others\n"},
@@ -178,7 +131,7 @@ TEST(ChirpLists, WhatIsNotProgrammedIsSaidOnceWithWhy) {
          .watched = ""},
         {.name = "a plain CHIRP list holds nothing that is not programmed",
          .args = {"write", "LIST", "--yes", "--no-backup"},
-         .bytes = "Location,Name,Frequency\r\n1,TOWER,146.525\r\n",
+         .list = "Location,Name,Frequency\r\n1,TOWER,146.525\r\n",
          .silent = {"not programmed"},
          .reached = {"PM001 01465250"}},
         {.name = "a backup's flags and tone, given as a list",
@@ -204,13 +157,13 @@ TEST(ChirpLists, EmptyNamesKeepTheScannersTagsAndSaySo) {
          .reached = {}},
         {.name = "check says the same",
          .args = {"check", "LIST"},
-         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n2,,155\r\n3,C,156.8\r\n",
+         .list = "Location,Name,Frequency\r\n1,,146.52\r\n2,,155\r\n3,C,156.8\r\n",
          .says = {"list.csv: 2 rows have an empty Name: their channels keep the tags the scanner "
                   "holds; no documented command clears a tag\n"},
          .watched = ""},
         {.name = "diff: their tags are not compared",
          .args = {"diff", "LIST"},
-         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n",
+         .list = "Location,Name,Frequency\r\n1,,146.52\r\n",
          .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "OLD"); },
          .says = {"list.csv: 1 row has an empty Name: its tag is not compared (write leaves it as "
                   "the scanner holds it: no documented command clears a tag)\n"},
@@ -219,7 +172,7 @@ TEST(ChirpLists, EmptyNamesKeepTheScannersTagsAndSaySo) {
          .reached = {}},
         {.name = "a file without a Name column",
          .args = {"write", "LIST", "--yes", "--no-backup"},
-         .bytes = "Location,Frequency\r\n1,146.52\r\n",
+         .list = "Location,Frequency\r\n1,146.52\r\n",
          .says = {"list.csv has no Name column: its channels keep the tags the scanner holds\n"},
          .reached = {"PM001 01465200"}},
     });
@@ -237,8 +190,8 @@ TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADiffer
          .reached = {}},
         {.name = "diff: a tone and a lockout beside a frequency that differs",
          .args = {"diff", "LIST"},
-         .bytes = "Location,Name,Frequency,Tone,cToneFreq,Skip\r\n1,,146.52,TSQL,88.5,\r\n"
-                  "2,,155,,,S\r\n",
+         .list = "Location,Name,Frequency,Tone,cToneFreq,Skip\r\n1,,146.52,TSQL,88.5,\r\n"
+                 "2,,155,,,S\r\n",
          .scanner =
              [](CliRig& r) {
                  Hold(r, 1, 1465200, "", true, 0);
@@ -253,7 +206,7 @@ TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADiffer
                    "channels 1-2 differs from the list: veldrix-cli does not program them\n"}},
         {.name = "a list without a Skip column says nothing of lockout",
          .args = {"diff", "LIST"},
-         .bytes = "Location,Name,Frequency\r\n1,,146.52\r\n",
+         .list = "Location,Name,Frequency\r\n1,,146.52\r\n",
          .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "", true, 12); },
          .shows = {"all 1 channels are equal\n"},
          .silent = {"lockout", "tone"}},

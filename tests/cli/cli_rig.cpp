@@ -1,8 +1,15 @@
 #include "cli_rig.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace veldrix::testing {
+
+std::string DataFile(const std::string& name) {
+    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 CliRig::CliRig()
     : env{port,

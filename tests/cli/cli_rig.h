@@ -30,6 +30,9 @@ inline ::testing::AssertionResult Holds(const std::string& text, const std::stri
     return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
 }
 
+// The bytes of a file of tests/data.
+std::string DataFile(const std::string& name);
+
 // The device of the rig's port 3, which has no link, as a message names it.
 #ifndef _WIN32
 inline const std::string kRigPortDevice = "/dev/ttyS2";

@@ -4,9 +4,7 @@
 #include "crlf_lines.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace veldrix::testing {
 namespace {
@@ -15,11 +13,6 @@ const char* const kChirpHeader =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
     "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
 const char* const kRigmemHeader = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,";
-
-std::string DataFile(const std::string& name) {
-    std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Channel `n` holds `units` (100 Hz), `tag` and lockout as given.
 void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false) {

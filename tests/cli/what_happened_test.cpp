@@ -2,6 +2,7 @@
 // (arguments, list, scanner) -> (exit status, the words said, what reached the scanner).
 #include "channels/text_forms.h"
 #include "cli_rig.h"
+#include "said_rows.h"
 
 #include <cmath>
 #include <filesystem>
@@ -63,39 +64,8 @@ const std::string kThree = "146.52\r\n155.0063\r\n446.00625\r\n";
 const std::string kSkips = "146.52\r\nhello\r\n1400.5\r\n146.52\r\n155.005\r\n";
 const std::string kChirp = "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,FIRE,155.005\r\n";
 
-struct Case {
-    const char* name = "";
-    std::vector<std::string> args = {}; // LIST: the row's list
-    std::string list = {};
-    std::function<void(CliRig&)> scanner = [](CliRig&) {};
-    int status = 0;
-    std::vector<std::string> says = {};  // on standard error
-    std::vector<std::string> shows = {}; // on standard output
-    // The lines the scanner received that begin with `watched`, in order ("": any).
-    std::string watched = "PM";
-    std::vector<std::string> reached = {};
-};
-
-void RunRows(const std::vector<Case>& rows) {
-    for (const Case& row : rows) {
-        SCOPED_TRACE(row.name);
-        CliRig rig;
-        std::filesystem::create_directory(rig.dir.file("lists"));
-        const std::string list = rig.dir.write("lists/list.txt", row.list);
-        row.scanner(rig);
-        std::vector<std::string> args;
-        for (const std::string& arg : row.args) {
-            args.push_back(arg == "LIST" ? list : arg);
-        }
-        EXPECT_EQ(rig.run(args), row.status) << rig.err.str();
-        for (const std::string& words : row.says) {
-            EXPECT_TRUE(Holds(rig.err.str(), words));
-        }
-        for (const std::string& words : row.shows) {
-            EXPECT_TRUE(Holds(rig.out.str(), words));
-        }
-        EXPECT_EQ(rig.sent(row.watched), row.reached);
-    }
+void RunRows(const std::vector<SaidRow>& rows) {
+    RunSaidRows(rows, "list.txt");
 }
 
 TEST(WhatHappened, RefusalsEndWithExitOneAfterTheWholeTransfer) {

@@ -12,17 +12,6 @@
 namespace veldrix::testing {
 namespace {
 
-// Channel `n` holds `units` (100 Hz), `tag`, lockout and tone code as given.
-void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false,
-          int tone = 0) {
-    sim::Channel c = rig.scanner.channel(channel);
-    c.frequency = units;
-    c.tag = tag;
-    c.lockout = lockout;
-    c.tone = tone;
-    rig.scanner.setChannel(channel, c);
-}
-
 // chirp_hand.csv as the scanner would hold it after a write, channel 40 not locked out.
 void HoldsTheHandList(CliRig& rig) {
     Hold(rig, 3, 1187000, "AIRPORT TWR");

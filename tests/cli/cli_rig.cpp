@@ -87,4 +87,13 @@ std::vector<std::string> CliRig::sent(const std::string& prefix) const {
     return lines;
 }
 
+void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout, int tone) {
+    sim::Channel c = rig.scanner.channel(channel);
+    c.frequency = units;
+    c.tag = tag;
+    c.lockout = lockout;
+    c.tone = tone;
+    rig.scanner.setChannel(channel, c);
+}
+
 } // namespace veldrix::testing

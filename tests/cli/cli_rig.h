@@ -111,4 +111,9 @@ struct CliRig {
     cli::Environment env;
 };
 
+// Channel `channel` of the rig's scanner holds `units` (100 Hz), `tag`, lockout and tone
+// code as given.
+void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false,
+          int tone = 0);
+
 } // namespace veldrix::testing

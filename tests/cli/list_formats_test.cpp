@@ -14,15 +14,6 @@ const char* const kChirpHeader =
     "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
 const char* const kRigmemHeader = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,";
 
-// Channel `n` holds `units` (100 Hz), `tag` and lockout as given.
-void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false) {
-    sim::Channel c = rig.scanner.channel(channel);
-    c.frequency = units;
-    c.tag = tag;
-    c.lockout = lockout;
-    rig.scanner.setChannel(channel, c);
-}
-
 struct CliLists : ::testing::Test {
     CliLists() {
         Hold(rig, 1, 1465250, "TOWER");

@@ -10,9 +10,9 @@ void RunSaidRows(const std::vector<SaidRow>& rows, const std::string& listName) 
         SCOPED_TRACE(row.name);
         CliRig rig;
         std::filesystem::create_directory(rig.dir.file("lists"));
-        const std::string list =
-            row.file.empty() ? rig.dir.write("lists/" + listName, row.list)
-                             : rig.dir.write("lists/" + row.file, DataFile(row.file));
+        const std::string list = row.file.empty()
+                                     ? rig.dir.write("lists/" + listName, row.list)
+                                     : rig.dir.write("lists/" + row.file, DataFile(row.file));
         row.scanner(rig);
         rig.port.lines.clear();
         std::vector<std::string> args;

@@ -78,11 +78,9 @@ TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
     QProcess cli;
     home.start(cli, At(2, {"write", Q(list), "--yes", "--backup", Q(backup)}));
     ASSERT_TRUE(waitUntil([&] { return Says(sim.received(), "TA C 020\r\n"); }, 60000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGHUP);
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), 129);
-    const std::string err = cli.readAllStandardError().toStdString();
+    const CliResult stopped = StopWith(cli, SIGHUP);
+    ASSERT_EQ(stopped.status, 129) << stopped.err;
+    const std::string& err = stopped.err;
     EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
     EXPECT_TRUE(Says(err, "the backup in " + backup + " is not complete: nothing was programmed"));
     EXPECT_TRUE(Says(err, "is kept in " + backup + ".partial; " + backup + " is left as it was"));
@@ -109,10 +107,9 @@ TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
     QProcess cli;
     home.start(cli, At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
     ASSERT_TRUE(waitUntil([&] { return Says(sim.received(), "PM021 "); }, 60000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 143);
-    const std::string err = cli.readAllStandardError().toStdString();
+    const CliResult stopped = StopWith(cli, SIGTERM);
+    ASSERT_EQ(stopped.status, 143) << stopped.err;
+    const std::string& err = stopped.err;
     EXPECT_TRUE(Says(err, "the scanner was cleared: channels "));
     EXPECT_TRUE(Says(err, ", which the backup holds, are now empty; running the same restore "
                           "again finishes the job: veldrix-cli restore " +

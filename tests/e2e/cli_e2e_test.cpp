@@ -235,11 +235,9 @@ TEST(CliE2e, CtrlCDuringAReadLeavesAFileOfWholeLines) {
     home.start(cli, Args({"read", "-o", file}, 30));
     ASSERT_TRUE(
         waitUntil([&] { return sim.received().find("MA020\r\n") != std::string::npos; }, 60000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), 130);
-    const std::string err = cli.readAllStandardError().toStdString();
+    const CliResult stopped = StopWith(cli, SIGINT);
+    ASSERT_EQ(stopped.status, 130) << stopped.err;
+    const std::string& err = stopped.err;
 
     EXPECT_FALSE(fs::exists(file)) << "not whole: not under the file's own name";
     const std::string bytes = TempDir::read(file + ".partial");

@@ -2,8 +2,10 @@
 
 #include "scanner_core.h"
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/types.h>
 
 namespace veldrix::testing {
 
@@ -30,6 +32,17 @@ std::map<int, long> HeldChannels(const std::string& memoryFile) {
         }
     }
     return held;
+}
+
+CliResult StopWith(QProcess& process, int signal) {
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    CliResult result;
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
 }
 
 CliHome::CliHome(const SimProcess& sim) : home_(sim.dir().file("home")) {

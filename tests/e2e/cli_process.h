@@ -28,13 +28,17 @@ struct CliResult {
     std::string err;
 };
 
+// Sends `signal` to a program that start() started and waits for it to end: its exit
+// status (-1 when it did not end by itself in time) and what it wrote.
+CliResult StopWith(QProcess& process, int signal);
+
 class CliHome {
 public:
     explicit CliHome(const SimProcess& sim);
 
     // Runs veldrix-cli with `args` and `input` on its standard input.
     CliResult run(const QStringList& args, const std::string& input = {}, int timeoutMs = 90000);
-    // Starts it and returns at once; the caller waits for it.
+    // Starts it and returns at once; the caller waits for it, or stops it with StopWith.
     void start(QProcess& process, const QStringList& args);
 
     // The window's settings file, as the window writes it.

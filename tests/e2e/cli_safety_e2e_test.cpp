@@ -149,11 +149,9 @@ TEST(CliHangUp, AWriteSaysWhatWasProgrammed) {
                             QString::fromStdString(backup)}));
     ASSERT_TRUE(
         waitUntil([&] { return sim.received().find("PM005 ") != std::string::npos; }, 90000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGHUP);
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), 129);
-    const std::string err = cli.readAllStandardError().toStdString();
+    const CliResult stopped = StopWith(cli, SIGHUP);
+    ASSERT_EQ(stopped.status, 129) << stopped.err;
+    const std::string& err = stopped.err;
     EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
     EXPECT_TRUE(Says(err, "veldrix-cli: channels programmed: 1-"));
     EXPECT_TRUE(Says(err, "; not programmed: "));

@@ -4,6 +4,7 @@
 #include "generated_list.h"
 #include "heap_watch.h"
 #include "huge.h"
+#include "piece_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,22 +18,7 @@ namespace {
 
 const std::string kPath = "/lists/list.txt";
 
-// Hands out at most `piece` bytes a read, so that lines and line ends fall across reads.
-class PieceReader : public ByteReader {
-public:
-    PieceReader(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-    ReadChunk read(char* buffer, std::size_t capacity) override {
-        const std::size_t n = std::min({capacity, piece_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, buffer);
-        at_ += n;
-        return {n, std::nullopt};
-    }
-
-private:
-    std::string bytes_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
+using testing::PieceReader;
 
 // The one list there is, served in pieces.
 class ListFiles : public Files {

@@ -15,6 +15,7 @@
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "fuzz_check.h"
+#include "piece_reader.h"
 #include "whole_text_reader.h"
 
 #include <algorithm>
@@ -35,22 +36,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 16;
 const std::string kPath = "/fuzz/list.txt";
 const std::string kEarlier = "earlier text";
 
-// Hands out at most `piece` bytes a read, as a pipe or a slow disk might.
-class PieceReader : public ByteReader {
-public:
-    PieceReader(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    ReadChunk read(char* buffer, std::size_t capacity) override {
-        const std::size_t n = std::min({capacity, piece_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, buffer);
-        at_ += n;
-        return {n, std::nullopt};
-    }
-
-private:
-    const std::string& bytes_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
+using testing::PieceReader;
 
 // Serves the fuzz input as the one file there is.
 class MemoryFiles : public Files {

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/transfer_support.h"
 #include "monitor/activity_svg.h"
 #include "monitor/log_reader.h"
 #include "monitor/summary.h"
@@ -90,8 +91,7 @@ int WriteSvg(Environment& env, const std::string& path,
         failure = failure ? failure : made.file->commit();
     }
     if (failure || !made.file) {
-        const Failure f = failure.value_or(failures::fileNotCreated());
-        Say(env.err, ErrorText(Failure{f.number, f.description + ": " + path}));
+        SayFileFailure(env, failure.value_or(failures::fileNotCreated()), path);
         return exit_code::kFileError;
     }
     Say(env.err, "the picture is in " + path);

@@ -292,14 +292,12 @@ int RunMonitor(Environment& env, const Invocation& in) {
         Say(env.err, "RADIO NOT ANSWERING: the watch stopped there");
         return exit_code::kNoScanner;
     case End::FileFailed:
-        Say(env.err, ErrorText(Failure{watch.fileFailure().number,
-                                       watch.fileFailure().description + ": " +
-                                           (in.output == kStdio ? "standard output" : in.output)}));
+        SayFileFailure(env, watch.fileFailure(), in.output);
         Say(env.err, "the watch stopped there: what was heard from then on is not in the log");
         return exit_code::kFileError;
     }
     if (closed) {
-        Say(env.err, ErrorText(Failure{closed->number, closed->description + ": " + in.output}));
+        SayFileFailure(env, *closed, in.output);
         return exit_code::kFileError;
     }
     // A signal is how a watch without --for ends: every record is written by then.

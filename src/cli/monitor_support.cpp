@@ -28,10 +28,6 @@ using monitor::RecordFormat;
 // that going back to its start with CR goes back to all of it.
 constexpr std::size_t kLiveWidth = 79;
 
-void SayFailure(Environment& env, const Failure& failure, const std::string& path) {
-    Say(env.err, ErrorText(Failure{failure.number, failure.description + ": " + path}));
-}
-
 // What a log holds at its start and its end.
 struct LogEnds {
     std::string firstLine; // the first line that is not blank, without its line end
@@ -125,7 +121,7 @@ std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& pat
     }
     const ExistsResult there = env.files.exists(path);
     if (there.failure) {
-        SayFailure(env, *there.failure, path);
+        SayFileFailure(env, *there.failure, path);
         return std::nullopt;
     }
     if (!there.exists) {
@@ -133,7 +129,7 @@ std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& pat
     }
     const LogEnds ends = ReadEnds(env.files, path);
     if (ends.failure) {
-        SayFailure(env, *ends.failure, path);
+        SayFileFailure(env, *ends.failure, path);
         return std::nullopt;
     }
     if (!ends.firstLine.empty()) {
@@ -153,7 +149,7 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
     const std::string name = path == kStdio ? std::string("standard output") : path;
     CreateResult opened = env.files.append(path);
     if (!opened.writer) {
-        SayFailure(env, opened.failure.value_or(failures::fileNotCreated()), name);
+        SayFileFailure(env, opened.failure.value_or(failures::fileNotCreated()), path);
         return std::nullopt;
     }
     log.writer = std::move(opened.writer);
@@ -168,7 +164,7 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
     }
     if (!first.empty()) {
         if (MaybeFailure failure = log.writer->write(first)) {
-            SayFailure(env, *failure, name);
+            SayFileFailure(env, *failure, path);
             return std::nullopt;
         }
         env.out.flush();
@@ -181,7 +177,7 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
     status = exit_code::kFileError;
     const FileContents contents = ReadWholeFile(env.files, path);
     if (contents.failure) {
-        SayFailure(env, *contents.failure, path);
+        SayFileFailure(env, *contents.failure, path);
         return std::nullopt;
     }
     std::vector<monitor::KnownChannel> table;
@@ -193,7 +189,7 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
         if (form == BackupForm::ChannelFile && env.files.exists(namesPath).exists) {
             names = ReadWholeFile(env.files, namesPath);
             if (names->failure) {
-                SayFailure(env, *names->failure, namesPath);
+                SayFileFailure(env, *names->failure, namesPath);
                 return std::nullopt;
             }
         }

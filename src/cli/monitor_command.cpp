@@ -8,6 +8,7 @@
 #include "cli/monitor_support.h"
 #include "cli/transfer_support.h"
 #include "link/answer_wait.h"
+#include "link/answers.h"
 #include "link/commands.h"
 #include "monitor/poll_answers.h"
 #include "monitor/safe_text.h"
@@ -42,12 +43,12 @@ std::optional<std::string> Ask(Session& session, const std::string& line) {
     if (!WaitForAnswers(env.pacer, channel, wait).complete) {
         return std::nullopt;
     }
-    const std::optional<std::string_view> answer =
-        monitor::LastAnswer(session.console().ConsoleText());
-    if (!answer) {
+    // A late answer to an earlier question may come before it: the last is the newest.
+    const std::vector<std::string_view> answers = replies::Answers(session.console().ConsoleText());
+    if (answers.empty()) {
         return std::nullopt;
     }
-    return std::string(*answer);
+    return std::string(replies::WithoutCr(answers.back()));
 }
 
 // The channel table read from the scanner, frequency and tag of every channel, two

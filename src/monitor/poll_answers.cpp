@@ -24,16 +24,6 @@ std::optional<long> Digits(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string_view> LastAnswer(std::string_view text) {
-    const std::size_t end = text.rfind('\r');
-    if (end == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t before = end == 0 ? std::string_view::npos : text.rfind('\r', end - 1);
-    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
-    return text.substr(start, end - start);
-}
-
 std::optional<bool> ReadSquelch(std::string_view answer) {
     answer = WithoutCr(answer);
     if (answer == "+") {

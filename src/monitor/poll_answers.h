@@ -7,10 +7,6 @@
 
 namespace veldrix::monitor {
 
-// The last CR-ended answer of `text`, without its CR; nullopt when it holds none.
-// A late answer to an earlier question may come before it; the last is the newest.
-std::optional<std::string_view> LastAnswer(std::string_view text);
-
 // "SQ": "+" while the squelch is open, "-" while it is closed; the CR may follow.
 std::optional<bool> ReadSquelch(std::string_view answer);
 

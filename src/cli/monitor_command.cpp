@@ -7,7 +7,6 @@
 #include "cli/messages.h"
 #include "cli/monitor_support.h"
 #include "cli/transfer_support.h"
-#include "link/answer_wait.h"
 #include "link/answers.h"
 #include "link/commands.h"
 #include "monitor/poll_answers.h"
@@ -31,16 +30,13 @@ constexpr std::int64_t kLiveEveryMs = 250;
 // One question, stop and wait: the answer without its CR, nullopt when none came
 // by the deadline (or a signal ended the wait).
 std::optional<std::string> Ask(Session& session, const std::string& line) {
-    Environment& env = session.env();
     CommandChannel& channel = session.channel();
     // An answer that never came is given up: the next question owes only its own.
     if (channel.answers().owed() > 0) {
         channel.answers().reset();
     }
     channel.SendCommand(line);
-    AnswerWait wait;
-    wait.stop = [&env] { return env.stop.count() > 0; };
-    if (!WaitForAnswers(env.pacer, channel, wait).complete) {
+    if (!session.awaitAnswers()) {
         return std::nullopt;
     }
     // A late answer to an earlier question may come before it: the last is the newest.

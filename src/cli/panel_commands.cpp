@@ -4,21 +4,11 @@
 #include "cli/messages.h"
 #include "cli/session.h"
 #include "cli/transfer_support.h"
-#include "link/answer_wait.h"
 #include "link/answers.h"
 
 namespace veldrix::cli {
 
 namespace {
-
-// Waits for the answers the line just sent owes, as the transfers do; a signal
-// ends the wait. True when every answer is in.
-bool AwaitAnswer(Session& session) {
-    AnswerWait wait;
-    wait.pacing = Pacing::AwaitAnswers;
-    wait.stop = [&session] { return session.env().stop.count() > 0; };
-    return WaitForAnswers(session.env().pacer, session.channel(), wait).complete;
-}
 
 // The answer on standard output; true when a whole one came.
 bool ShowAnswer(Session& session, bool complete) {
@@ -69,7 +59,7 @@ int RunSend(Environment& env, const Invocation& in) {
     }
     session.setCommandText(in.line);
     session.panel().OnSendClick();
-    const bool complete = AwaitAnswer(session);
+    const bool complete = session.awaitAnswers();
     if (env.stop.count() > 0) {
         return StopStatus(env);
     }
@@ -99,7 +89,7 @@ int RunClear(Environment& env, const Invocation& in) {
         Say(env.err, "nothing was cleared");
         return exit_code::Combine(exit_code::kNotDone, StopStatus(env));
     }
-    const bool complete = AwaitAnswer(session);
+    const bool complete = session.awaitAnswers();
     if (env.stop.count() > 0 && !complete) {
         return StopStatus(env);
     }

@@ -15,7 +15,6 @@
 #include "cli/refusals.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
-#include "link/answer_wait.h"
 
 #include <algorithm>
 
@@ -111,9 +110,7 @@ void SayWhatIsNotRestored(Environment& env, const Plan& plan, bool backedUp) {
 int ClearScanner(Session& session) {
     Environment& env = session.env();
     session.panel().OnClearClick(); // its question is answered already
-    AnswerWait wait;
-    wait.stop = [&env] { return env.stop.count() > 0; };
-    const bool complete = WaitForAnswers(env.pacer, session.channel(), wait).complete;
+    const bool complete = session.awaitAnswers();
     if (session.deviceGone()) {
         Say(env.err, session.goneMessage());
         return exit_code::kNoScanner;

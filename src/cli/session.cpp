@@ -3,6 +3,7 @@
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
 #include "cli/port_links.h"
+#include "link/answer_wait.h"
 #include "link/commands.h"
 #include "settings/settings.h"
 
@@ -162,6 +163,13 @@ bool Session::deviceGone() {
                        portName(commands::ParsePortNumber(portText_).value) + " is gone";
     }
     return !lostMessage_.empty();
+}
+
+bool Session::awaitAnswers() {
+    AnswerWait wait;
+    wait.pacing = Pacing::AwaitAnswers;
+    wait.stop = [this] { return env_.stop.count() > 0; };
+    return WaitForAnswers(env_.pacer, channel_, wait).complete;
 }
 
 void Session::close() {

@@ -58,6 +58,10 @@ public:
     // What the remote panel's SEND sends.
     void setCommandText(std::string text) { command_ = std::move(text); }
 
+    // Waits for the answers the lines sent owe, as the transfers do; a stop signal ends
+    // the wait. True when every answer is in.
+    bool awaitAnswers();
+
 private:
     // LinkView: the window's port controls, answered from the arguments.
     int openValue() const override { return open_; }

@@ -3,9 +3,9 @@
 # simulated scanner, headless and through the real window, before and after, then the
 # window under a flood, veldrix-cli's read and writes beside Hamlib's rigmem and rigctl,
 # and the huge lists; ends with markdown tables. Options go to veldrix-bench (try
-# --help); a full run takes about two hours, nearly three with --replies both. Without a
-# display, the whole run goes under xvfb-run, so that the window cases draw on a real X
-# server.
+# --help); a full run takes about two and a half hours, some three and a half with
+# --replies both. Without a display, the whole run goes under xvfb-run, so that the
+# window cases draw on a real X server.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELDRIX_BENCH_BUILD_DIR:-$top/build-bench}"

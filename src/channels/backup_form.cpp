@@ -95,10 +95,6 @@ bool InWindow(long units) {
     return units >= UnitsOf(scanner::kMinMHz) && units <= UnitsOf(scanner::kMaxMHz);
 }
 
-std::string UnitsText(long units) {
-    return FourDecimal(static_cast<double>(units) / scanner::kUnitsPerMHz);
-}
-
 // The grid frequency of `units`, to 100 Hz as a list shows it.
 long GridUnits(long units) {
     return UnitsOf(RoundToGrid(static_cast<double>(units) / scanner::kUnitsPerMHz).mhz);
@@ -216,9 +212,9 @@ bool ReadChannelFileLine(int number, std::string_view raw, std::map<int, int>& s
     }
     if (fields) {
         if (fields->units != listed.value_or(0)) {
-            problems.add(number, UnitsText(listed.value_or(0)) +
+            problems.add(number, FourDecimalUnits(listed.value_or(0)) +
                                      " is not the frequency of the scanner's line after \">\" (" +
-                                     UnitsText(fields->units) + ")");
+                                     FourDecimalUnits(fields->units) + ")");
             return false;
         }
         read.units = fields->units;
@@ -254,8 +250,8 @@ void ReadNames(std::string_view names, BackupContents& contents, Problems& probl
         } else if (*channel->units == 0) {
             names_problem(row.line, here + ", empty in the backup");
         } else if (GridUnits(*channel->units) != UnitsOf(row.mhz)) {
-            names_problem(row.line,
-                          here + ", at " + UnitsText(*channel->units) + " MHz in the backup");
+            names_problem(row.line, here + ", at " + FourDecimalUnits(*channel->units) +
+                                        " MHz in the backup");
         } else {
             channel->tag = row.name.value_or(std::string());
         }
@@ -636,7 +632,7 @@ std::string BackupTableHead(const BackupHeader& header) {
 std::string BackupTableRow(const BackupChannel& channel) {
     std::vector<std::string> fields(kColumns);
     fields[kChannel] = std::to_string(channel.channel);
-    fields[kFrequency] = channel.units ? UnitsText(*channel.units) : std::string();
+    fields[kFrequency] = channel.units ? FourDecimalUnits(*channel.units) : std::string();
     fields[kTag] = channel.tag.value_or(std::string());
     if (const std::optional<ChannelAttributes>& a = channel.attributes) {
         fields[kTrunk] = OnOff(a->trunk);

@@ -92,6 +92,10 @@ std::string FourDecimal(double mhz) {
     return text;
 }
 
+std::string FourDecimalUnits(long units) {
+    return FourDecimal(static_cast<double>(units) / scanner::kUnitsPerMHz);
+}
+
 std::string FifteenDigits(double value) {
     Buffer buf{};
     auto [end, ec] =

@@ -17,6 +17,8 @@ std::string ChannelField(int channel);
 
 // Frequency in MHz as "0.0000": 25 -> "25.0000", 1300 -> "1300.0000".
 std::string FourDecimal(double mhz);
+// A frequency in 100 Hz units, as the scanner counts it, the same way: 1465250 -> "146.5250".
+std::string FourDecimalUnits(long units);
 
 // Plain decimal with at most 15 significant digits, shortest form, no exponent,
 // no trailing zeros: 146.5234 -> "146.5234", 145 -> "145", 250006.99999999997 -> "250007".

@@ -1,13 +1,13 @@
 #include "monitor/records.h"
 
+#include "channels/text_forms.h"
+
 #include <cstdio>
 
 namespace veldrix::monitor {
 
 std::string FrequencyText(long units) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld.%04ld", units / 10000, units % 10000);
-    return text;
+    return FourDecimalUnits(units);
 }
 
 std::string CsvField(std::string_view text) {

@@ -55,6 +55,33 @@ TEST(FourDecimal, AlwaysFourDecimalsAndAPoint) {
     }
 }
 
+// The scanner's 100 Hz units to four decimals exactly, as whole-number arithmetic
+// would give them, over every number the scanner's 8-digit field and the logs hold.
+TEST(FourDecimalUnits, ExactlyTheUnitsInMHz) {
+    struct Row {
+        const char* name;
+        long units;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"empty channel", 0, "0.0000"},
+        {"lowest frequency", 250000, "25.0000"},
+        {"a 12.5 kHz point", 1465125, "146.5125"},
+        {"highest frequency", 13000000, "1300.0000"},
+        {"the field's largest", 99999999, "9999.9999"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FourDecimalUnits(row.units), row.expected);
+    }
+    for (long units = 0; units <= 1000000000; units += 997) {
+        const std::string fraction = std::to_string(units % 10000);
+        ASSERT_EQ(FourDecimalUnits(units), std::to_string(units / 10000) + "." +
+                                               std::string(4 - fraction.size(), '0') + fraction)
+            << units;
+    }
+}
+
 TEST(FifteenDigits, ShortestPlainDecimal) {
     const std::vector<FormCase> cases = {
         {"four decimals", 146.5234, "146.5234"},

@@ -8,14 +8,7 @@
 
 namespace veldrix {
 
-namespace {
-
-constexpr char32_t kInvalid = kNotUtf8; // a byte that does not start valid UTF-8
-
-using Decoded = Utf8Character;
-
-// The next character of `text` from `pos`; invalid sequences come one byte at a time.
-Decoded DecodeAt(std::string_view text, std::size_t pos) {
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     if (lead < 0x80) {
@@ -37,34 +30,36 @@ Decoded DecodeAt(std::string_view text, std::size_t pos) {
         c = lead & 0x07;
         least = 0x10000;
     } else {
-        return {kInvalid, text.substr(pos, 1)};
+        return {kNotUtf8, text.substr(pos, 1)};
     }
     if (pos + length > text.size()) {
-        return {kInvalid, text.substr(pos, 1)};
+        return {kNotUtf8, text.substr(pos, 1)};
     }
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned char next = byte(pos + i);
         if ((next & 0xC0) != 0x80) {
-            return {kInvalid, text.substr(pos, 1)};
+            return {kNotUtf8, text.substr(pos, 1)};
         }
         c = (c << 6) | (next & 0x3F);
     }
     if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {kInvalid, text.substr(pos, 1)};
+        return {kNotUtf8, text.substr(pos, 1)};
     }
     return {c, text.substr(pos, length)};
 }
 
+namespace {
+
 template <typename Visit> void ForEachCharacter(std::string_view text, Visit visit) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = DecodeAt(text, pos);
+        const Utf8Character d = Utf8CharacterAt(text, pos);
         visit(d);
         pos += d.text.size();
     }
 }
 
-std::string Shown(const Decoded& d) {
-    if (d.c != kInvalid && d.c >= 0x20 && d.c != 0x7F) {
+std::string Shown(const Utf8Character& d) {
+    if (d.c != kNotUtf8 && d.c >= 0x20 && d.c != 0x7F) {
         return std::string(d.text);
     }
     char buf[8];
@@ -113,7 +108,7 @@ std::string Replacement(char32_t c) {
 }
 
 TagRefusal Refusal(char32_t c) {
-    if (c == kInvalid || c > 0x7F) {
+    if (c == kNotUtf8 || c > 0x7F) {
         return TagRefusal::NotKnown;
     }
     if (c < 0x20 || c == 0x7F) {
@@ -168,9 +163,9 @@ bool NameCheck::fits() const {
 
 NameCheck CheckName(std::string_view utf8) {
     NameCheck check;
-    ForEachCharacter(utf8, [&](const Decoded& d) {
+    ForEachCharacter(utf8, [&](const Utf8Character& d) {
         ++check.characters;
-        if (d.c != kInvalid && ShowableInTag(d.c)) {
+        if (d.c != kNotUtf8 && ShowableInTag(d.c)) {
             return;
         }
         if (d.c >= 'a' && d.c <= 'z') {
@@ -222,12 +217,12 @@ std::string NameProblem(std::string_view column, std::string_view utf8) {
 std::string FitName(std::string_view utf8) {
     std::string fitted;
     std::size_t characters = 0;
-    ForEachCharacter(utf8, [&](const Decoded& d) {
+    ForEachCharacter(utf8, [&](const Utf8Character& d) {
         if (characters >= static_cast<std::size_t>(scanner::kNameLength)) {
             return;
         }
-        const std::string piece = d.c != kInvalid && ShowableInTag(d.c) ? std::string(d.text)
-                                  : d.c == kInvalid                     ? std::string("?")
+        const std::string piece = d.c != kNotUtf8 && ShowableInTag(d.c) ? std::string(d.text)
+                                  : d.c == kNotUtf8                     ? std::string("?")
                                                                         : Replacement(d.c);
         for (char c : piece) {
             if (characters < static_cast<std::size_t>(scanner::kNameLength)) {
@@ -252,10 +247,6 @@ std::string Latin1ToUtf8(std::string_view bytes) {
         }
     }
     return text;
-}
-
-Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos) {
-    return DecodeAt(text, pos);
 }
 
 } // namespace veldrix

@@ -1,4 +1,5 @@
 // QtSettingsStore on a private settings folder, never the user's own.
+#include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_settings_store.h"
 #include "temp_dir.h"
 
@@ -208,6 +209,33 @@ TEST_F(SettingsStoreTest, UnwritableStoreIsReportedAndReadsGiveFallbacks) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->number, 75);
     EXPECT_NE(failure->description.find("VELDRIX.conf"), std::string::npos) << failure->description;
+}
+
+// Another program's settings share the way they are written with the window's, in a
+// file of their own.
+TEST_F(SettingsStoreTest, AProgramsOwnStoreKeepsItsFileAndItsFirstFailure) {
+    const std::string own = dir.file("VELDRIX/veldrix-cli.conf");
+    {
+        QtProgramSettingsStore store("veldrix-cli", "Connection");
+        EXPECT_EQ(store.location(), own);
+        EXPECT_EQ(store.read("Port", "none"), "none");
+        store.write("Port", "/dev/ttyÜSB0");
+        EXPECT_EQ(store.lastWriteFailure(), std::nullopt);
+    }
+    EXPECT_EQ(QtProgramSettingsStore("veldrix-cli", "Connection").read("Port", "none"),
+              "/dev/ttyÜSB0");
+    EXPECT_FALSE(fs::exists(file())) << "the window's file is not written";
+
+    fs::remove(own);
+    fs::create_directories(own);
+    QtProgramSettingsStore store("veldrix-cli", "Connection");
+    store.write("Port", "/dev/ttyS0");
+    const MaybeFailure first = store.lastWriteFailure();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->number, 75);
+    EXPECT_EQ(first->description, "Path/File access error: " + own);
+    store.write("Baud", "9600");
+    EXPECT_EQ(store.lastWriteFailure(), first);
 }
 
 } // namespace

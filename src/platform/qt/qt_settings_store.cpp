@@ -12,9 +12,13 @@ namespace {
 
 // A fresh object each time: QSettings keeps the first error it meets for its whole
 // life, so only a new one tells whether this write went through.
-QSettings Store() {
+QSettings Store(const QString& program) {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VELDRIX"),
-                     QStringLiteral("VELDRIX"));
+                     program);
+}
+
+QString Window() {
+    return QStringLiteral("VELDRIX");
 }
 
 QString Key(const std::string& key) {
@@ -63,8 +67,32 @@ QByteArray PathFromText(const QString& text) {
 
 } // namespace
 
+QVariant ReadSetting(const QString& program, const QString& key) {
+    return Store(program).value(key);
+}
+
+MaybeFailure WriteSetting(const QString& program, const QString& key, const QVariant& value) {
+    QSettings store = Store(program);
+    // A corrupt file already shows as FormatError, which hides a later AccessError;
+    // whether the file can be written at all is asked separately.
+    const QSettings::Status before = store.status();
+    store.setValue(key, value);
+    store.sync();
+    const bool failed = !store.isWritable() ||
+                        (before == QSettings::NoError && store.status() == QSettings::AccessError);
+    if (failed) {
+        return Failure{75, "Path/File access error: " +
+                               QFile::encodeName(store.fileName()).toStdString()};
+    }
+    return std::nullopt;
+}
+
+std::string SettingsLocation(const QString& program) {
+    return QFile::encodeName(Store(program).fileName()).toStdString();
+}
+
 std::string SettingsFolder() {
-    return QFile::encodeName(QFileInfo(Store().fileName()).absolutePath()).toStdString();
+    return QFile::encodeName(QFileInfo(Store(Window()).fileName()).absolutePath()).toStdString();
 }
 
 std::string PortsFolder() {
@@ -72,7 +100,7 @@ std::string PortsFolder() {
 }
 
 std::string QtSettingsStore::read(const std::string& key, const std::string& fallback) {
-    const QVariant value = Store().value(Key(key));
+    const QVariant value = ReadSetting(Window(), Key(key));
     if (!value.isValid()) {
         return fallback;
     }
@@ -86,7 +114,7 @@ void QtSettingsStore::write(const std::string& key, const std::string& value) {
 }
 
 std::string QtSettingsStore::readPath(const std::string& key, const std::string& fallback) {
-    const QVariant value = Store().value(Key(key));
+    const QVariant value = ReadSetting(Window(), Key(key));
     if (!value.isValid()) {
         return fallback;
     }
@@ -127,17 +155,8 @@ bool QtSettingsStore::writeBackFound(const std::string& key, const std::string& 
 }
 
 void QtSettingsStore::store(const std::string& key, const QVariant& value) {
-    QSettings store = Store();
-    // A corrupt file already shows as FormatError, which hides a later AccessError;
-    // whether the file can be written at all is asked separately.
-    const QSettings::Status before = store.status();
-    store.setValue(Key(key), value);
-    store.sync();
-    const bool failed = !store.isWritable() ||
-                        (before == QSettings::NoError && store.status() == QSettings::AccessError);
-    if (failed) {
-        lastWriteFailure_ = Failure{75, "Path/File access error: " +
-                                            QFile::encodeName(store.fileName()).toStdString()};
+    if (MaybeFailure failure = WriteSetting(Window(), Key(key), value)) {
+        lastWriteFailure_ = std::move(failure);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 #include "platform/settings_store.h"
 
+#include <QString>
 #include <QVariant>
 #include <map>
 #include <string>
@@ -15,6 +16,15 @@ namespace veldrix {
 std::string SettingsFolder();
 // The folder of the COMn links that name serial devices (not used on Windows).
 std::string PortsFolder();
+
+// VELDRIX's settings of one program ("VELDRIX" for the window's own), each call on a
+// fresh QSettings. The value at `key`, invalid when there is none.
+QVariant ReadSetting(const QString& program, const QString& key);
+// Sets `key` and writes it through at once: the failure when it has not reached the
+// store (the file or its folder cannot be written).
+MaybeFailure WriteSetting(const QString& program, const QString& key, const QVariant& value);
+// Where they are kept: the file, or on Windows the registry key.
+std::string SettingsLocation(const QString& program);
 
 class QtSettingsStore : public SettingsStore {
 public:

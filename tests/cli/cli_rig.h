@@ -6,6 +6,7 @@
 #include "cli/environment.h"
 #include "cli/stdio_files.h"
 #include "fakes.h"
+#include "holds.h"
 #include "platform/std/std_files.h"
 #include "scanner_core.h"
 #include "simulated_scanner.h"
@@ -21,14 +22,6 @@
 #include <vector>
 
 namespace veldrix::testing {
-
-// `text` holds `part` somewhere; says what it held when not.
-inline ::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
 
 // The bytes of a file of tests/data.
 std::string DataFile(const std::string& name);

@@ -77,13 +77,13 @@ TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
     TempDir::write_to(backup, "last week's backup\r\n");
     QProcess cli;
     home.start(cli, At(2, {"write", Q(list), "--yes", "--backup", Q(backup)}));
-    ASSERT_TRUE(waitUntil([&] { return Says(sim.received(), "TA C 020\r\n"); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "TA C 020\r\n"); }, 60000));
     const CliResult stopped = StopWith(cli, SIGHUP);
     ASSERT_EQ(stopped.status, 129) << stopped.err;
     const std::string& err = stopped.err;
-    EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
-    EXPECT_TRUE(Says(err, "the backup in " + backup + " is not complete: nothing was programmed"));
-    EXPECT_TRUE(Says(err, "is kept in " + backup + ".partial; " + backup + " is left as it was"));
+    EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
+    EXPECT_TRUE(Holds(err, "the backup in " + backup + " is not complete: nothing was programmed"));
+    EXPECT_TRUE(Holds(err, "is kept in " + backup + ".partial; " + backup + " is left as it was"));
     EXPECT_FALSE(AnyProgrammed(sim.received()));
     EXPECT_EQ(TempDir::read(backup), "last week's backup\r\n");
     EXPECT_EQ(TempDir::read(list), "146.52\r\n155.005\r\n");
@@ -106,18 +106,18 @@ TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
 
     QProcess cli;
     home.start(cli, At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
-    ASSERT_TRUE(waitUntil([&] { return Says(sim.received(), "PM021 "); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "PM021 "); }, 60000));
     const CliResult stopped = StopWith(cli, SIGTERM);
     ASSERT_EQ(stopped.status, 143) << stopped.err;
     const std::string& err = stopped.err;
-    EXPECT_TRUE(Says(err, "the scanner was cleared: channels "));
-    EXPECT_TRUE(Says(err, ", which the backup holds, are now empty; running the same restore "
-                          "again finishes the job: veldrix-cli restore " +
-                              backup + "\n"));
+    EXPECT_TRUE(Holds(err, "the scanner was cleared: channels "));
+    EXPECT_TRUE(Holds(err, ", which the backup holds, are now empty; running the same restore "
+                           "again finishes the job: veldrix-cli restore " +
+                               backup + "\n"));
 
     const CliResult again = home.run(At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(Says(again.err, "verified the frequency of 500 channels: the scanner holds them"));
+    EXPECT_TRUE(Holds(again.err, "verified the frequency of 500 channels: the scanner holds them"));
     ASSERT_TRUE(sim.stop());
     std::map<int, long> expected;
     for (int i = 1; i <= 500; i += 10) {
@@ -140,14 +140,14 @@ TEST(CliBackupE2e, TwoClientsAtOnce) {
         QProcess a;
         QProcess b;
         home.start(a, At(4, {"read", "--channels", "1-60", "-o", Q(first)}));
-        ASSERT_TRUE(waitUntil([&] { return Says(sim.received(), "MA002\r\n"); }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "MA002\r\n"); }, 60000));
         home.start(b, At(4, {"read", "--channels", "1-60", "-o", Q(second)}));
         ASSERT_TRUE(a.waitForFinished(60000));
         ASSERT_TRUE(b.waitForFinished(60000));
         EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
         EXPECT_EQ(b.exitCode(), 3);
-        EXPECT_TRUE(Says(b.readAllStandardError().toStdString(),
-                         "Permission error while locking the device"));
+        EXPECT_TRUE(Holds(b.readAllStandardError().toStdString(),
+                          "Permission error while locking the device"));
         EXPECT_EQ(CrLfLines(TempDir::read(first)).size(), 60u);
         EXPECT_EQ(TempDir::read(second), "second\r\n");
         EXPECT_FALSE(fs::exists(second + ".partial"));
@@ -183,7 +183,7 @@ TEST(CliBackupE2e, AFileOnAFullDiskStaysAsItWas) {
     CliHome home(sim);
     const CliResult device = home.run(At(9, {"read", "-o", "/dev/full"}));
     EXPECT_EQ(device.status, 5);
-    EXPECT_TRUE(Says(device.err, "not a regular file")) << device.err;
+    EXPECT_TRUE(Holds(device.err, "not a regular file")) << device.err;
     EXPECT_EQ(sim.received(), "") << "refused before the probe";
 
     TinyFileSystem disk(16384);
@@ -195,9 +195,9 @@ TEST(CliBackupE2e, AFileOnAFullDiskStaysAsItWas) {
     TempDir::write_to(file, had);
     const CliResult r = home.run(At(9, {"read", "-o", Q(file)}));
     EXPECT_EQ(r.status, 5) << r.err;
-    EXPECT_TRUE(Says(r.err, "No space left on device"));
+    EXPECT_TRUE(Holds(r.err, "No space left on device"));
     EXPECT_EQ(TempDir::read(file), had);
-    EXPECT_TRUE(Says(r.err, file + " is left as it was: the read is not whole"));
+    EXPECT_TRUE(Holds(r.err, file + " is left as it was: the read is not whole"));
 }
 
 } // namespace

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 // Quick answers: these tests are about what is said and kept, not about timing.
 const QStringList kQuick = {"--delay-ms", "2"};
 
-::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
-
 QStringList Connection(int port) {
     return {"--port", QString::number(port), "--baud", "19200"};
 }

@@ -11,13 +11,6 @@ namespace veldrix::testing {
 
 namespace fs = std::filesystem;
 
-::testing::AssertionResult Says(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
-
 QStringList At(int port, QStringList words) {
     return words << "--port" << QString::number(port) << "--baud"
                  << "19200";

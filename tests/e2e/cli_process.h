@@ -3,18 +3,15 @@
 // the window's settings folder (its ports folder is the simulator's) and data folder,
 // and no display at all.
 
+#include "holds.h"
 #include "sim_process.h"
 
 #include <QProcess>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
 namespace veldrix::testing {
-
-// `text` holds `part` somewhere; says what it held when not.
-::testing::AssertionResult Says(const std::string& text, const std::string& part);
 
 // `words`, then the simulator's port `port` at 19200 baud.
 QStringList At(int port, QStringList words);

@@ -121,9 +121,9 @@ TEST(CliHangUp, AReadStopsAfterTheChannelUnderWay) {
             << "every channel asked for was finished, and no other asked";
         if (!row.terminalGone) {
             const std::string err = cli.readAllStandardError().toStdString();
-            EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
-            EXPECT_TRUE(Says(err, "what was read, channels 1-" + std::to_string(lines.size()) +
-                                      ", is kept in " + file + ".partial"));
+            EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
+            EXPECT_TRUE(Holds(err, "what was read, channels 1-" + std::to_string(lines.size()) +
+                                       ", is kept in " + file + ".partial"));
         }
         EXPECT_EQ(TempDir::read(kept), "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n");
     }
@@ -152,10 +152,10 @@ TEST(CliHangUp, AWriteSaysWhatWasProgrammed) {
     const CliResult stopped = StopWith(cli, SIGHUP);
     ASSERT_EQ(stopped.status, 129) << stopped.err;
     const std::string& err = stopped.err;
-    EXPECT_TRUE(Says(err, "veldrix-cli: stopped\n"));
-    EXPECT_TRUE(Says(err, "veldrix-cli: channels programmed: 1-"));
-    EXPECT_TRUE(Says(err, "; not programmed: "));
-    EXPECT_TRUE(Says(err, "-60\n"));
+    EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
+    EXPECT_TRUE(Holds(err, "veldrix-cli: channels programmed: 1-"));
+    EXPECT_TRUE(Holds(err, "; not programmed: "));
+    EXPECT_TRUE(Holds(err, "-60\n"));
 
     EXPECT_EQ(TempDir::read(list), text);
     const std::vector<std::string> saved = CrLfLines(TempDir::read(backup));
@@ -208,7 +208,7 @@ TEST(CliOutput, ResultsThatCannotGoOutAreAFileError) {
         ASSERT_TRUE(cli.waitForFinished(60000));
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(cli.exitCode(), 5);
-        EXPECT_TRUE(Says(cli.readAllStandardError().toStdString(), row.says));
+        EXPECT_TRUE(Holds(cli.readAllStandardError().toStdString(), row.says));
     }
 }
 

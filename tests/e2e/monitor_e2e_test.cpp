@@ -11,13 +11,6 @@
 namespace veldrix::testing {
 namespace {
 
-::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
-}
-
 // The simulator's times of the first and the last SQ it received: the watch.
 std::pair<double, double> Watched(const std::string& log) {
     std::pair<double, double> span{-1, -1};

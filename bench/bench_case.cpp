@@ -29,10 +29,6 @@ public:
     bool closing() const override { return false; }
 };
 
-QString Number(double value) {
-    return QString::number(value, 'f', 3);
-}
-
 } // namespace
 
 const char* OperationName(Operation operation) {
@@ -187,17 +183,9 @@ CaseResult RunCase(const BenchCase& bench, const BenchSettings& settings) {
     }
 
     ChildProcess simulator;
-    QStringList args = {"--port",      QString::number(kPort),
-                        "--ports-dir", QString::fromStdString(paths.ports),
-                        "--baud",      QString::number(bench.baud),
-                        "--delay-ms",  Number(bench.delayMs),
-                        "--jitter-ms", Number(bench.jitterMs),
-                        "--seed",      QString::number(settings.seed),
-                        "--log",       QString::fromStdString(paths.log),
-                        "--memory",    QString::fromStdString(memory)};
-    if (settings.replies == Replies::Overlapping) {
-        args << "--overlap-replies";
-    }
+    const QStringList args = SimulatorArgs(
+        {kPort, paths.ports, bench.baud, bench.delayMs, bench.jitterMs, paths.log, memory},
+        settings);
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), args)) {
         result.note = "the simulator did not start: " + settings.simPath;
         return result;

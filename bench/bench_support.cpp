@@ -30,6 +30,22 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+QStringList SimulatorArgs(const SimulatorLine& line, const BenchSettings& settings) {
+    auto number = [](double value) { return QString::number(value, 'f', 3); };
+    QStringList args = {"--port",      QString::number(line.port),
+                        "--ports-dir", QString::fromStdString(line.portsDir),
+                        "--baud",      QString::number(line.baud),
+                        "--delay-ms",  number(line.delayMs),
+                        "--jitter-ms", number(line.jitterMs),
+                        "--seed",      QString::number(settings.seed),
+                        "--log",       QString::fromStdString(line.log),
+                        "--memory",    QString::fromStdString(line.memory)};
+    if (settings.replies == Replies::Overlapping) {
+        args << "--overlap-replies";
+    }
+    return args;
+}
+
 double ProcessCpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -3,6 +3,7 @@
 // scripted boxes and dialogs, the wait for answers as it used to poll, and the
 // processor clock.
 
+#include "bench_case.h"
 #include "child_process.h"
 #include "fakes.h"
 #include "platform/qt/qt_pacer.h"
@@ -30,6 +31,20 @@ using testing::FakeCursor;
 using testing::FakeFileDialog;
 using testing::FakeMessageBoxes;
 using testing::MemorySettings;
+
+// One simulated scanner of a case: its port, linked in `portsDir`, its speed and reply
+// delays, and the files of its traffic log and its memory.
+struct SimulatorLine {
+    int port = 1;
+    std::string portsDir;
+    int baud = 9600;
+    double delayMs = 20;
+    double jitterMs = 10;
+    std::string log;
+    std::string memory;
+};
+// The simulator's arguments for `line`, with the settings' seed and way of replying.
+QStringList SimulatorArgs(const SimulatorLine& line, const BenchSettings& settings);
 
 // Starts `child` and waits until it prints `ready` on its standard output; SIGTERM
 // makes the simulator save its memory.

@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kRunMs = 30 * 60 * 1000;
 
-QString Number(double value) {
-    return QString::number(value, 'f', 3);
-}
-
 } // namespace
 
 CaseResult NotRun(const std::string& why) {
@@ -33,17 +29,10 @@ std::string CliRun::start(const std::string& memory) {
     if (!WriteFile(file("memory.txt"), memory)) {
         return "cannot write " + file("memory.txt");
     }
-    QStringList args = {"--port",      "1",
-                        "--ports-dir", QString::fromStdString(file("ports")),
-                        "--baud",      QString::number(bench_.baud),
-                        "--delay-ms",  Number(bench_.delayMs),
-                        "--jitter-ms", Number(bench_.jitterMs),
-                        "--seed",      QString::number(settings_.seed),
-                        "--log",       QString::fromStdString(file("traffic.log")),
-                        "--memory",    QString::fromStdString(file("memory.txt"))};
-    if (settings_.replies == Replies::Overlapping) {
-        args << "--overlap-replies";
-    }
+    const QStringList args =
+        SimulatorArgs({1, file("ports"), bench_.baud, bench_.delayMs, bench_.jitterMs,
+                       file("traffic.log"), file("memory.txt")},
+                      settings_);
     if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args)) {
         return "the simulator did not start: " + settings_.simPath;
     }

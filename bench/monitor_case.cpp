@@ -286,18 +286,10 @@ MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& sett
         return result;
     }
     ChildProcess simulator;
-    QStringList simArgs = {"--port",      "1",
-                           "--ports-dir", QString::fromStdString(file("ports")),
-                           "--baud",      QString::number(bench.baud),
-                           "--delay-ms",  QString::number(bench.delayMs),
-                           "--jitter-ms", QString::number(bench.jitterMs),
-                           "--seed",      QString::number(settings.seed),
-                           "--log",       QString::fromStdString(file("traffic.log")),
-                           "--memory",    QString::fromStdString(file("memory.txt")),
-                           "--activity",  QString::fromStdString(file("activity.txt"))};
-    if (settings.replies == Replies::Overlapping) {
-        simArgs << "--overlap-replies";
-    }
+    QStringList simArgs = SimulatorArgs({1, file("ports"), bench.baud, bench.delayMs,
+                                         bench.jitterMs, file("traffic.log"), file("memory.txt")},
+                                        settings);
+    simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
         result.note = "the simulator did not start";
         return result;

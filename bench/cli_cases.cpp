@@ -7,10 +7,10 @@
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli_run.h"
+#include "scanner_core.h"
 
 #include <QDir>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -125,14 +125,17 @@ std::vector<ScannerChannel> TaggedChannels() {
 std::string TaggedMemory(const std::vector<ScannerChannel>& channels) {
     std::string text;
     for (const ScannerChannel& c : channels) {
-        const auto flag = [](bool on) { return on ? 'N' : 'F'; };
-        char line[64];
-        std::snprintf(line, sizeof line, "C%03d F%08ld T%c D%c L%c A%c R%c N%03d\n", c.channel,
-                      c.units, flag(c.trunk), flag(c.delay), flag(c.lockout), flag(c.attenuator),
-                      flag(c.record), c.tone);
-        text += line;
+        sim::Channel held;
+        held.frequency = c.units;
+        held.trunked = c.trunk;
+        held.delay = c.delay;
+        held.lockout = c.lockout;
+        held.attenuator = c.attenuator;
+        held.record = c.record;
+        held.tone = c.tone;
+        text += sim::FormatChannelLine(c.channel, held) + "\n";
         if (!c.name.empty()) {
-            text += "TA C " + ChannelField(c.channel) + " " + c.name + "\n";
+            text += sim::FormatTagLine(c.channel, c.name) + "\n";
         }
     }
     return text;

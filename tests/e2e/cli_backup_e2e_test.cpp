@@ -35,11 +35,7 @@ std::string Memory() {
         c.frequency = 1400000 + i * 125L;
         text += sim::FormatChannelLine(i, c) + "\n";
         if (i % 20 == 1) {
-            text += "TA C " +
-                    std::string(i < 10    ? "00"
-                                : i < 100 ? "0"
-                                          : "") +
-                    std::to_string(i) + " TAG " + std::to_string(i) + "\n";
+            text += sim::FormatTagLine(i, "TAG " + std::to_string(i)) + "\n";
         }
     }
     return text;

@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 // Quick answers: these tests are about what is said and kept, not about timing.
 const QStringList kQuick = {"--delay-ms", "2"};
 
-QStringList Connection(int port) {
-    return {"--port", QString::number(port), "--baud", "19200"};
-}
-
-QStringList Args(std::initializer_list<std::string> words, int port) {
-    QStringList args;
-    for (const std::string& word : words) {
-        args << QString::fromStdString(word);
-    }
-    return args + Connection(port);
-}
-
 // The simulator's memory: these channels (frequency in 100 Hz), the others empty.
 std::string Memory(const std::map<int, long>& channels) {
     std::string text;

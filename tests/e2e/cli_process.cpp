@@ -16,6 +16,14 @@ QStringList At(int port, QStringList words) {
                  << "19200";
 }
 
+QStringList Args(std::initializer_list<std::string> words, int port) {
+    QStringList args;
+    for (const std::string& word : words) {
+        args << QString::fromStdString(word);
+    }
+    return At(port, args);
+}
+
 std::map<int, long> HeldChannels(const std::string& memoryFile) {
     std::map<int, long> held;
     std::istringstream in(TempDir::read(memoryFile));

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace veldrix::testing {
 
 // `words`, then the simulator's port `port` at 19200 baud.
 QStringList At(int port, QStringList words);
+// The same, of plain strings.
+QStringList Args(std::initializer_list<std::string> words, int port);
 
 // The channels a simulator's memory file holds with a frequency (in 100 Hz).
 std::map<int, long> HeldChannels(const std::string& memoryFile);

@@ -18,14 +18,6 @@ namespace {
 
 const QStringList kQuick = {"--delay-ms", "2"};
 
-QStringList Args(std::initializer_list<std::string> words, int port) {
-    QStringList args;
-    for (const std::string& word : words) {
-        args << QString::fromStdString(word);
-    }
-    return args + QStringList{"--port", QString::number(port), "--baud", "19200"};
-}
-
 std::string DataFile(const std::string& name) {
     std::ifstream in(std::string(VELDRIX_TEST_DATA) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

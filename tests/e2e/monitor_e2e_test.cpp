@@ -37,8 +37,7 @@ TEST(MonitorE2e, LogsWhatTheScannerHeardThenActivitySumsItUpAndDrawsIt) {
     SimProcess sim(31, 19200, {"--activity", QString::fromStdString(activity)}, memory);
     ASSERT_TRUE(sim.serving());
     CliHome home(sim);
-    const QStringList connection = {"--port", "31", "--baud", "19200"};
-    ASSERT_EQ(home.run(QStringList{"send", "KEY00"} + connection).status, 0);
+    ASSERT_EQ(home.run(At(31, {"send", "KEY00"})).status, 0);
     const std::string backup =
         scratch.write("backup.txt", "CH001 146.5200 >C001 F01465200 TF DF LF AF RF N000\r\n"
                                     "CH002 154.4300 >C002 F01544300 TF DF LF AF RF N000\r\n"
@@ -47,9 +46,8 @@ TEST(MonitorE2e, LogsWhatTheScannerHeardThenActivitySumsItUpAndDrawsIt) {
                                       "2,FIRE,154.43\r\n3,,460\r\n");
     const std::string log = scratch.file("log.csv");
     const CliResult watched =
-        home.run(QStringList{"monitor", "--for", "9s", "-o", QString::fromStdString(log),
-                             "--channels-from", QString::fromStdString(backup)} +
-                 connection);
+        home.run(At(31, {"monitor", "--for", "9s", "-o", QString::fromStdString(log),
+                         "--channels-from", QString::fromStdString(backup)}));
     ASSERT_EQ(watched.status, 0) << watched.err;
     EXPECT_TRUE(Holds(watched.err, "veldrix-cli: watched for "));
     ASSERT_TRUE(sim.stop());

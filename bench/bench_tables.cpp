@@ -19,8 +19,8 @@ std::string Ratio(double a, double b) {
     return b > 0 ? Fixed(a / b, 3) : std::string("-");
 }
 
-std::string DelayText(const BenchCase& bench) {
-    return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
+std::string DelayText(double delayMs, double jitterMs) {
+    return Fixed(delayMs, 0) + " ms ± " + Fixed(jitterMs, 0) + " ms";
 }
 
 // The pacing column: Hamlib's own for its cases.

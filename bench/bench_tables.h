@@ -26,6 +26,11 @@ struct FloodRow {
 std::string Fixed(double value, int decimals);
 // a / b to three decimals; "-" without a b.
 std::string Ratio(double a, double b);
+// A case's reply delay and its jitter: "20 ms ± 10 ms".
+std::string DelayText(double delayMs, double jitterMs);
+template <typename Case> std::string DelayText(const Case& bench) {
+    return DelayText(bench.delayMs, bench.jitterMs);
+}
 
 void PrintCase(const Row& row);
 // `platform`: the window's Qt platform, named under the table.

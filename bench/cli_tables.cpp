@@ -8,10 +8,6 @@ namespace veldrix::bench {
 
 namespace {
 
-std::string DelayText(const CliCase& bench) {
-    return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
-}
-
 bool SameCase(const CliCase& a, const CliCase& b) {
     return a.baud == b.baud && a.delayMs == b.delayMs && a.jitterMs == b.jitterMs;
 }

@@ -391,14 +391,6 @@ std::vector<MonitorRow> RunMonitorCases(const std::vector<MonitorCase>& cases,
     return rows;
 }
 
-namespace {
-
-std::string DelayText(const MonitorCase& bench) {
-    return Fixed(bench.delayMs, 0) + " ms ± " + Fixed(bench.jitterMs, 0) + " ms";
-}
-
-} // namespace
-
 void PrintMonitorResult(const MonitorRow& row) {
     const MonitorResult& r = row.result;
     std::cout << "monitor " << row.bench.baud << " baud, " << DelayText(row.bench) << ": "

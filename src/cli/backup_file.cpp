@@ -50,14 +50,19 @@ bool IsNamesBackupPath(const std::string& path) {
 }
 
 LoadedBackup LoadBackup(Files& files, const std::string& path) {
-    LoadedBackup loaded;
     const FileContents bytes = ReadWholeFile(files, path);
     if (bytes.failure) {
+        LoadedBackup loaded;
         loaded.failure = bytes.failure;
         return loaded;
     }
+    return LoadBackup(files, path, bytes.bytes);
+}
+
+LoadedBackup LoadBackup(Files& files, const std::string& path, std::string_view bytes) {
+    LoadedBackup loaded;
     std::optional<std::string> names;
-    if (RecogniseBackup(bytes.bytes) == BackupForm::ChannelFile) {
+    if (RecogniseBackup(bytes) == BackupForm::ChannelFile) {
         const std::string namesPath = NamesBackupPath(path);
         if (namesPath != path && files.exists(namesPath).exists) {
             const FileContents kept = ReadWholeFile(files, namesPath);
@@ -70,7 +75,7 @@ LoadedBackup LoadBackup(Files& files, const std::string& path) {
             loaded.namesPath = namesPath;
         }
     }
-    loaded.contents = ReadBackup(bytes.bytes, names);
+    loaded.contents = ReadBackup(bytes, names);
     return loaded;
 }
 

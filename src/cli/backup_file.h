@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace veldrix::cli {
 
@@ -33,6 +34,8 @@ struct LoadedBackup {
 // Reads the backup at `path` in whichever form it is; beside a channel file, the tags'
 // CSV of the same name when there is one.
 LoadedBackup LoadBackup(Files& files, const std::string& path);
+// The same for `bytes`, the file at `path` read already (standard input reads once).
+LoadedBackup LoadBackup(Files& files, const std::string& path, std::string_view bytes);
 
 // Whether a backup may be restored as it is: a form it reads, and no problem in it.
 bool Restorable(const BackupContents& backup);

@@ -181,20 +181,13 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
         return std::nullopt;
     }
     std::vector<monitor::KnownChannel> table;
-    const BackupForm form = RecogniseBackup(contents.bytes);
-    if (form != BackupForm::Other) {
-        // A TXT backup's tags are kept beside it.
-        const std::string namesPath = NamesBackupPath(path);
-        std::optional<FileContents> names;
-        if (form == BackupForm::ChannelFile && env.files.exists(namesPath).exists) {
-            names = ReadWholeFile(env.files, namesPath);
-            if (names->failure) {
-                SayFileFailure(env, *names->failure, namesPath);
-                return std::nullopt;
-            }
+    if (RecogniseBackup(contents.bytes) != BackupForm::Other) {
+        const LoadedBackup loaded = LoadBackup(env.files, path, contents.bytes);
+        if (loaded.failure) {
+            SayFileFailure(env, *loaded.failure, loaded.namesPath);
+            return std::nullopt;
         }
-        const BackupContents backup = ReadBackup(
-            contents.bytes, names ? std::optional<std::string_view>(names->bytes) : std::nullopt);
+        const BackupContents& backup = loaded.contents;
         if (!backup.problems.empty()) {
             for (const BackupProblem& problem : backup.problems) {
                 Say(env.err, path + " " + BackupProblemText(problem));
@@ -215,8 +208,8 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
                              ChannelRanges(unknown) +
                              ": what is heard on them is recorded without a channel");
         }
-        if (names) {
-            Say(env.err, "the tags are taken from " + namesPath);
+        if (!loaded.namesPath.empty()) {
+            Say(env.err, "the tags are taken from " + loaded.namesPath);
         }
         return table;
     }

@@ -146,9 +146,9 @@ TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {
         m.rig.dir.write("backup.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n"
                                       "CH005 154.4300 >C005 F01544300 TF DF LF AF RF N000\r\n"
                                       "CH017 154.4300 >C017 F01544300 TF DF LF AF RF N000\r\n");
-    m.rig.dir.write("backup-names.csv",
-                    "Location,Name,Frequency\r\n2,TOWER,146.52\r\n5,FIRE,154.43\r\n"
-                    "17,FIRE 2,154.43\r\n");
+    const std::string names = m.rig.dir.write(
+        "backup-names.csv", "Location,Name,Frequency\r\n2,TOWER,146.52\r\n5,FIRE,154.43\r\n"
+                            "17,FIRE 2,154.43\r\n");
     // On channel 17's frequency, which channel 5 holds too; and channel 9, not in the file.
     m.onAir({{17, 120, 1000, 3000}, {9, 60, 5000, 6000}});
     cli::Invocation in = m.watch(10000);
@@ -156,6 +156,7 @@ TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {
     in.jsonLines = true;
     in.output = m.rig.dir.file("log.jsonl");
     ASSERT_EQ(m.run(in), 0) << m.rig.err.str();
+    EXPECT_TRUE(Holds(m.rig.err.str(), "the tags are taken from " + names));
     for (const std::string& line : m.rig.port.lines) {
         ASSERT_TRUE(line == "VR" || line == "SQ" || line == "SG") << line;
     }

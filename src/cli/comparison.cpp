@@ -1,5 +1,6 @@
 #include "cli/comparison.h"
 
+#include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "channels/tones.h"
 #include "cli/exit_codes.h"
@@ -88,6 +89,23 @@ std::vector<AttributeDifference> DifferingAttributes(const std::vector<ListedCha
         }
     }
     return differing;
+}
+
+std::vector<std::string> DifferenceLines(const Difference& difference, const Held& held,
+                                         const std::string& done) {
+    const ListedChannel& listed = *difference.listed;
+    std::vector<std::string> lines;
+    if (difference.frequency) {
+        const auto units = held.units.find(listed.channel);
+        const long holds = units == held.units.end() ? 0 : units->second;
+        lines.push_back(ListLine(listed.channel, listed.mhz) + " " + done + ", scanner holds " +
+                        FourDecimal(static_cast<double>(holds) / scanner::kUnitsPerMHz));
+    }
+    if (difference.tag) {
+        lines.push_back("CH" + ChannelField(listed.channel) + " tag \"" + *listed.name + "\" " +
+                        done + ", scanner holds " + HeldTag(held, listed.channel));
+    }
+    return lines;
 }
 
 std::vector<std::string> AttributeLines(const AttributeDifference& d) {

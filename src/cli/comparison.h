@@ -36,6 +36,12 @@ struct Difference {
 
 std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner);
 
+// A line each for what the scanner holds otherwise than was `done` ("sent",
+// "restored"): "CH007 146.5250 sent, scanner holds 146.5300", "CH007 tag \"FIRE\"
+// sent, scanner holds \"FIR\"".
+std::vector<std::string> DifferenceLines(const Difference& difference, const Held& held,
+                                         const std::string& done);
+
 // A channel whose lockout, delay or tone, as the list gives it, is not what the
 // scanner holds. write does not program them: such a difference is told, never
 // counted as one that write would mend.

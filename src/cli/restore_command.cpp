@@ -188,17 +188,9 @@ int Verify(Session& session, Transfers& transfers, const Plan& plan) {
     const std::vector<Difference> differing = Differing(plan.compare, read);
     std::vector<int> channels;
     for (const Difference& d : differing) {
-        const ListedChannel& listed = *d.listed;
-        channels.push_back(listed.channel);
-        if (d.frequency) {
-            env.out << ListLine(listed.channel, listed.mhz) << " restored, scanner holds "
-                    << FourDecimal(static_cast<double>(read.units[listed.channel]) /
-                                   scanner::kUnitsPerMHz)
-                    << "\n";
-        }
-        if (d.tag) {
-            env.out << "CH" << ChannelField(listed.channel) << " tag \"" << *listed.name
-                    << "\" restored, scanner holds " << HeldTag(read, listed.channel) << "\n";
+        channels.push_back(d.listed->channel);
+        for (const std::string& line : DifferenceLines(d, read, "restored")) {
+            env.out << line << "\n";
         }
     }
     if (const MaybeFailure failure = FlushResults(env.out)) {

@@ -200,16 +200,8 @@ Verified Verify(Session& session, Transfers& transfers, const std::vector<Listed
     }
     const std::vector<Difference> differing = Differing(sent, read);
     for (const Difference& d : differing) {
-        const ListedChannel* listed = d.listed;
-        if (d.frequency) {
-            env.out << ListLine(listed->channel, listed->mhz) << " sent, scanner holds "
-                    << FourDecimal(static_cast<double>(read.units[listed->channel]) /
-                                   scanner::kUnitsPerMHz)
-                    << "\n";
-        }
-        if (d.tag) {
-            env.out << "CH" << ChannelField(listed->channel) << " tag \"" << *listed->name
-                    << "\" sent, scanner holds " << HeldTag(read, listed->channel) << "\n";
+        for (const std::string& line : DifferenceLines(d, read, "sent")) {
+            env.out << line << "\n";
         }
     }
     const std::vector<AttributeDifference> otherwise =

@@ -1,6 +1,7 @@
 // The pure pieces of veldrix-cli: links, backup files, messages, progress.
 #include "channels/text_forms.h"
 #include "cli/backup_file.h"
+#include "cli/comparison.h"
 #include "cli/messages.h"
 #include "cli/port_links.h"
 #include "cli/progress.h"
@@ -269,6 +270,29 @@ TEST(Units, SentAndReadFrequenciesCompareInHundredsOfHertz) {
     EXPECT_EQ(SentUnits(25.0), 250000);
     EXPECT_EQ(ReadUnits(1465125 / 10000.0), 1465125);
     EXPECT_EQ(ReadUnits(13000000 / 10000.0), 13000000);
+}
+
+TEST(Comparison, EachDifferenceIsALineOfWhatWasDoneAndWhatTheScannerHolds) {
+    std::vector<ListedChannel> list(4);
+    list[0] = {1, 3, 162.55, {}, std::string("WX")};     // frequency and tag differ
+    list[1] = {2, 7, 146.525, {}, std::string("TOWER")}; // tag only, and it did not come
+    list[2] = {3, 9, 155.005, {}, std::nullopt};         // frequency only, and it did not come
+    list[3] = {4, 12, 146.52, {}, std::string("OK")};    // as held: no line
+    Held held;
+    held.units = {{3, 4030000}, {7, 1465250}, {12, 1465200}};
+    held.tags = {{3, "WY"}, {12, "OK"}};
+    std::vector<std::string> lines;
+    for (const Difference& d : Differing(list, held)) {
+        for (std::string& line : DifferenceLines(d, held, "sent")) {
+            lines.push_back(std::move(line));
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "CH003 162.5500 sent, scanner holds 403.0000",
+                         "CH003 tag \"WX\" sent, scanner holds \"WY\"",
+                         "CH007 tag \"TOWER\" sent, scanner holds (no answer)",
+                         "CH009 155.0050 sent, scanner holds 0.0000",
+                     }));
 }
 
 } // namespace

@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string InFolder(const CliRig& rig, const std::string& name) {
-    return (fs::path(rig.env.backupFolder) / name).string();
-}
-
 std::tm At(int hour, int minute) {
     std::tm when{};
     when.tm_year = 126;

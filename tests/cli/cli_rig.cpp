@@ -1,6 +1,7 @@
 #include "cli_rig.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -94,6 +95,10 @@ void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool loc
     c.lockout = lockout;
     c.tone = tone;
     rig.scanner.setChannel(channel, c);
+}
+
+std::string InFolder(const CliRig& rig, const std::string& name) {
+    return (std::filesystem::path(rig.env.backupFolder) / name).string();
 }
 
 } // namespace veldrix::testing

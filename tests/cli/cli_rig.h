@@ -109,4 +109,7 @@ struct CliRig {
 void Hold(CliRig& rig, int channel, long units, const std::string& tag, bool lockout = false,
           int tone = 0);
 
+// `name` in the rig's folder of backups.
+std::string InFolder(const CliRig& rig, const std::string& name);
+
 } // namespace veldrix::testing

@@ -42,10 +42,6 @@ void FillScanner(CliRig& rig) {
     }
 }
 
-std::string InFolder(const CliRig& rig, const std::string& name) {
-    return (fs::path(rig.env.backupFolder) / name).string();
-}
-
 // The scanner holds other things than the backup shows.
 void ChangeScanner(CliRig& rig) {
     for (int i = 1; i <= 30; ++i) {

@@ -87,10 +87,6 @@ struct UserFiles {
     std::string backup;
 };
 
-std::string InFolder(const CliRig& rig, const std::string& name) {
-    return (fs::path(rig.env.backupFolder) / name).string();
-}
-
 // A reply the scanner sends in place of its own to the reads that the fault names.
 struct FaultRow {
     const char* name;

@@ -286,10 +286,7 @@ int RunRestore(Environment& env, const Invocation& in) {
         }
     }
     RunState& state = session.state();
-    for (const ListedChannel& listed : plan.program) {
-        state.Channels(listed.channel).FreqMHz = listed.mhz;
-        state.Channels(listed.channel).StepTag = listed.stepTag;
-    }
+    PutInTable(state, plan.program);
     state.OutputFile.clear(); // a restore writes no report
     const std::vector<int> channels = ChannelsOf(plan.program);
     const TransferOutcome outcome = transfers.program(channels, TagsOf(plan.program));

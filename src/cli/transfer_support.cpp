@@ -78,6 +78,14 @@ TransferOutcome Transfers::program(const std::vector<int>& channels, const TagTe
     return outcome;
 }
 
+void PutInTable(RunState& state, const std::vector<ListedChannel>& rows) {
+    for (const ListedChannel& listed : rows) {
+        ChannelEntry& row = state.Channels(listed.channel);
+        row.FreqMHz = listed.mhz;
+        row.StepTag = listed.stepTag;
+    }
+}
+
 long SentUnits(double mhz) {
     return std::strtol(commands::FrequencyField(mhz).c_str(), nullptr, 10);
 }

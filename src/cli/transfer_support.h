@@ -64,6 +64,10 @@ private:
     NoCursor cursor_;
 };
 
+// Puts the rows into the table at their own channel numbers, for the upload: the
+// frequency and its step.
+void PutInTable(RunState& state, const std::vector<ListedChannel>& rows);
+
 // A frequency as the scanner holds it: in units of 100 Hz.
 long SentUnits(double mhz); // as the programming line sends it
 long ReadUnits(double mhz); // as a read-back gives it

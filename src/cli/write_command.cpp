@@ -32,15 +32,6 @@ std::vector<NamedFile> NamedFiles(const Invocation& in, const std::string& repor
     return files;
 }
 
-// Puts the list's rows into the table at their own channel numbers, for the upload.
-void PutInTable(RunState& state, const std::vector<ListedChannel>& list) {
-    for (const ListedChannel& listed : list) {
-        ChannelEntry& row = state.Channels(listed.channel);
-        row.FreqMHz = listed.mhz;
-        row.StepTag = listed.stepTag;
-    }
-}
-
 // The tags to program with the channels, for the rows that name theirs.
 TagTexts TagTextsOf(const std::vector<ListedChannel>& list) {
     TagTexts texts;

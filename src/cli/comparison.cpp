@@ -1,6 +1,5 @@
 #include "cli/comparison.h"
 
-#include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "channels/tones.h"
 #include "cli/exit_codes.h"
@@ -99,7 +98,7 @@ std::vector<std::string> DifferenceLines(const Difference& difference, const Hel
         const auto units = held.units.find(listed.channel);
         const long holds = units == held.units.end() ? 0 : units->second;
         lines.push_back(ListLine(listed.channel, listed.mhz) + " " + done + ", scanner holds " +
-                        FourDecimal(static_cast<double>(holds) / scanner::kUnitsPerMHz));
+                        FourDecimalUnits(holds));
     }
     if (difference.tag) {
         lines.push_back("CH" + ChannelField(listed.channel) + " tag \"" + *listed.name + "\" " +

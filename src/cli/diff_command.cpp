@@ -1,7 +1,6 @@
 // diff: a list against the scanner, each channel whose frequency (or, where the list
 // names it, tag) differs, and the lockout and tone that the list gives otherwise,
 // which write does not program.
-#include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/commands.h"
 #include "cli/comparison.h"
@@ -36,9 +35,7 @@ int RunDiff(Environment& env, const Invocation& in) {
             if (d->frequency) {
                 env.out << "CH" << ChannelField(listed.channel) << " list "
                         << FourDecimal(listed.mhz) << " scanner "
-                        << FourDecimal(static_cast<double>(scanner.units[listed.channel]) /
-                                       scanner::kUnitsPerMHz)
-                        << "\n";
+                        << FourDecimalUnits(scanner.units[listed.channel]) << "\n";
             }
             if (d->tag) {
                 env.out << "CH" << ChannelField(listed.channel) << " tag list \"" << *listed.name

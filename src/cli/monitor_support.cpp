@@ -15,7 +15,6 @@
 #include "transfer/reply_text.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 namespace veldrix::cli {
@@ -229,8 +228,7 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
         return std::nullopt;
     }
     for (const ListedChannel& listed : list.channels) {
-        table.push_back({listed.channel, std::lround(listed.mhz * scanner::kUnitsPerMHz),
-                         listed.name.value_or("")});
+        table.push_back({listed.channel, ReadUnits(listed.mhz), listed.name.value_or("")});
     }
     return table;
 }

@@ -32,7 +32,18 @@ passed=0
 failed=0
 for program in "${programs[@]}"; do
     name="$(basename "$program" .exe)"
-    if wine "$program" --gtest_brief=1 >"$logs/$name.log" 2>&1; then
+    # Wine itself may fail under load (its server gone before the program starts): a
+    # program that never reached its tests runs once more, with a fresh server. A
+    # program whose tests ran has printed googletest's summary and is never run again.
+    status=0
+    wine "$program" --gtest_brief=1 >"$logs/$name.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] && ! grep -q '^\[==========\]' "$logs/$name.log"; then
+        echo "windows again:  $name (wine failed before its tests: $(head -n 1 "$logs/$name.log"))"
+        wineserver -k 2>/dev/null || true
+        status=0
+        wine "$program" --gtest_brief=1 >"$logs/$name.log" 2>&1 || status=$?
+    fi
+    if [ "$status" -eq 0 ]; then
         passed=$((passed + 1))
         echo "windows ok:     $name ($(grep -o '[0-9]* tests\? from' "$logs/$name.log" | head -n 1 | cut -d' ' -f1) tests)"
     else

@@ -122,4 +122,24 @@ std::string ChannelFileLine(int channel, double mhz, std::string_view reply) {
     return line;
 }
 
+std::string ChannelRanges(const std::vector<int>& channels) {
+    std::string text;
+    for (std::size_t i = 0; i < channels.size();) {
+        std::size_t j = i;
+        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1) {
+            ++j;
+        }
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += std::to_string(channels[i]);
+        if (j > i) {
+            text += '-';
+            text += std::to_string(channels[j]);
+        }
+        i = j + 1;
+    }
+    return text.empty() ? std::string("none") : text;
+}
+
 } // namespace veldrix

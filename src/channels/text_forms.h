@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veldrix {
 
@@ -29,5 +30,8 @@ std::string ListLine(int channel, double mhz);
 
 // List line + " >" + reply: a line of the upload report or of a read-back file.
 std::string ChannelFileLine(int channel, double mhz, std::string_view reply);
+
+// Channel numbers for messages, in runs: "1-17, 20, 25-30"; "none" for no channel.
+std::string ChannelRanges(const std::vector<int>& channels);
 
 } // namespace veldrix

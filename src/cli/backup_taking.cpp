@@ -2,6 +2,7 @@
 
 #include "channels/channel_attributes.h"
 #include "channels/scanner.h"
+#include "channels/text_forms.h"
 #include "cli/backup_file.h"
 #include "cli/exit_codes.h"
 #include "cli/file_checks.h"

@@ -1,9 +1,9 @@
 #include "cli/comparison.h"
 
+#include "channels/not_programmed.h"
 #include "channels/text_forms.h"
 #include "channels/tones.h"
 #include "cli/exit_codes.h"
-#include "cli/not_programmed.h"
 
 #include <algorithm>
 #include <utility>

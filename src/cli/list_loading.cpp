@@ -2,13 +2,14 @@
 
 #include "channels/backup_form.h"
 #include "channels/channel_names.h"
+#include "channels/list_form.h"
 #include "channels/list_plan.h"
 #include "channels/loader.h"
+#include "channels/not_programmed.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/list_input.h"
-#include "cli/not_programmed.h"
 #include "cli/transfer_support.h"
 #include "platform/paths.h"
 #include "transfer/reply_text.h"
@@ -22,10 +23,6 @@
 namespace veldrix::cli {
 
 namespace {
-
-// A read-back file, a backup or a report is far smaller than this: a longer file
-// that begins like one is read as a TXT list, piece by piece.
-constexpr std::size_t kChannelFileLimit = 4 << 20;
 
 // The loader's list box and Sorted box, for a list that nobody looks at: the plan
 // puts the channels in order.
@@ -345,14 +342,6 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     return list;
 }
 
-// A file whose first line is a read-back line, or that begins the backup table.
-bool LooksLikeChannelFile(const ListInput& input) {
-    if (StartsBackupTable(input.head)) {
-        return true;
-    }
-    return IsChannelFileLine(input.head.substr(0, input.head.find_first_of("\r\n")));
-}
-
 } // namespace
 
 std::string ListName(const std::string& path) {
@@ -369,7 +358,7 @@ LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
     state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
 
     ListInput input = ReadListInput(files, in.input, in.format);
-    if (input.format == ListFormat::Txt && !in.format && LooksLikeChannelFile(input)) {
+    if (input.format == ListFormat::Txt && !in.format && LooksLikeChannelFile(input.head)) {
         ReadAhead(input, kChannelFileLimit);
         if (input.ended && !input.headFailure && RecogniseBackup(input.head) != BackupForm::Other) {
             return LoadChannelFile(in, input);

@@ -11,6 +11,7 @@
 // channels 1, 2, ... in the file's order, or sorted, each frequency once.
 
 #include "channels/channel_lists.h"
+#include "channels/list_form.h"
 #include "channels/run_state.h"
 #include "cli/arguments.h"
 #include "platform/files.h"
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace veldrix::cli {
-
-enum class ListForm {
-    Lines,       // a TXT list: its frequencies become channels 1, 2, ...
-    ChannelFile, // a read-back file, backup or report: each line at its own channel
-    Csv,         // CHIRP's or rigmem's rows, each at its own channel
-};
 
 struct LoadedList {
     ListForm form = ListForm::Lines;

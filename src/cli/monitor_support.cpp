@@ -2,6 +2,7 @@
 
 #include "channels/backup_form.h"
 #include "channels/channel_names.h"
+#include "channels/text_forms.h"
 #include "cli/arguments.h"
 #include "cli/backup_file.h"
 #include "cli/exit_codes.h"

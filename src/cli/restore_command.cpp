@@ -2,6 +2,7 @@
 // a backup that knows every channel) a clear, each channel's frequency and tag, and a
 // read of what was restored to compare.
 #include "channels/backup_form.h"
+#include "channels/not_programmed.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/backup_file.h"
@@ -11,7 +12,6 @@
 #include "cli/comparison.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
-#include "cli/not_programmed.h"
 #include "cli/refusals.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"

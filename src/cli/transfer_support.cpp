@@ -3,6 +3,7 @@
 #include "channels/channel_attributes.h"
 #include "channels/loader.h"
 #include "channels/scanner.h"
+#include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "link/commands.h"
@@ -92,26 +93,6 @@ long SentUnits(double mhz) {
 
 long ReadUnits(double mhz) {
     return std::lround(mhz * scanner::kUnitsPerMHz);
-}
-
-std::string ChannelRanges(const std::vector<int>& channels) {
-    std::string text;
-    for (std::size_t i = 0; i < channels.size();) {
-        std::size_t j = i;
-        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1) {
-            ++j;
-        }
-        if (!text.empty()) {
-            text += ", ";
-        }
-        text += std::to_string(channels[i]);
-        if (j > i) {
-            text += '-';
-            text += std::to_string(channels[j]);
-        }
-        i = j + 1;
-    }
-    return text.empty() ? std::string("none") : text;
 }
 
 LoadedList LoadList(Session& session, const Invocation& in) {

@@ -72,9 +72,6 @@ void PutInTable(RunState& state, const std::vector<ListedChannel>& rows);
 long SentUnits(double mhz); // as the programming line sends it
 long ReadUnits(double mhz); // as a read-back gives it
 
-// "CH007 146.5250"-style channel lists for messages: "1-17, 20, 25-30".
-std::string ChannelRanges(const std::vector<int>& channels);
-
 // Loads the list as cli/list_loading.h does and says on standard error what became
 // of it: its remarks, the lines it does not use (the first kUnusedSaid of them) and,
 // when it is refused, why.

@@ -121,5 +121,11 @@ TEST(ChannelFileLine, ListLineThenReply) {
     EXPECT_EQ(ChannelFileLine(1, 0.0, bytes), "CH001 0.0000 >" + bytes);
 }
 
+TEST(ChannelRanges, RunsOfChannelsInShort) {
+    EXPECT_EQ(ChannelRanges({}), "none");
+    EXPECT_EQ(ChannelRanges({5}), "5");
+    EXPECT_EQ(ChannelRanges({1, 2, 3, 7, 9, 10}), "1-3, 7, 9-10");
+}
+
 } // namespace
 } // namespace veldrix

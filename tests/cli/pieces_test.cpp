@@ -259,12 +259,6 @@ TEST(Progress, ChannelOfAllWithTheTimeLeft) {
               "programming channel 2 of 2, 1:02:05 elapsed, 1:02:05 left");
 }
 
-TEST(ChannelRanges, RunsOfChannelsInShort) {
-    EXPECT_EQ(ChannelRanges({}), "none");
-    EXPECT_EQ(ChannelRanges({5}), "5");
-    EXPECT_EQ(ChannelRanges({1, 2, 3, 7, 9, 10}), "1-3, 7, 9-10");
-}
-
 TEST(Units, SentAndReadFrequenciesCompareInHundredsOfHertz) {
     EXPECT_EQ(SentUnits(146.5125), 1465125);
     EXPECT_EQ(SentUnits(25.0), 250000);

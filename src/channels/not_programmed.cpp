@@ -1,11 +1,11 @@
-#include "cli/not_programmed.h"
+#include "channels/not_programmed.h"
 
 #include "channels/csv_fields.h"
 
 #include <array>
 #include <utility>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::string BackupNotProgrammed(const std::string& name, const BackupContents& b
            "tone";
 }
 
-} // namespace veldrix::cli
+} // namespace veldrix

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 // What write programs of a channel besides its frequency, step and tag: none of
 // lockout, delay and tone, since no documented command of the scanner sets them.
@@ -40,4 +40,4 @@ std::string WordList(const std::vector<std::string>& words, const char* last);
 // Why a tag stays as the scanner holds it when the list gives none for its channel.
 inline constexpr const char* kTagsStay = "no documented command clears a tag";
 
-} // namespace veldrix::cli
+} // namespace veldrix

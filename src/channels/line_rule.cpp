@@ -402,9 +402,22 @@ bool FirstLineEndIsLf(std::string_view head) {
     return end != std::string_view::npos && head[end] == '\n';
 }
 
-ReadChunk LfEndsLines::read(char* buffer, std::size_t capacity) {
+ReadChunk ListLineEnds::read(char* buffer, std::size_t capacity) {
     const ReadChunk chunk = inner_.read(buffer, capacity);
-    for (std::size_t i = 0; i < chunk.size; ++i) {
+    std::size_t i = 0;
+    if (ends_ == Ends::Undecided) {
+        // Bytes before the first line end are the same either way.
+        for (; i < chunk.size && buffer[i] != '\r' && buffer[i] != '\n'; ++i) {
+        }
+        if (i == chunk.size) {
+            return chunk;
+        }
+        ends_ = buffer[i] == '\n' ? Ends::Lf : Ends::AsTheyAre;
+    }
+    if (ends_ == Ends::AsTheyAre) {
+        return chunk;
+    }
+    for (; i < chunk.size; ++i) {
         const char c = buffer[i];
         if (c == '\n' && !afterCr_) {
             buffer[i] = '\r';

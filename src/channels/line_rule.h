@@ -3,7 +3,8 @@
 //
 // A line ends at CR LF or at a lone CR; a lone LF stays inside the line. The last
 // line needs no line end. An empty file has no lines at all; a file ending in a line
-// end has no empty line after it.
+// end has no empty line after it. A list whose first line ends with LF alone, as most
+// editors on Linux write it, has its LFs taken as line ends first (ListLineEnds).
 
 #include "channels/number_parse.h"
 #include "platform/files.h"
@@ -132,16 +133,23 @@ private:
 // line end. One look at the head, so that a huge list is not read twice.
 bool FirstLineEndIsLf(std::string_view head);
 
-// A list read with LF as a line end as well: every LF that does not follow a CR is
-// handed on as a CR, so that the rule above ends a line there. CR LF and a lone CR
-// stay as they are, so a file that mixes them has the same lines as with any one.
-class LfEndsLines : public ByteReader {
+// A list as the line rule above reads it, decided by its first line end as
+// FirstLineEndIsLf tells it: after a LF alone, every LF that does not follow a CR is
+// handed on as a CR, so that the rule ends a line there; after CR LF or a lone CR
+// the bytes pass as they are. CR LF and a lone CR end one line each either way, so a
+// file that mixes them has the same lines as with any one.
+class ListLineEnds : public ByteReader {
 public:
-    explicit LfEndsLines(ByteReader& inner) : inner_(inner) {}
+    explicit ListLineEnds(ByteReader& inner) : inner_(inner) {}
     ReadChunk read(char* buffer, std::size_t capacity) override;
+    // Whether the LFs end lines: known once the first line end has been read.
+    bool lfEndsLines() const { return ends_ == Ends::Lf; }
 
 private:
+    enum class Ends { Undecided, AsTheyAre, Lf };
+
     ByteReader& inner_;
+    Ends ends_ = Ends::Undecided;
     bool afterCr_ = false; // the last byte handed on was a CR of the file
 };
 

@@ -177,12 +177,8 @@ bool Load(const std::string& path, LoaderContext& context, const ListReading& ho
             ShowFailure(console, opened.failure.value_or(failures::internalError()));
             return true;
         }
-        std::optional<LfEndsLines> lfEnds;
-        ByteReader* file = opened.reader.get();
-        if (how.lfEndsLines) {
-            file = &lfEnds.emplace(*opened.reader);
-        }
-        if (ReadRows(*file, context, count, how)) {
+        ListLineEnds file(*opened.reader);
+        if (ReadRows(file, context, count, how)) {
             return true;
         }
     } catch (const ChannelTable::OutOfRange&) {

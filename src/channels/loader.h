@@ -55,8 +55,6 @@ struct ListReading {
     // fails tells the lines up to the one that failed it; a read that fails, the
     // lines read whole before it.
     LineFateObserver observer;
-    // A lone LF ends a line too (LfEndsLines), for a list written with LF line ends.
-    bool lfEndsLines = false;
 };
 
 // The same load, read as `reading` asks. With a default ListReading it is exactly

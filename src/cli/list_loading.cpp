@@ -92,14 +92,14 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
     ListPlanner planner;
     ListReading reading;
     reading.observer = planner.observer();
-    reading.lfEndsLines = FirstLineEndIsLf(input.head);
+    // The loader tells the line ends by the same first line end as the head shows.
+    const bool lfEnds = FirstLineEndIsLf(input.head);
     const bool failed = LoadFrequencyFile(in.input, loader, reading);
     const ListPlan plan =
         planner.plan(in.order == ListOrder::Sorted ? PlanOrder::Sorted : PlanOrder::File);
 
-    if (reading.lfEndsLines) {
-        list.remarks.push_back(name + ": its lines end with LF alone: read line by line (the "
-                                      "window's FILE (TXT) needs CR LF)");
+    if (lfEnds) {
+        list.remarks.push_back(name + ": its lines end with LF alone: read line by line");
     } else if (plan.lineFeedLines > 0) {
         list.remarks.push_back(name + ": " + std::to_string(plan.lineFeedLines) +
                                " lines hold a LF, which ends no line of a list whose first "

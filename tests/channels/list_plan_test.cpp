@@ -68,8 +68,8 @@ struct Load {
 };
 
 // A load that keeps every fate it is told.
-ListReading Keeping(std::vector<LineFate>& fates, bool lfEnds = false) {
-    return ListReading{[&fates](const LineFate& fate) { fates.push_back(fate); }, lfEnds};
+ListReading Keeping(std::vector<LineFate>& fates) {
+    return ListReading{[&fates](const LineFate& fate) { fates.push_back(fate); }};
 }
 
 const char* KindName(LineFate::Kind kind) {
@@ -152,9 +152,13 @@ TEST(LoadFrequencyFile, TellsEveryLinesFate) {
         {"a comma ends the reading at its line",
          "146.525\r\nnote\r\n146,525\r\n155\r\n",
          {"1 accepted 146.525 row 1 |146.525|", "2 not a number |note|", "3 comma |146,525|"}},
-        {"a lone LF stays inside a line",
-         "146.52\n155.00\n",
-         {"1 accepted 146.52155 row 1 |146.52\n155.00\n| LF"}},
+        {"after a first line ended by CR LF, a lone LF stays inside a line",
+         "146.5\r\n146.52\n155.00\n",
+         {"1 accepted 146.5 row 1 |146.5|", "2 accepted 146.52155 row 2 |146.52\n155.00\n| LF"}},
+        {"a first line ended by LF alone makes every LF a line end",
+         "146.52\n155.00\r\n\n160",
+         {"1 accepted 146.52 row 1 |146.52|", "2 accepted 155 row 2 |155.00|", "3 blank ||",
+          "4 accepted 160 row 3 |160|"}},
         {"CR alone and CR LF both end a line",
          "30\r40\r\n\r\n50",
          {"1 accepted 30 row 1 |30|", "2 accepted 40 row 2 |40|", "3 blank ||",
@@ -429,9 +433,9 @@ TEST(FirstLineEndIsLf, TheFirstLineEndDecides) {
     }
 }
 
-// With LF as a line end, an LF-only list has a line per frequency; CR LF and a lone
-// CR still end one line each, also where a read cuts them apart.
-TEST(LfEndsLines, EveryLineEndEndsALine) {
+// A list whose first line ends with LF alone has a line per frequency; CR LF and a
+// lone CR still end one line each, also where a read cuts them apart.
+TEST(ListLineEnds, AfterAFirstLfEveryLineEndEndsALine) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -455,7 +459,7 @@ TEST(LfEndsLines, EveryLineEndEndsALine) {
             SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(piece));
             ListFiles files(row.bytes, piece);
             std::vector<LineFate> fates;
-            const Load load(files, Keeping(fates, true));
+            const Load load(files, Keeping(fates));
             EXPECT_FALSE(load.shown.failed);
             EXPECT_EQ(load.shown.entries, row.entries);
             ASSERT_FALSE(fates.empty());

@@ -308,6 +308,26 @@ TEST(Window, FileCommandLoadsTheChosenList) {
     EXPECT_EQ(lst->item(3)->text(), "CH004 155.0050");
 }
 
+// A list saved with LF line ends, as editors on Linux write it, loads a channel per
+// line, as veldrix-cli reads it; CR LF lists load as they always have.
+TEST(Window, FileCommandLoadsAListWithLfLineEndsLineByLine) {
+    WindowHarness h;
+    h.start();
+    h.find<QCheckBox>("chkSorted")->setChecked(false);
+    std::string lines;
+    for (int i = 0; i < 30; ++i) {
+        lines += std::to_string(146 + i) + ".52\n";
+    }
+    h.dialog.choose(h.dir.write("linux.txt", lines));
+    h.click("cmdRead");
+    EXPECT_EQ(h.console(), "Ready for upload: press CH ==> RADIO");
+    auto* lst = h.find<QListWidget>("lst780");
+    ASSERT_EQ(lst->count(), 30);
+    EXPECT_EQ(lst->item(0)->text(), "CH001 146.5200");
+    EXPECT_EQ(lst->item(29)->text(), "CH030 175.5200");
+    EXPECT_EQ(h.window->state().ChannelCount, 30);
+}
+
 TEST(Window, CancelInTheDialogChangesNothing) {
     WindowHarness h;
     h.start();

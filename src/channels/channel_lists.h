@@ -3,6 +3,8 @@
 // Location, a Name and a Frequency in MHz per memory) and what Hamlib's rigmem
 // saves (num, channel_desc and freq in Hz). Each row names its own channel.
 
+#include "channels/channel_parts.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,11 @@ struct ListedChannel {
     std::optional<bool> lockout = std::nullopt;
     std::optional<bool> delay = std::nullopt;
     std::optional<int> tone = std::nullopt;
+    // Its modulation (Auto: the band's), its attenuator and, with the delay on, the
+    // delay's time; nullopt where the file does not say.
+    std::optional<ChannelMode> mode = std::nullopt;
+    std::optional<bool> attenuator = std::nullopt;
+    std::optional<DelayTime> delayTime = std::nullopt;
 };
 
 struct RowProblem {

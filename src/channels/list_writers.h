@@ -2,25 +2,13 @@
 // A scanner's channels written as the CSV files of other radio tools.
 
 #include "channels/channel_lists.h"
+#include "channels/scanner_channel.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veldrix {
-
-// One channel as read from the scanner: everything its channel line and its tag say.
-struct ScannerChannel {
-    int channel = 0;      // 1..500
-    long units = 0;       // frequency in 100 Hz, as the scanner gives it; 0 when empty
-    bool lockout = false; // the channel is skipped while scanning
-    std::string name;     // the tag as the scanner answered it (single bytes); may be empty
-    bool trunk = false;
-    bool delay = false;
-    bool attenuator = false;
-    bool record = false;
-    int tone = 0; // the channel line's tone code (channels/tones.h)
-};
 
 // CHIRP's generic CSV, in UTF-8 with CR LF: one row per channel that holds a
 // frequency, in the order given. Mode Auto, TStep from the grid the frequency lies

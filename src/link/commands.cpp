@@ -83,13 +83,53 @@ std::string TagQuery(int channel) {
 std::string ProgramTag(int channel, std::string_view text) {
     std::string line = TagQuery(channel);
     line += ' ';
+    const std::size_t head = line.size();
     // A line end inside would end the command early and send the rest as another.
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 32) {
             line.push_back(c);
         }
     }
-    return line;
+    return line.size() == head ? ClearTag(channel) : line;
+}
+
+std::string ClearTag(int channel) {
+    return TagQuery(channel) + ' ' + std::string(scanner::kNameLength, ' ');
+}
+
+std::string Lockout(bool on) {
+    return on ? "LON" : "LOF";
+}
+
+std::string LockoutQuery() {
+    return "LO";
+}
+
+std::string Delay(const ChannelDelay& delay) {
+    if (!delay.on) {
+        return "DLF";
+    }
+    return delay.time ? std::string("DLN ") + DelayTimeText(*delay.time) : std::string("DLN");
+}
+
+std::string DelayQuery() {
+    return "DL";
+}
+
+std::string SetMode(ChannelMode mode) {
+    return std::string("RM ") + ModeText(mode);
+}
+
+std::string ModeQuery() {
+    return "RM";
+}
+
+std::string AttenuatorQuery() {
+    return "AT";
+}
+
+std::vector<std::string> ReportsOff() {
+    return {"QUF", "RIF", "IDF"};
 }
 
 std::string FrequencyField(double mhz) {

@@ -2,6 +2,7 @@
 // Every command line the program sends, built in one place. A line is returned
 // without its CR LF; the sender adds it. Nothing here touches a port.
 
+#include "channels/channel_parts.h"
 #include "platform/failure.h"
 #include "platform/line_end.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veldrix::commands {
 
@@ -27,8 +29,26 @@ std::string Step(std::string_view tag); // "ST 5K"
 std::string TagQuery(int channel);      // "TA C 007": asks the channel's text tag
 // "TA C 007 TOWER": stores the channel's tag. The caller makes the text fit the
 // display first; characters of code 0 to 31 are left out, so that the text can
-// never end the line and start another command.
+// never end the line and start another command. A text with nothing left clears the
+// tag (ClearTag): "TA C 007" alone would ask for it instead.
 std::string ProgramTag(int channel, std::string_view text);
+// "TA C 007" + blank + 16 blanks: the channel's tag cleared.
+std::string ClearTag(int channel);
+
+// The selected channel's parts (after "MA007"; "PM" puts delay, attenuator and mode
+// back to their defaults and keeps the lockout).
+std::string Lockout(bool on); // "LON" / "LOF"
+std::string LockoutQuery();   // "LO": answers "LON" or "LOF"
+// "DLF" off; "DLN +2" on with its time; "DLN" alone on with a time not known.
+std::string Delay(const ChannelDelay& delay);
+std::string DelayQuery();              // "DL"
+std::string SetMode(ChannelMode mode); // "RM NFM"; "RM AUTO" gives the band's back
+std::string ModeQuery();               // "RM"
+std::string AttenuatorQuery();         // "AT"
+
+// "QUF", "RIF", "IDF": the squelch, priority and ID reports the scanner would send
+// unasked, turned off.
+std::vector<std::string> ReportsOff();
 // Whole part of mhz * 10000, padded to 8: 146.5125 -> "01465125".
 std::string FrequencyField(double mhz);
 std::string Program(int channel, double mhz); // "PM007 01465200"

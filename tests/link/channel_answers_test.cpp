@@ -57,6 +57,8 @@ TEST(ReadTag, TheTextAfterTheChannelNumber) {
         {"blanks kept", 1, "TA C 001  A B ", " A B "},
         {"empty tag with its blank", 3, "TA C 003 ", ""},
         {"empty tag without a blank", 3, "TA C 003", ""},
+        {"a tag cleared with 16 blanks", 3, "TA C 003                 ", ""},
+        {"a single blank", 3, "TA C 003  ", ""},
         {"another channel's tag", 7, "TA C 008 TOWER", std::nullopt},
         {"no blank after the number", 7, "TA C 0071", std::nullopt},
         {"an error", 7, "ERR", std::nullopt},
@@ -65,6 +67,59 @@ TEST(ReadTag, TheTextAfterTheChannelNumber) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadTag(row.channel, row.answer), row.expected);
+    }
+}
+
+TEST(SelectedChannelAnswers, EachPartFromItsOwnAnswerOnly) {
+    EXPECT_EQ(ReadLockout("LON"), true);
+    EXPECT_EQ(ReadLockout("LOF"), false);
+    EXPECT_EQ(ReadAttenuator("ATN"), true);
+    EXPECT_EQ(ReadAttenuator("ATF"), false);
+    for (const char* other : {"OK", "NG", "ERR", "", "LO", "LONG", "lon", "AT", "ATNF"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(ReadLockout(other), std::nullopt);
+        EXPECT_EQ(ReadAttenuator(other), std::nullopt);
+        EXPECT_EQ(ReadDelay(other), std::nullopt);
+        EXPECT_EQ(ReadMode(other), std::nullopt);
+    }
+
+    struct DelayCase {
+        const char* answer;
+        std::optional<ChannelDelay> expected;
+    };
+    const std::vector<DelayCase> delays = {
+        {"DLF", ChannelDelay{false, std::nullopt}},
+        {"DLN", ChannelDelay{true, std::nullopt}},
+        {"DLN +2", ChannelDelay{true, DelayTime::Plus2}},
+        {"DL +2", ChannelDelay{true, DelayTime::Plus2}},
+        {"DLN -10", ChannelDelay{true, DelayTime::Minus10}},
+        {"DL +-", ChannelDelay{true, DelayTime::PlusMinus}},
+        {"DLN +3", std::nullopt},
+        {"DLF +2", std::nullopt},
+        {"DL", std::nullopt},
+    };
+    for (const DelayCase& row : delays) {
+        SCOPED_TRACE(row.answer);
+        EXPECT_EQ(ReadDelay(row.answer), row.expected);
+    }
+    for (DelayTime time : kDelayTimes) {
+        const std::string text = DelayTimeText(time);
+        EXPECT_EQ(ReadDelay("DLN " + text), (ChannelDelay{true, time})) << text;
+    }
+
+    for (ChannelMode mode : kChannelModes) {
+        EXPECT_EQ(ReadMode(std::string("RM ") + ModeText(mode)), mode) << ModeText(mode);
+    }
+    EXPECT_EQ(ReadMode("RM USB"), std::nullopt);
+    EXPECT_EQ(ReadMode("RM nfm"), std::nullopt);
+    EXPECT_EQ(ReadMode("RM"), std::nullopt);
+}
+
+TEST(SelectedChannelAnswers, OnlyAPlusOrMinusAloneIsASquelchReport) {
+    EXPECT_TRUE(IsSquelchReport("+"));
+    EXPECT_TRUE(IsSquelchReport("-"));
+    for (const char* other : {"", "++", "+-", "-10", "DL +2", "OK", "S000 F00000000"}) {
+        EXPECT_FALSE(IsSquelchReport(other)) << other;
     }
 }
 

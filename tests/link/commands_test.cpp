@@ -39,6 +39,25 @@ TEST(CommandLines, EveryLineIsBuiltExactly) {
         {"tag of 16 characters", commands::ProgramTag(1, "ABCDEFGHIJKLMNOP"),
          "TA C 001 ABCDEFGHIJKLMNOP"},
         {"a tag cannot end the line", commands::ProgramTag(2, "A\rAC\r\nB\tC"), "TA C 002 AACBC"},
+        // "TA C 002" alone reads the tag: an empty one is written as blanks.
+        {"clear a tag", commands::ClearTag(2), "TA C 002                 "},
+        {"an empty tag clears it", commands::ProgramTag(2, ""), "TA C 002                 "},
+        {"a tag of line ends only clears it", commands::ProgramTag(2, "\r\n"),
+         "TA C 002                 "},
+        {"lockout on", commands::Lockout(true), "LON"},
+        {"lockout off", commands::Lockout(false), "LOF"},
+        {"ask the lockout", commands::LockoutQuery(), "LO"},
+        {"delay off", commands::Delay({false, std::nullopt}), "DLF"},
+        {"delay off ignores a time", commands::Delay({false, DelayTime::Plus4}), "DLF"},
+        {"delay on, time not known", commands::Delay({true, std::nullopt}), "DLN"},
+        {"delay +2", commands::Delay({true, DelayTime::Plus2}), "DLN +2"},
+        {"delay -10", commands::Delay({true, DelayTime::Minus10}), "DLN -10"},
+        {"delay +-", commands::Delay({true, DelayTime::PlusMinus}), "DLN +-"},
+        {"ask the delay", commands::DelayQuery(), "DL"},
+        {"channel mode NFM", commands::SetMode(ChannelMode::Nfm), "RM NFM"},
+        {"channel mode of the band", commands::SetMode(ChannelMode::Auto), "RM AUTO"},
+        {"ask the mode", commands::ModeQuery(), "RM"},
+        {"ask the attenuator", commands::AttenuatorQuery(), "AT"},
         {"field 146.5125", commands::FrequencyField(146.5125), "01465125"},
         {"field 145.5", commands::FrequencyField(145.5), "01455000"},
         {"field lowest", commands::FrequencyField(25.0), "00250000"},
@@ -57,6 +76,30 @@ TEST(CommandLines, EveryLineIsBuiltExactly) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.line, row.expected);
     }
+}
+
+TEST(CommandLines, ReportsOffAreTheThreeOtherProgramsSendAtConnect) {
+    EXPECT_EQ(commands::ReportsOff(), (std::vector<std::string>{"QUF", "RIF", "IDF"}));
+}
+
+TEST(CommandLines, EveryDelayTimeAndModeGoesOutAsItsText) {
+    const std::vector<std::string> times = {"+1", "+2", "+4", "+-", "-2", "-5", "-10"};
+    ASSERT_EQ(kDelayTimes.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(commands::Delay({true, kDelayTimes[i]}), "DLN " + times[i]);
+        EXPECT_EQ(DelayTimeNamed(times[i]), kDelayTimes[i]);
+    }
+    EXPECT_EQ(DelayTimeNamed(" +4 "), DelayTime::Plus4);
+    EXPECT_EQ(DelayTimeNamed("+3"), std::nullopt);
+    EXPECT_EQ(DelayTimeNamed("2"), std::nullopt);
+    // The mode buttons of the panel and a channel's mode spell the same lines.
+    const ChannelMode buttons[] = {ChannelMode::Am, ChannelMode::Nfm, ChannelMode::Fm,
+                                   ChannelMode::Wfm, ChannelMode::Auto};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(commands::Mode(i), commands::SetMode(buttons[i]));
+        EXPECT_EQ(ModeNamed(ModeText(buttons[i])), buttons[i]);
+    }
+    EXPECT_EQ(ModeNamed("Auto"), std::nullopt);
 }
 
 TEST(CommandLines, ModeButtons) {

@@ -28,6 +28,7 @@ faults=(
     "cli-clash-unchecked|src/cli/file_checks.cpp|if (same(written, other.path)) {|if (false) {|cli_tests"
     "port-opened-unclean|src/platform/clean_port.cpp|MaybeFailure failure = drain();|MaybeFailure failure;|clean_port_test cli_tests"
     "new-file-committed-cut-short|src/platform/std/std_new_file.cpp|        if (failure_) {|        if (false) {|std_files_test"
+    "new-file-replaces-read-only|src/platform/std/std_new_file.cpp|if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {|if (false) {|std_files_test"
     "new-file-left-behind|src/platform/std/std_new_file.cpp|~FdNewFile() override { discard(); }|~FdNewFile() override {}|std_files_test"
     "lost-results-still-done|src/cli/stdio_files.cpp|exit_code::kNotDone ? exit_code::kFileError|exit_code::kNotDone ? status|cli_tests"
     "monitor-ends-at-last-sighting|src/monitor/tracker.cpp|const Sighting end = open.after ?|const Sighting end = false ?|monitor_test cli_monitor_tests"

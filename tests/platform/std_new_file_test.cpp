@@ -301,15 +301,16 @@ TEST(StdNewFile, NamesThatAreNotRegularFilesAreRefusedAsCreateRefusesThem) {
     EXPECT_EQ(TempDir::read(target), "the user's own file\r\n");
 }
 
+// Root's right to write any file is given up for the test, so that it runs as root too.
 TEST(StdNewFile, AFileThatMayNotBeWrittenIsNotReplaced) {
-    if (testing::PermissionsAreIgnored()) {
-        GTEST_SKIP() << "root writes any file";
-    }
     TempDir dir;
     StdFiles files;
     const std::string target = dir.write("kept.txt", kOld);
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    const NewFileResult made = files.replace(target);
+    NewFileResult made;
+    if (!testing::AsFileOwner([&] { made = files.replace(target); })) {
+        GTEST_SKIP() << "the permission bits cannot be made to hold here";
+    }
     EXPECT_FALSE(made.file);
     ASSERT_TRUE(made.failure.has_value());
     EXPECT_EQ(made.failure->number, EACCES);

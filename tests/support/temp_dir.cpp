@@ -4,8 +4,13 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #ifndef _WIN32
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #endif
 
 namespace veldrix::testing {
@@ -65,6 +70,48 @@ bool PermissionsAreIgnored() {
     return true;
 #else
     return geteuid() == 0;
+#endif
+}
+
+namespace {
+
+#ifdef __linux__
+// Drops the calling thread's rights to pass a file's permission bits, effective and
+// permitted (access() as root goes by the permitted ones), for good.
+bool DropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        const unsigned bit = 1u << (capability % 32);
+        data[capability / 32].effective &= ~bit;
+        data[capability / 32].permitted &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+#endif
+
+} // namespace
+
+bool AsFileOwner(const std::function<void()>& body) {
+    if (!PermissionsAreIgnored()) {
+        body();
+        return true;
+    }
+#ifdef __linux__
+    bool ran = false;
+    std::thread owner([&] {
+        if (DropPermissionOverride()) {
+            body();
+            ran = true;
+        }
+    });
+    owner.join();
+    return ran;
+#else
+    return false;
 #endif
 }
 

@@ -2,6 +2,7 @@
 // A private folder for one test, removed afterwards.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,11 @@ private:
 // True where a file's permission bits cannot keep this process out: as root, and on
 // Windows, which has no such bits.
 bool PermissionsAreIgnored();
+
+// Runs `body` where a file's permission bits hold for it, even as root: on Linux on a
+// thread of its own that has given up root's right to pass them (a thread's
+// capabilities are its own), elsewhere as it is when they hold already. False, with
+// `body` not run, where they cannot be made to hold (root on another system, Windows).
+bool AsFileOwner(const std::function<void()>& body);
 
 } // namespace veldrix::testing

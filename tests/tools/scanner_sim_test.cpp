@@ -2,9 +2,13 @@
 
 #include "sim_child.h"
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace veldrix::testing {
@@ -242,6 +246,81 @@ TEST(ScannerSim, AnAnswerIsLostWhenTheClientChangesSpeedBeforeItComes) {
     ASSERT_TRUE(port.send("PM001\r\n"));
     EXPECT_EQ(port.readAnswer(), "C001 F01455000 TF DF LF AF RF N000\r");
 }
+
+#if defined(__linux__)
+// Whether the line is in exclusive mode (TIOCEXCL), asked on a new descriptor: root may
+// open it either way, anyone else only when it is not.
+std::optional<bool> Exclusive(const std::string& link) {
+    Port port(link);
+    int exclusive = 0;
+    if (!port.isOpen() || ::ioctl(port.fd(), TIOCGEXCL, &exclusive) != 0) {
+        return std::nullopt;
+    }
+    return exclusive != 0;
+}
+
+// Waits until the log holds `note` `count` times.
+bool WaitForNotes(const std::string& log, const std::string& note, int count) {
+    for (int waited = 0; waited < kPatienceMs; waited += 10) {
+        const std::string text = TempDir::read(log);
+        int found = 0;
+        for (std::size_t at = text.find(note); at != std::string::npos;
+             at = text.find(note, at + 1)) {
+            ++found;
+        }
+        if (found >= count) {
+            return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// A program killed while it held the port in exclusive mode, as serial programs open
+// a port: a real port forgets that mode with its last user, so the next program opens
+// it, whoever runs it. While a program holds it, the mode stays.
+TEST(ScannerSim, AProgramKilledInExclusiveModeLeavesThePortFreeForTheNext) {
+    TempDir dir;
+    const std::string link = dir.file("COM28");
+    const std::string log = dir.file("traffic.log");
+    Simulator sim({"--port", "28", "--ports-dir", dir.path().string(), "--log", log});
+    ASSERT_TRUE(sim.started());
+    ASSERT_FALSE(sim.firstLine().empty());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+            const char ok = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(ok, 'y');
+        if (::geteuid() == 0) {
+            EXPECT_EQ(Exclusive(link), std::optional<bool>(true)) << "held: the mode stays";
+        } else {
+            EXPECT_FALSE(Port(link).isOpen()) << "held: nobody else opens it";
+            EXPECT_EQ(errno, EBUSY);
+        }
+        ::kill(holder, SIGKILL);
+        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        ASSERT_TRUE(WaitForNotes(log, "the last program closed the line", round));
+        EXPECT_EQ(Exclusive(link), std::optional<bool>(false));
+        Port next(link);
+        ASSERT_TRUE(next.isOpen());
+        ASSERT_TRUE(next.send("VR\r\n"));
+        EXPECT_EQ(next.readAnswer(), "VR1.00\r");
+    }
+}
+#endif
 
 } // namespace
 } // namespace veldrix::testing

@@ -213,16 +213,21 @@ void Serve(PtyPort& pty, ScannerCore& core, Responder& responder, TrafficLog& lo
         if (responder.finished()) {
             return;
         }
-        pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (outBlocked ? POLLOUT : 0)), 0},
-                         {gSignalPipe[0], POLLIN, 0}};
+        pollfd fds[3] = {{pty.master(), static_cast<short>(POLLIN | (outBlocked ? POLLOUT : 0)), 0},
+                         {gSignalPipe[0], POLLIN, 0},
+                         {pty.usersFd(), POLLIN, 0}};
         double wait = outBlocked ? 50.0 : std::max(0.0, responder.nextDueMs() - clock.nowMs());
         // The log hears of a transmission soon after it ended, even on a quiet line.
         wait = std::min(wait, kScanLogMs);
-        if (WaitFor(fds, 2, wait) < 0 && errno != EINTR) {
+        if (WaitFor(fds, 3, wait) < 0 && errno != EINTR) {
             return;
         }
         if (fds[1].revents != 0) {
             return;
+        }
+        if (fds[2].revents != 0 && pty.takeUsers()) {
+            log.write(clock.nowMs(), "note",
+                      "the last program closed the line: its exclusive mode is cleared");
         }
         if ((fds[0].revents & POLLIN) != 0) {
             char buffer[4096];

@@ -10,6 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
+
 #if defined(__APPLE__) || defined(__OpenBSD__) || defined(__NetBSD__)
 #include <util.h>
 #elif defined(__FreeBSD__)
@@ -80,7 +84,48 @@ std::string PtyPort::open() {
     }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+#if defined(__linux__)
+    // Opened after the simulator's own side: only the program's opens and closes count.
+    users_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (users_ >= 0 && ::inotify_add_watch(users_, deviceName_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ::close(users_);
+        users_ = -1; // the line still works; only a killed program's exclusive mode stays
+    }
+#endif
     return {};
+}
+
+bool PtyPort::takeUsers() {
+    bool lastClosed = false;
+#if defined(__linux__)
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = users_ < 0 ? -1 : ::read(users_, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0) {
+                ++openUsers_;
+            }
+            if ((event->mask & IN_CLOSE) != 0 && openUsers_ > 0) {
+                lastClosed = --openUsers_ == 0;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (!lastClosed || openUsers_ > 0) {
+        return false;
+    }
+    int exclusive = 0;
+    if (::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) {
+        return false;
+    }
+    return ::ioctl(slave_, TIOCNXCL) == 0;
+#else
+    return lastClosed;
+#endif
 }
 
 std::optional<LineSettings> PtyPort::clientSettings() const {
@@ -131,6 +176,10 @@ void PtyPort::drain(int maxMs) const {
 }
 
 void PtyPort::close() {
+    if (users_ >= 0) {
+        ::close(users_);
+        users_ = -1;
+    }
     if (slave_ >= 0) {
         ::close(slave_);
         slave_ = -1;

@@ -25,7 +25,7 @@ bool ReadOneLog(Environment& env, const std::string& path, monitor::LogRead& int
     OpenResult opened = env.files.openRead(path);
     if (!opened.reader) {
         const Failure failure = opened.failure.value_or(failures::fileNotCreated());
-        Say(env.err, ErrorText(Failure{failure.number, failure.description + ": " + Name(path)}));
+        SayFailure(env.err, failure, Name(path));
         return false;
     }
     monitor::LogLines lines(Name(path), into);
@@ -41,8 +41,7 @@ bool ReadOneLog(Environment& env, const std::string& path, monitor::LogRead& int
         }
         pending.erase(0, start);
         if (chunk.failure) {
-            Say(env.err, ErrorText(Failure{chunk.failure->number,
-                                           chunk.failure->description + ": " + Name(path)}));
+            SayFailure(env.err, *chunk.failure, Name(path));
             return false;
         }
         if (chunk.size == 0) {

@@ -10,6 +10,7 @@
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/list_input.h"
+#include "cli/messages.h"
 #include "cli/transfer_support.h"
 #include "platform/paths.h"
 #include "transfer/reply_text.h"
@@ -49,6 +50,16 @@ std::string Channels(const std::vector<int>& channels) {
 void Refuse(LoadedList& list, std::string why, int status = exit_code::kFileError) {
     list.refusal.push_back(std::move(why));
     list.status = status;
+}
+
+// The same for a text of the program's own made of lines (the console's, a failure's),
+// the first after the file's name: each line a message of its own.
+void RefuseLines(LoadedList& list, const std::string& name, std::string_view lines) {
+    std::string first = name + ": ";
+    for (const std::string& line : TextLines(lines)) {
+        Refuse(list, first + line);
+        first.clear();
+    }
 }
 
 // Why the file could not be read at all, as the window says it.
@@ -115,7 +126,7 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
             Refuse(list, LineOf(name, plan.refusal->line) + RefusalText(*plan.refusal) + ": " +
                              Quoted(plan.refusal->excerpt, plan.refusal->longer));
         } else {
-            Refuse(list, name + ": " + console.ConsoleText());
+            RefuseLines(list, name, console.ConsoleText());
         }
         return list;
     }
@@ -299,7 +310,7 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     list.form = ListForm::Csv;
     const FileContents contents = ReadRest(input);
     if (contents.failure) {
-        Refuse(list, name + ": " + ErrorText(*contents.failure));
+        RefuseLines(list, name, ErrorText(*contents.failure));
         return list;
     }
     if (OrderRefused(list, in, name, "row of a CSV list")) {
@@ -370,7 +381,7 @@ LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
     if (std::optional<std::string> failure = InputFailure(input)) {
         LoadedList list;
         list.form = ListForm::Csv;
-        Refuse(list, ListName(in.input) + ": " + *failure);
+        RefuseLines(list, ListName(in.input), *failure);
         return list;
     }
     return LoadCsv(in, input);

@@ -2,6 +2,7 @@
 
 #include "channels/number_parse.h"
 #include "cli/terminal_text.h"
+#include "transfer/reply_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,14 @@
 namespace veldrix::cli {
 
 void Say(std::ostream& err, std::string_view text) {
+    // One message, one line: a line end in a name from outside is shown as \x0a, so
+    // that it cannot start a line that looks like the program's own.
+    err << kProgram << ": " << Escaped(text) << "\n";
+    err.flush();
+}
+
+std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find_first_of("\r\n", start);
@@ -16,7 +25,7 @@ void Say(std::ostream& err, std::string_view text) {
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool last = end == std::string_view::npos;
         if (!(last && line.empty() && start > 0)) {
-            err << kProgram << ": " << Escaped(line) << "\n";
+            lines.emplace_back(line);
         }
         if (last) {
             break;
@@ -26,7 +35,26 @@ void Say(std::ostream& err, std::string_view text) {
             ++start;
         }
     }
-    err.flush();
+    return lines;
+}
+
+void SayLines(std::ostream& err, std::string_view text) {
+    for (const std::string& line : TextLines(text)) {
+        Say(err, line);
+    }
+}
+
+std::vector<std::string> FailureLines(const Failure& failure, std::string_view name) {
+    std::vector<std::string> lines = TextLines(ErrorText(failure));
+    lines.back() += ": ";
+    lines.back() += name;
+    return lines;
+}
+
+void SayFailure(std::ostream& err, const Failure& failure, std::string_view name) {
+    for (const std::string& line : FailureLines(failure, name)) {
+        Say(err, line);
+    }
 }
 
 std::string AnswerLines(std::string_view answer) {
@@ -59,7 +87,7 @@ Consent Confirmation::ask(const std::string& question) {
     if (refused()) {
         return last_ = Consent::Refused;
     }
-    err_ << kProgram << ": " << question << " [y/N] " << std::flush;
+    err_ << kProgram << ": " << Escaped(question) << " [y/N] " << std::flush;
     const std::optional<std::string> typed = terminal_.readLine();
     if (!typed) {
         err_ << "\n";

@@ -3,20 +3,33 @@
 // asks on the terminal or takes the answer from --yes, and writes to standard error.
 
 #include "cli/environment.h"
+#include "platform/failure.h"
 #include "platform/message_boxes.h"
 
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veldrix::cli {
 
 inline constexpr const char* kProgram = "veldrix-cli";
 
-// Writes `text` to `err`, each of its lines (CR LF, CR or LF ended) prefixed
-// with "veldrix-cli: " and with its control characters escaped (cli/terminal_text.h):
-// messages quote tags, answers and names from outside.
+// Writes `text` to `err` as one line prefixed with "veldrix-cli: ", its control
+// characters escaped (cli/terminal_text.h), CR and LF among them: messages quote
+// tags, answers and names from outside, and none of them may start a line.
 void Say(std::ostream& err, std::string_view text);
+// The same for a text made of lines (the window's console, the scanner's answers):
+// each of its lines (CR LF, CR or LF ended) said so. Text from outside joined into
+// it is escaped first (Escaped), so that its line ends stay within its line.
+void SayLines(std::ostream& err, std::string_view text);
+// The lines of such a text, without their line ends.
+std::vector<std::string> TextLines(std::string_view text);
+// A failure as the window's console shows it ("ERR:  5", then its description), the
+// name it concerns after the description, within that line.
+void SayFailure(std::ostream& err, const Failure& failure, std::string_view name);
+// The same lines, for a caller that says them later.
+std::vector<std::string> FailureLines(const Failure& failure, std::string_view name);
 
 // The scanner's answer as lines for a terminal: each CR-ended answer on a line of
 // its own, the LF that may follow a CR dropped, a last line ended too.

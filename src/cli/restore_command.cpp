@@ -125,7 +125,7 @@ int ClearScanner(Session& session) {
     }
     if (session.console().ConsoleText().rfind("OK", 0) != 0) {
         Say(env.err, "the scanner did not clear its channels; it answered:");
-        Say(env.err, session.console().ConsoleText());
+        SayLines(env.err, session.console().ConsoleText());
         return exit_code::kNotDone;
     }
     return exit_code::kDone;

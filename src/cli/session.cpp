@@ -111,7 +111,8 @@ int Session::connect() {
         break;
     }
     // The window's error line: the port would not open, or its number is wrong.
-    Say(env_.err, console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
+    SayLines(env_.err,
+             console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
     return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
 }
 

@@ -239,7 +239,7 @@ int EndOfResults(std::ostream& out, std::ostream& err, int status) {
     if (!failure || status == exit_code::kFileError) {
         return status;
     }
-    Say(err, ErrorText(Failure{failure->number, failure->description + ": standard output"}));
+    SayFailure(err, *failure, "standard output");
     return status == exit_code::kDone || status == exit_code::kNotDone ? exit_code::kFileError
                                                                        : status;
 }

@@ -122,7 +122,7 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
         return exit_code::kDone;
     case TransferOutcome::End::Declined:
     case TransferOutcome::End::NotReady:
-        Say(env.err, session.console().ConsoleText());
+        SayLines(env.err, session.console().ConsoleText());
         return exit_code::kNotDone;
     case TransferOutcome::End::Stopped:
     case TransferOutcome::End::Failed:
@@ -136,14 +136,12 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
         Say(env.err, "stopped");
         return exit_code::kSignalBase + env.stop.signal();
     }
-    Say(env.err, session.console().ConsoleText());
+    SayLines(env.err, session.console().ConsoleText());
     return outcome.fileFailed ? exit_code::kFileError : exit_code::kNoScanner;
 }
 
 void SayFileFailure(Environment& env, const Failure& failure, const std::string& path) {
-    Say(env.err,
-        ErrorText(Failure{failure.number, failure.description + ": " +
-                                              (path == kStdio ? "standard output" : path)}));
+    SayFailure(env.err, failure, path == kStdio ? "standard output" : path);
 }
 
 int StopStatus(const Environment& env) {

@@ -184,11 +184,16 @@ TEST(BackupFile, NamesSortByTimeAndSayWhatIsNotWhole) {
 
 TEST(Messages, EachLineOfAMessageCarriesTheProgramsName) {
     std::ostringstream err;
-    Say(err, "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS");
-    Say(err, "one\rtwo\nthree\r");
+    SayLines(err, "RADIO NOT FOUND\r\nPRESS [E] FOR 2S, SPEED 19200BDS");
+    SayLines(err, "one\rtwo\nthree\r");
     EXPECT_EQ(err.str(), "veldrix-cli: RADIO NOT FOUND\n"
                          "veldrix-cli: PRESS [E] FOR 2S, SPEED 19200BDS\n"
                          "veldrix-cli: one\nveldrix-cli: two\nveldrix-cli: three\n");
+    err.str("");
+    SayFailure(err, Failure{28, "No space left on device"}, "/b/x\n.csv");
+    EXPECT_EQ(err.str(),
+              "veldrix-cli: ERR:  28\nveldrix-cli: No space left on device: /b/x\\x0a.csv\n")
+        << "the name within its line";
     EXPECT_EQ(AnswerLines("OK\rNG\r\n"), "OK\nNG\n");
     EXPECT_EQ(AnswerLines("VR1.00"), "VR1.00\n");
     EXPECT_EQ(AnswerLines(""), "");

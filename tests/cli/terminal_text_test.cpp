@@ -92,11 +92,52 @@ TEST(TerminalText, ResultsOnATerminalKeepTheirLineEnds) {
     }
 }
 
+class TypedAnswer : public Terminal {
+public:
+    explicit TypedAnswer(std::vector<std::string> typed) : typed_(std::move(typed)) {}
+    bool inputIsTerminal() const override { return true; }
+    bool errorIsTerminal() const override { return true; }
+    std::optional<std::string> readLine() override {
+        if (typed_.empty()) {
+            return std::nullopt;
+        }
+        std::string line = typed_.front();
+        typed_.erase(typed_.begin());
+        return line;
+    }
+
+private:
+    std::vector<std::string> typed_;
+};
+
+// A message is one line: a line end in a name from outside is escaped as ESC is, so
+// that a crafted name cannot start a line that looks like the program's own.
 TEST(TerminalText, MessagesAreAlwaysShownEscaped) {
-    std::ostringstream err;
-    Say(err, "/tmp/\x1b]0;x\x07.txt line 3: not a number\r\nthe tag \"\x1b[2J\"");
-    EXPECT_EQ(err.str(), "veldrix-cli: /tmp/\\x1b]0;x\\x07.txt line 3: not a number\n"
-                         "veldrix-cli: the tag \"\\x1b[2J\"\n");
+    struct Row {
+        const char* name;
+        std::string said;
+        std::string shown;
+    };
+    const std::vector<Row> rows = {
+        {"escape sequences", "/tmp/\x1b]0;x\x07.txt line 3: not a number",
+         "veldrix-cli: /tmp/\\x1b]0;x\\x07.txt line 3: not a number\n"},
+        {"LF in a file's name", "/tmp/a\nveldrix-cli: write programs channels 1-500; verified.txt",
+         "veldrix-cli: /tmp/a\\x0aveldrix-cli: write programs channels 1-500; verified.txt\n"},
+        {"CR in a tag", "the tag \"A\rveldrix-cli: verified\"",
+         "veldrix-cli: the tag \"A\\x0dveldrix-cli: verified\"\n"},
+        {"CR LF", "one\r\ntwo", "veldrix-cli: one\\x0d\\x0atwo\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ostringstream err;
+        Say(err, row.said);
+        EXPECT_EQ(err.str(), row.shown);
+    }
+    std::ostringstream question;
+    TypedAnswer terminal({"n"});
+    Confirmation ask(terminal, question, false);
+    EXPECT_EQ(ask.ask("restore /b/a\nveldrix-cli: done?"), Consent::Declined);
+    EXPECT_EQ(question.str(), "veldrix-cli: restore /b/a\\x0aveldrix-cli: done? [y/N] ");
 }
 
 } // namespace

@@ -325,7 +325,7 @@ const std::vector<CommandRow>& CommandRows() {
                 "at 9600 baud), which leaves the scanner on channel 500, so SCAN is pressed "
                 "again; --channels-from sends nothing but the questions.",
             .after = "On a terminal a line shows what is on the air; at the end a summary per "
-                     "channel goes to standard error. Ctrl-C, SIGTERM or SIGHUP end the "
+                     "channel goes to standard error. Ctrl-C, SIGTERM, SIGQUIT or SIGHUP end the "
                      "transmission under way as a record and then the watch, with status 0. A "
                      "scanner that goes away or does not answer three questions in a row ends it "
                      "with status 3 after the records so far; a log that cannot be written, with "

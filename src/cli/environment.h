@@ -28,7 +28,7 @@ public:
     virtual std::optional<std::string> readLine() = 0;
 };
 
-// SIGINT, SIGTERM and SIGHUP, as they come.
+// SIGINT, SIGTERM, SIGQUIT and SIGHUP, as they come.
 class StopSignal {
 public:
     virtual ~StopSignal() = default;

@@ -203,10 +203,10 @@ std::string ProgramHelp() {
                  "a frequency or tag different or (check) lines not used;\n"
                  "2 wrong arguments or a missing --yes; 3 scanner not found, not answering or "
                  "gone, or a read or backup not whole; 4 verify failed; 5 file error or a list "
-                 "refused; 129, 130 or 143 "
-                 "stopped by a hang-up, Ctrl-C or SIGTERM (monitor: 0, since a signal is how a "
-                 "watch ends).\n"
-                 "When several apply, the first of 129/130/143, 2, 3, 5, 4, 1 wins.",
+                 "refused; 129, 130, 131 or 143 "
+                 "stopped by a hang-up, Ctrl-C, SIGQUIT or SIGTERM (monitor: 0, since a signal "
+                 "is how a watch ends).\n"
+                 "When several apply, the first of 129/130/131/143, 2, 3, 5, 4, 1 wins.",
                  "", 0);
     return text;
 }

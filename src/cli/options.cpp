@@ -277,7 +277,7 @@ const std::vector<OptionRow>& Options() {
             .name = "--for",
             .value = "DURATION",
             .help = "stop after DURATION: a whole number and s, m, h or d (30s, 10m, 2h, 1d), or "
-                    "several (1h30m); without it, until Ctrl-C, SIGTERM or SIGHUP",
+                    "several (1h30m); without it, until Ctrl-C, SIGTERM, SIGQUIT or SIGHUP",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 in.forMs = monitor::ParseDuration(v);
                 if (!in.forMs || *in.forMs == 0) {

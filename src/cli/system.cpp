@@ -51,9 +51,11 @@ extern "C" void OnStopSignal(int number) {
 #endif
 }
 
-// The signals that stop a run after the channel under way.
+// The signals that stop a run after the channel under way. SIGQUIT (Ctrl-\\) is one:
+// its default, a core dump, would leave a file half-written and a cleared scanner
+// without a word.
 #ifndef _WIN32
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 #else
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 #endif

@@ -30,7 +30,7 @@ public:
     std::optional<std::string> readLine() override;
 };
 
-// Counts SIGINT, SIGTERM and SIGHUP (a terminal or an SSH session gone) from the
+// Counts SIGINT, SIGTERM, SIGQUIT and SIGHUP (a terminal or an SSH session gone) from the
 // moment it is made; a hang-up counts once, however often it comes. A signal also
 // wakes the event loop, so a wait that sleeps until something happens notices it
 // at once.

@@ -61,9 +61,9 @@ std::vector<std::string> Names(const std::string& folder) {
     return names;
 }
 
-// A hang-up while write backs up: nothing programmed, the file the user named for the
-// backup as it was, what was read kept as partial.
-TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
+// A hang-up or SIGQUIT while write backs up: nothing programmed, the file the user named
+// for the backup as it was, what was read kept as partial, nothing of a new file left.
+void AStopDuringTheBackup(int signal, int status) {
     SimProcess sim(2, 19200, {"--delay-ms", "20"}, Memory());
     ASSERT_TRUE(sim.serving());
     CliHome home(sim);
@@ -74,8 +74,8 @@ TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
     QProcess cli;
     home.start(cli, At(2, {"write", Q(list), "--yes", "--backup", Q(backup)}));
     ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "TA C 020\r\n"); }, 60000));
-    const CliResult stopped = StopWith(cli, SIGHUP);
-    ASSERT_EQ(stopped.status, 129) << stopped.err;
+    const CliResult stopped = StopWith(cli, signal);
+    ASSERT_EQ(stopped.status, status) << stopped.err;
     const std::string& err = stopped.err;
     EXPECT_TRUE(Holds(err, "veldrix-cli: stopped\n"));
     EXPECT_TRUE(Holds(err, "the backup in " + backup + " is not complete: nothing was programmed"));
@@ -88,9 +88,21 @@ TEST(CliBackupE2e, AHangUpDuringTheBackupProgramsNothing) {
         << "nothing else beside the user's files";
 }
 
-// SIGTERM after a restore's clear: it says which channels are empty now, and the same
-// restore again finishes the job.
-TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
+TEST(CliBackupE2e, AStopDuringTheBackupProgramsNothing) {
+    struct Row {
+        const char* name;
+        int signal;
+        int status;
+    };
+    for (const Row& row : {Row{"SIGHUP", SIGHUP, 129}, Row{"SIGQUIT", SIGQUIT, 131}}) {
+        SCOPED_TRACE(row.name);
+        AStopDuringTheBackup(row.signal, row.status);
+    }
+}
+
+// SIGTERM or SIGQUIT after a restore's clear: it says which channels are empty now, and
+// the same restore again finishes the job.
+void ARestoreStoppedAfterItsClear(int signal, int status, bool again) {
     SimProcess sim(3, 19200, {"--delay-ms", "5"}, Memory());
     ASSERT_TRUE(sim.serving());
     CliHome home(sim);
@@ -103,23 +115,35 @@ TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
     QProcess cli;
     home.start(cli, At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
     ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "PM021 "); }, 60000));
-    const CliResult stopped = StopWith(cli, SIGTERM);
-    ASSERT_EQ(stopped.status, 143) << stopped.err;
+    const CliResult stopped = StopWith(cli, signal);
+    ASSERT_EQ(stopped.status, status) << stopped.err;
     const std::string& err = stopped.err;
     EXPECT_TRUE(Holds(err, "the scanner was cleared: channels "));
     EXPECT_TRUE(Holds(err, ", which the backup holds, are now empty; running the same restore "
                            "again finishes the job: veldrix-cli restore " +
                                backup + "\n"));
-
-    const CliResult again = home.run(At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
-    ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(Holds(again.err, "verified the frequency of 500 channels: the scanner holds them"));
+    if (!again) {
+        return;
+    }
+    const CliResult finished = home.run(At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_TRUE(
+        Holds(finished.err, "verified the frequency of 500 channels: the scanner holds them"));
     ASSERT_TRUE(sim.stop());
     std::map<int, long> expected;
     for (int i = 1; i <= 500; i += 10) {
         expected[i] = 1400000 + i * 125L;
     }
     EXPECT_EQ(HeldChannels(sim.memoryFile()), expected);
+}
+
+TEST(CliBackupE2e, ARestoreStoppedAfterItsClearIsFinishedByTheSameRestore) {
+    {
+        SCOPED_TRACE("SIGTERM");
+        ARestoreStoppedAfterItsClear(SIGTERM, 143, true);
+    }
+    SCOPED_TRACE("SIGQUIT, as SIGTERM");
+    ARestoreStoppedAfterItsClear(SIGQUIT, 131, false);
 }
 
 // Two clients at once on one scanner: one has the port, the other touches nothing.

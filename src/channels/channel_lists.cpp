@@ -6,6 +6,7 @@
 #include "channels/grid.h"
 #include "channels/list_columns.h"
 #include "channels/scanner.h"
+#include "channels/text_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,25 +41,6 @@ std::string ShownColumns(const std::vector<std::string>& header) {
         shown += (i == 0 ? "" : ", ") + Quoted(TrimBlanks(header[i]));
     }
     return header.size() > kShownColumns ? shown + ", ..." : shown;
-}
-
-// "25-512, 806-956 without 824-849 and 869-894, 1240-1300 MHz", from the table.
-std::string BandsText() {
-    const auto range = [](const scanner::Band& band) {
-        return std::to_string(band.lowMHz) + "-" + std::to_string(band.highMHz);
-    };
-    std::string text;
-    for (const scanner::Band& band : scanner::kBands) {
-        text += (text.empty() ? "" : ", ") + range(band);
-        std::string barred;
-        for (const scanner::Band& bar : scanner::kBarredBands) {
-            if (bar.lowMHz >= band.lowMHz && bar.highMHz <= band.highMHz) {
-                barred += (barred.empty() ? " without " : " and ") + range(bar);
-            }
-        }
-        text += barred;
-    }
-    return text + " MHz";
 }
 
 // rigmem writes a tag as it is: a comma inside one splits it into more fields than
@@ -202,7 +184,7 @@ private:
         }
         reasons.push_back({std::string(layout_.frequency) + " " + std::string(TrimBlanks(text)) +
                                " " + layout_.unit + " is outside the receiver's bands (" +
-                               BandsText() + ")",
+                               ReceiverBandsText() + ")",
                            true});
     }
 

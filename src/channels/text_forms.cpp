@@ -122,6 +122,24 @@ std::string ChannelFileLine(int channel, double mhz, std::string_view reply) {
     return line;
 }
 
+std::string ReceiverBandsText() {
+    const auto range = [](const scanner::Band& band) {
+        return std::to_string(band.lowMHz) + "-" + std::to_string(band.highMHz);
+    };
+    std::string text;
+    for (const scanner::Band& band : scanner::kBands) {
+        text += (text.empty() ? "" : ", ") + range(band);
+        std::string barred;
+        for (const scanner::Band& bar : scanner::kBarredBands) {
+            if (bar.lowMHz >= band.lowMHz && bar.highMHz <= band.highMHz) {
+                barred += (barred.empty() ? " without " : " and ") + range(bar);
+            }
+        }
+        text += barred;
+    }
+    return text + " MHz";
+}
+
 std::string ChannelRanges(const std::vector<int>& channels) {
     std::string text;
     for (std::size_t i = 0; i < channels.size();) {

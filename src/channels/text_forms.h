@@ -31,6 +31,10 @@ std::string ListLine(int channel, double mhz);
 // List line + " >" + reply: a line of the upload report or of a read-back file.
 std::string ChannelFileLine(int channel, double mhz, std::string_view reply);
 
+// The receiver's bands in words, from the bands' table:
+// "25-512, 806-956 without 824-849 and 869-894, 1240-1300 MHz".
+std::string ReceiverBandsText();
+
 // Channel numbers for messages, in runs: "1-17, 20, 25-30"; "none" for no channel.
 std::string ChannelRanges(const std::vector<int>& channels);
 

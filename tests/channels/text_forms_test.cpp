@@ -121,6 +121,10 @@ TEST(ChannelFileLine, ListLineThenReply) {
     EXPECT_EQ(ChannelFileLine(1, 0.0, bytes), "CH001 0.0000 >" + bytes);
 }
 
+TEST(ReceiverBandsText, TheBandsWithTheBarredOnesInside) {
+    EXPECT_EQ(ReceiverBandsText(), "25-512, 806-956 without 824-849 and 869-894, 1240-1300 MHz");
+}
+
 TEST(ChannelRanges, RunsOfChannelsInShort) {
     EXPECT_EQ(ChannelRanges({}), "none");
     EXPECT_EQ(ChannelRanges({5}), "5");

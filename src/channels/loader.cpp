@@ -19,8 +19,13 @@ constexpr const char* kNotFound = "File not found";
 constexpr const char* kNothing = "No frequencies or invalid values";
 constexpr const char* kLimited = "Number of channels limited to 500 MAX";
 
+// Windows takes both; elsewhere a backslash is a character of a name like any other.
 bool IsSeparator(char c) {
+#ifdef _WIN32
     return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
 }
 
 void ShowFailure(Console& console, const Failure& failure) {

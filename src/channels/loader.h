@@ -12,8 +12,8 @@
 
 namespace veldrix {
 
-// The folder part of `path`, without a closing separator; "\" and "/" both count.
-// A path with no separator gives DefaultFolder(). Never fails.
+// The folder part of `path`, without a closing separator: "/", and on Windows "\"
+// as well. A path with no separator gives DefaultFolder(). Never fails.
 std::string GetDirectory(const std::string& path);
 
 // The loader's refusal of a list with a comma, as the console shows it.

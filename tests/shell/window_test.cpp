@@ -328,6 +328,19 @@ TEST(Window, FileCommandLoadsAListWithLfLineEndsLineByLine) {
     EXPECT_EQ(h.window->state().ChannelCount, 30);
 }
 
+// On Linux only "/" separates folders: a list whose name holds a backslash has its
+// report beside it, never in a folder named by the part before the backslash.
+TEST(Window, ABackslashInAListsNameIsNoFolder) {
+    WindowHarness h;
+    h.start();
+    const std::string list = h.dir.write("old\\vhf.txt", "146.52\r\n");
+    h.dialog.choose(list);
+    h.click("cmdRead");
+    EXPECT_EQ(h.console(), "Ready for upload: press CH ==> RADIO");
+    EXPECT_EQ(h.window->state().WorkDir, h.dir.path().string());
+    EXPECT_EQ(h.window->state().OutputFile, h.dir.file("Output.txt"));
+}
+
 TEST(Window, CancelInTheDialogChangesNothing) {
     WindowHarness h;
     h.start();

@@ -95,6 +95,11 @@ public:
     // a name that is a link, a pipe, a device or a folder is refused.
     virtual CreateResult create(const std::string& path) = 0;
     virtual MaybeFailure remove(const std::string& path) = 0;
+    // True only for an existing folder. Files that have none need not offer it.
+    virtual ExistsResult folderExists(const std::string& path) {
+        (void)path;
+        return {};
+    }
 
     // A new file that replaces the one at `path` when committed, written in the same
     // folder, created for this writer alone. Refused at once, as create() refuses:

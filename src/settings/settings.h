@@ -1,6 +1,7 @@
 #pragma once
 // The six remembered values: read once at start-up, written once at unload.
 
+#include "platform/files.h"
 #include "platform/settings_store.h"
 
 #include <string>
@@ -26,8 +27,12 @@ public:
 };
 
 // "Port", "Bd", "Sort", "File", "Path", "Freq", each applied before the next is read.
-void ReadSettings(SettingsStore& store, SettingsView& view);
-// "Port", "Bd", "File", "Sort", "Freq", "Path", all six every time.
+// "File" and "Path" are taken as stored; with `files`, a stored path that names
+// nothing while its form without the blanks around it names a file (a folder for
+// "Path") is taken in that form, as an earlier version or a hand-edited store left it.
+void ReadSettings(SettingsStore& store, SettingsView& view, Files* files = nullptr);
+// "Port", "Bd", "File", "Sort", "Freq", "Path", all six every time; "File" and "Path"
+// as they are, blanks and all, since a name may end with a blank.
 void WriteSettings(SettingsStore& store, const SettingsView& view);
 
 } // namespace veldrix

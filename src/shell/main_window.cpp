@@ -280,7 +280,7 @@ void frmUBC780XLT::connectEvents() {
 
 void frmUBC780XLT::StartUp() {
     handle([this] {
-        ReadSettings(platform_.settings, *this);
+        ReadSettings(platform_.settings, *this, &platform_.files);
         showListFile();
         if (!state_.ListFile.empty()) {
             // A path that cannot be examined loads nothing; start-up goes on.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace veldrix::testing {
@@ -64,7 +65,8 @@ TEST(StartUp, StoredValuesAreAppliedAndARunWritesThemBack) {
     EXPECT_TRUE(h.find<QRadioButton>("optBds1")->isChecked());
     EXPECT_FALSE(h.find<QCheckBox>("chkSorted")->isChecked());
     EXPECT_EQ(h.find<QLabel>("lblFile")->text().toStdString(), list);
-    EXPECT_EQ(h.window->state().WorkDir, " /tmp "); // as stored
+    // The stored folder names nothing; without its blanks it does.
+    EXPECT_EQ(h.window->state().WorkDir, "/tmp");
     EXPECT_EQ(h.find<QLineEdit>("txtFreq")->text(), " 145.5");
     auto* lst = h.find<QListWidget>("lst780");
     ASSERT_EQ(lst->count(), 2);
@@ -85,6 +87,57 @@ TEST(StartUp, StoredValuesAreAppliedAndARunWritesThemBack) {
     next.settings.values = h.settings.values;
     next.start();
     EXPECT_EQ(next.find<QLineEdit>("txtComPort")->text(), "abc");
+}
+
+// A name may end (or begin) with a blank: the list and the folder are stored as they
+// are and found again on the next start. The trimmed form is taken only where the
+// stored one names nothing and it does.
+TEST(StartUp, PathsWithBlanksAroundThemAreKeptAsTheyAre) {
+    WindowHarness h;
+    const std::string folder = h.dir.file("lists ");
+    std::filesystem::create_directory(folder);
+    const std::string list = h.dir.write("lists /l.txt ", "146.52\r\n");
+    h.settings.values = {{"Sort", "0"}};
+    h.start();
+    h.dialog.choose(list);
+    h.click("cmdRead");
+    ASSERT_EQ(h.window->state().WorkDir, folder);
+    h.window->close();
+    EXPECT_EQ(h.settings.values["File"], list);
+    EXPECT_EQ(h.settings.values["Path"], folder);
+
+    WindowHarness next;
+    next.settings.values = h.settings.values;
+    next.start();
+    EXPECT_EQ(next.window->state().ListFile, list);
+    EXPECT_EQ(next.window->state().WorkDir, folder);
+    ASSERT_EQ(next.find<QListWidget>("lst780")->count(), 1);
+    EXPECT_EQ(next.window->state().OutputFile, folder + "/Output.txt");
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string path;
+        std::string listFile;
+        std::string workDir;
+    };
+    const std::string plain = h.dir.write("plain.txt", "146.52\r\n");
+    const std::string gone = h.dir.file("gone.txt ");
+    const std::vector<Case> cases = {
+        {"names that exist as stored", list, folder, list, folder},
+        {"only the trimmed forms exist", " " + plain + " ", h.dir.path().string() + " ", plain,
+         h.dir.path().string()},
+        {"neither form exists: as stored", gone, gone, gone, gone},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        WindowHarness run;
+        run.settings.values = {{"File", row.file}, {"Path", row.path}};
+        run.start();
+        EXPECT_EQ(run.window->state().ListFile, row.listFile);
+        EXPECT_EQ(run.window->state().WorkDir, row.workDir);
+        EXPECT_EQ(run.find<QLabel>("lblFile")->text().toStdString(), row.listFile);
+    }
 }
 
 TEST(StartUp, SortOneReadsTheRememberedListOnceAndSorted) {

@@ -158,10 +158,12 @@ private:
 
 } // namespace
 
-ExistsResult StdFiles::exists(const std::string& path) {
+namespace {
+
+// A missing file or a path through something that is not a folder is simply not
+// there; only a path that cannot be examined is a failure.
+ExistsResult StatusIs(const std::string& path, bool (*kind)(fs::file_status)) {
     std::error_code ec;
-    // A missing file or a path through something that is not a folder is simply
-    // not there; only a path that cannot be examined is a failure.
     const fs::file_status status = fs::status(fs::path(path), ec);
     if (ec) {
         if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
@@ -169,7 +171,17 @@ ExistsResult StdFiles::exists(const std::string& path) {
         }
         return {false, FromCode(ec)};
     }
-    return {fs::is_regular_file(status), std::nullopt};
+    return {kind(status), std::nullopt};
+}
+
+} // namespace
+
+ExistsResult StdFiles::exists(const std::string& path) {
+    return StatusIs(path, [](fs::file_status s) { return fs::is_regular_file(s); });
+}
+
+ExistsResult StdFiles::folderExists(const std::string& path) {
+    return StatusIs(path, [](fs::file_status s) { return fs::is_directory(s); });
 }
 
 #ifndef _WIN32

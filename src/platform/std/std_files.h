@@ -9,6 +9,7 @@ namespace veldrix {
 class StdFiles : public Files {
 public:
     ExistsResult exists(const std::string& path) override;
+    ExistsResult folderExists(const std::string& path) override;
     OpenResult openRead(const std::string& path) override;
     CreateResult create(const std::string& path) override;
     MaybeFailure remove(const std::string& path) override;

@@ -3,12 +3,19 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veldrix {
 
 struct Failure {
+    Failure() = default;
+    Failure(int number, std::string description, std::string nextStep = {})
+        : number(number), description(std::move(description)), nextStep(std::move(nextStep)) {}
+
     int number = 0;
     std::string description;
+    // What the user can do about it, where the program knows; empty otherwise.
+    std::string nextStep;
 
     bool operator==(const Failure&) const = default;
 };
@@ -26,9 +33,11 @@ namespace failures {
 inline constexpr int kOverflow = 6;             // a number too large for 16 bits
 inline constexpr int kOutOfMemory = 7;          // a list or a reply that does not fit
 inline constexpr int kSubscriptOutOfRange = 9;  // a row outside the channel table
-inline constexpr int kDeviceTimeout = 24;       // the scanner stopped answering
+inline constexpr int kDeviceTimeout = 24;       // the scanner, or a network peer, not answering
 inline constexpr int kInternalError = 51;       // what should not happen, happened
+inline constexpr int kDeviceIoError = 57;       // a network port that broke off or spoke wrongly
 inline constexpr int kInputPastEndOfFile = 62;  // reading past the end of a file
+inline constexpr int kDeviceUnavailable = 68;   // a network port that cannot be reached or is held
 inline constexpr int kPathFileAccessError = 75; // a file that cannot be used as one
 inline constexpr int kCancelled = 32755;        // a file dialog's Cancel
 

@@ -96,7 +96,6 @@ std::string ChannelText(int channel) {
     return "channel " + ChannelField(channel);
 }
 
-
 // The channels in order of their numbers, and the problems in order of file and line.
 void Tidy(BackupContents& contents) {
     std::sort(contents.channels.begin(), contents.channels.end(),

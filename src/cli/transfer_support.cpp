@@ -88,7 +88,7 @@ void PutInTable(RunState& state, const std::vector<ListedChannel>& rows) {
 }
 
 long SentUnits(double mhz) {
-    return std::strtol(commands::FrequencyField(mhz).c_str(), nullptr, 10);
+    return commands::ProgrammedUnits(mhz);
 }
 
 long ReadUnits(double mhz) {

@@ -137,6 +137,11 @@ std::string FrequencyField(double mhz) {
     return ZeroPad(static_cast<std::int64_t>(units), scanner::kFrequencyDigits);
 }
 
+long ProgrammedUnits(double mhz) {
+    // A frequency the program takes (25..1300 MHz) fits a long on every system.
+    return static_cast<long>(std::floor(mhz * scanner::kUnitsPerMHz));
+}
+
 std::string Program(int channel, double mhz) {
     return "PM" + ChannelField(channel) + " " + FrequencyField(mhz);
 }

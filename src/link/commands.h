@@ -51,6 +51,8 @@ std::string AttenuatorQuery();         // "AT"
 std::vector<std::string> ReportsOff();
 // Whole part of mhz * 10000, padded to 8: 146.5125 -> "01465125".
 std::string FrequencyField(double mhz);
+// The same as a number: the frequency in 100 Hz units that "PM" stores.
+long ProgrammedUnits(double mhz);
 std::string Program(int channel, double mhz); // "PM007 01465200"
 // "RF" + mhz * 10000 in at most 15 significant digits, padded to 8.
 std::string Tune(double mhz);

@@ -173,15 +173,15 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
 TransferOutcome ReadBackChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmReadBack)) {
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}, {}};
     }
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}, {}};
     }
     FileDialogResult chosen = context.dialog.show(SaveRequest(state.WorkDir));
     if (chosen.cancelled) {
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}, {}};
     }
     // A dialog that failed otherwise goes on with an empty name, which cannot be created.
     const std::string path = chosen.failure ? std::string() : chosen.path;
@@ -194,7 +194,7 @@ TransferOutcome ReadBackChannels(TransferContext& context) {
         // Polling for a file that cannot hold the answers only wastes the user's time.
         const Failure failure = created.failure.value_or(failures::fileNotCreated());
         context.console.SetConsole(ErrorText(failure));
-        return {TransferOutcome::End::Failed, failure, true, {}, {}, {}};
+        return {TransferOutcome::End::Failed, failure, true, {}, {}, {}, {}};
     }
     // A line that cannot be written (a full disk) ends the poll, with what fitted kept.
     LineWriter& file = *created.writer;

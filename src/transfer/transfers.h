@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/message_boxes.h"
 #include "platform/pacer.h"
+#include "transfer/channel_plan.h"
 #include "transfer/transfer_view.h"
 
 #include <functional>
@@ -39,6 +40,13 @@ struct TransferContext {
     Pacing pacing = Pacing::AwaitAnswers;
 };
 
+// A planned line of an upload: whether it went out, and what the scanner answered
+// (nullopt: nothing came, or it was not sent).
+struct SentLine {
+    bool sent = false;
+    std::optional<std::string> answer;
+};
+
 // How a transfer ended.
 struct TransferOutcome {
     enum class End {
@@ -61,6 +69,9 @@ struct TransferOutcome {
     std::map<int, std::string> tagAnswers;
     // Upload: the same for each channel's step line ("ST").
     std::map<int, std::string> stepAnswers;
+    // Upload of plans: by channel, beside its plan's lines, whether each went out and
+    // its answer without control characters.
+    std::map<int, std::vector<SentLine>> lineAnswers;
 };
 
 // Tags to program with their channels, by channel number: texts that already fit
@@ -74,11 +85,20 @@ TransferOutcome UploadChannels(TransferContext& context);
 // given, each from the table row of its own number, then writes one report line
 // per channel into OutputFile (none when OutputFile is empty) and says it was
 // generated. "LIST ==> RADIO" is this with 1..ChannelCount. A channel in `tags`
-// gets its tag ("TA C") in the same group as its "MA" and "ST". A report line
-// holds only its programming line's own answer: an answer to an earlier line that
-// comes after its own wait is left out (the window's upload keeps it).
+// gets its tag ("TA C") in the same group as its "MA" and "ST": ProgramPlans with
+// PlainPlan. A report line holds only its programming line's own answer: an answer to
+// an earlier line that comes after its own wait is left out (the window's upload
+// keeps it).
 TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels,
                                   const TagTexts& tags = {});
+
+// Programs each plan in the order given (transfer/channel_plan.h): its first group,
+// a pause for its answers, then its second group, whose lines for the selected
+// channel go only when the selection was answered with the channel's own line. Then
+// writes one report line per channel into OutputFile (none when it is empty), each
+// with the programming line's own answer (without one, that of the first line after
+// the selection), from the channel's table row, and says it was generated.
+TransferOutcome ProgramPlans(TransferContext& context, const std::vector<ChannelPlan>& plans);
 
 // "SAVE": reads channels 1..500 into a file the user chooses.
 TransferOutcome ReadBackChannels(TransferContext& context);

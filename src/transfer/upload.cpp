@@ -1,6 +1,7 @@
 #include "channels/text_forms.h"
 #include "link/answers.h"
 #include "link/commands.h"
+#include "transfer/channel_plan.h"
 #include "transfer/reply_text.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
@@ -41,30 +42,15 @@ std::optional<Interrupted> Stop(LinePacing::Next next, int channel) {
     return std::nullopt;
 }
 
-// What a set of channels is programmed with beyond the table's rows.
-struct Extras {
-    const TagTexts& tags;
-    // A report line keeps only its programming line's own answer, not answers to
-    // earlier lines that came too late for their own wait. The window's upload
-    // keeps all it captured.
-    bool ownAnswersOnly = false;
-};
-
-// Drops the first `count` answers from a captured reply.
-void DropAnswers(std::string& reply, std::uint64_t count) {
-    reply.erase(0, reply.size() - replies::DropAnswers(reply, count).size());
-}
-
 // Answer `nth` (from 0) of a group of `own` answers, after those still owed to earlier
-// lines: taken from what the console shows since the group was written. The step's
-// is the second of its group, the tag's the third.
+// lines: taken from what the console shows since the group was written.
 std::optional<std::string> GroupAnswer(TransferContext& context, const LinePacing& pacing,
-                                       const AnswerLedger::Mark& selecting, std::size_t shownBefore,
+                                       const AnswerLedger::Mark& group, std::size_t shownBefore,
                                        int own, std::uint64_t nth) {
     const std::string& shown = context.console.ConsoleText();
     const std::string_view since =
         std::string_view(shown).substr(std::min(shownBefore, shown.size()));
-    const std::uint64_t theirs = pacing.earlierAnswers(selecting, own);
+    const std::uint64_t theirs = pacing.earlierAnswers(group, own);
     if (std::optional<std::string_view> answer = replies::NthAnswer(since, theirs + nth)) {
         std::string text(replies::WithoutCr(*answer));
         StripControlChars(text);
@@ -73,12 +59,11 @@ std::optional<std::string> GroupAnswer(TransferContext& context, const LinePacin
     return std::nullopt;
 }
 
-// Sends every channel, in order, noting each whose programming line went out.
-// Returns the reason when it stopped early.
+// The window's upload: every channel, in order, noting each whose programming line
+// went out. Returns the reason when it stopped early.
 std::optional<Interrupted> ProgramChannels(TransferContext& context,
-                                           const std::vector<int>& channels, const Extras& extras,
+                                           const std::vector<int>& channels,
                                            TransferOutcome& outcome) {
-    const TagTexts& tags = extras.tags;
     RunState& state = context.state;
     LinePacing pacing(context);
     // The channels are fixed at the start: rows beyond a count changed meanwhile still go.
@@ -91,9 +76,6 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
         const std::string program = commands::Program(i, state.Channels(i).FreqMHz);
         context.view.setProgressValue(static_cast<int>(k) + 1);
         state.Capturing = false;
-        const auto tag = tags.find(i);
-        const bool tagged = tag != tags.end();
-        const std::size_t shownBefore = context.console.ConsoleText().size();
         const AnswerLedger::Mark selecting = pacing.mark();
         if (MaybeFailure f = WriteLine(context.channel, commands::SelectChannel(i))) {
             return Interrupted{f};
@@ -102,23 +84,8 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
                 WriteLine(context.channel, commands::Step(state.Channels(i).StepTag))) {
             return Interrupted{f};
         }
-        if (tagged) {
-            if (MaybeFailure f = WriteLine(context.channel, commands::ProgramTag(i, tag->second))) {
-                return Interrupted{f};
-            }
-        }
-        // The answers to MA, ST and TA are shown, not captured.
-        const int selectAnswers = tagged ? 3 : 2;
-        const LinePacing::Next selected = pacing.pause(selecting, selectAnswers);
-        if (auto step = GroupAnswer(context, pacing, selecting, shownBefore, selectAnswers, 1)) {
-            outcome.stepAnswers[i] = *step;
-        }
-        if (tagged) {
-            if (auto tag = GroupAnswer(context, pacing, selecting, shownBefore, selectAnswers, 2)) {
-                outcome.tagAnswers[i] = *tag;
-            }
-        }
-        if (auto stop = Stop(selected, i)) {
+        // The answers to MA and ST are shown, not captured.
+        if (auto stop = Stop(pacing.pause(selecting, 2), i)) {
             return stop;
         }
         // The row holds only this upload's answer.
@@ -130,11 +97,109 @@ std::optional<Interrupted> ProgramChannels(TransferContext& context,
             return Interrupted{f};
         }
         outcome.channels.push_back(i);
-        const LinePacing::Next programmed = pacing.pause(programming, 1);
-        if (extras.ownAnswersOnly) {
-            DropAnswers(state.Channels(i).Reply, pacing.earlierAnswers(programming, 1));
+        if (auto stop = Stop(pacing.pause(programming, 1), i)) {
+            return stop;
         }
-        if (auto stop = Stop(programmed, i)) {
+        context.console.AppendConsole(kCrLf);
+    }
+    return std::nullopt;
+}
+
+// One group of a plan's lines written, its pause, and each line's answer kept in
+// `answers` (beside the plan's lines). Lines that need the channel selected are left
+// out, not sent, unless `selected`. `written`: every line of the group went out.
+std::optional<Interrupted> SendGroup(TransferContext& context, LinePacing& pacing,
+                                     const ChannelPlan& plan, bool second, bool selected,
+                                     std::vector<SentLine>& answers, bool& written) {
+    std::vector<std::size_t> group;
+    for (std::size_t n = 0; n < plan.lines.size(); ++n) {
+        const PlannedLine& line = plan.lines[n];
+        if (line.second == second && (selected || !line.needsSelection)) {
+            group.push_back(n);
+        }
+    }
+    written = true;
+    if (group.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t shownBefore = context.console.ConsoleText().size();
+    const AnswerLedger::Mark mark = pacing.mark();
+    for (std::size_t n : group) {
+        if (MaybeFailure f = WriteLine(context.channel, plan.lines[n].line)) {
+            written = false;
+            return Interrupted{f};
+        }
+        answers[n].sent = true;
+    }
+    const int own = static_cast<int>(group.size());
+    const LinePacing::Next next = pacing.pause(mark, own);
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        answers[group[k]].answer = GroupAnswer(context, pacing, mark, shownBefore, own, k);
+    }
+    return Stop(next, plan.channel);
+}
+
+// What a plan's report line shows: the programming line's answer, or without one the
+// first answer after the selection's.
+std::string ReportAnswer(const ChannelPlan& plan, const std::vector<SentLine>& answers) {
+    for (std::size_t n = 0; n < plan.lines.size(); ++n) {
+        if (plan.lines[n].step == PlanStep::Frequency) {
+            return answers[n].answer.value_or(std::string());
+        }
+    }
+    for (std::size_t n = 0; n < plan.lines.size(); ++n) {
+        if (plan.lines[n].step != PlanStep::Select && answers[n].sent) {
+            return answers[n].answer.value_or(std::string());
+        }
+    }
+    return {};
+}
+
+// Whether the plan's selection was answered with its channel's own line.
+bool Selected(const ChannelPlan& plan, const std::vector<SentLine>& answers) {
+    for (std::size_t n = 0; n < plan.lines.size(); ++n) {
+        if (plan.lines[n].step == PlanStep::Select) {
+            return JudgeAnswer(plan.lines[n], plan.channel, answers[n].answer) == AnswerFate::Taken;
+        }
+    }
+    return false;
+}
+
+// Sends every plan, in order, noting each channel whose lines all went out. Returns
+// the reason when it stopped early.
+std::optional<Interrupted> ProgramPlanned(TransferContext& context,
+                                          const std::vector<ChannelPlan>& plans,
+                                          TransferOutcome& outcome) {
+    RunState& state = context.state;
+    LinePacing pacing(context);
+    state.Capturing = false;
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+        const ChannelPlan& plan = plans[k];
+        if (context.view.stopRequested()) {
+            return Interrupted{};
+        }
+        context.view.setProgressValue(static_cast<int>(k) + 1);
+        std::vector<SentLine>& answers = outcome.lineAnswers[plan.channel];
+        answers.assign(plan.lines.size(), SentLine{});
+        const bool twoGroups = std::any_of(plan.lines.begin(), plan.lines.end(),
+                                           [](const PlannedLine& line) { return line.second; });
+        bool written = false;
+        std::optional<Interrupted> stop =
+            SendGroup(context, pacing, plan, false, false, answers, written);
+        if (twoGroups) {
+            written = written && !stop;
+            if (written) {
+                // A line for the selected channel after a selection that did not take
+                // would set another channel's part.
+                stop = SendGroup(context, pacing, plan, true, Selected(plan, answers), answers,
+                                 written);
+            }
+        }
+        if (written) {
+            outcome.channels.push_back(plan.channel);
+        }
+        state.Channels(plan.channel).Reply = ReportAnswer(plan, answers);
+        if (stop) {
             return stop;
         }
         context.console.AppendConsole(kCrLf);
@@ -167,14 +232,15 @@ std::optional<Interrupted> WriteReport(TransferContext& context, const std::vect
 
 // The channels the report lists, asked for once the channels have gone.
 using ReportChannels = std::function<std::vector<int>()>;
+// What sends the channels; the reason when it stopped early.
+using Programming = std::function<std::optional<Interrupted>(TransferOutcome&)>;
 
-std::optional<Interrupted> ProgramAndReport(TransferContext& context,
-                                            const std::vector<int>& channels, const Extras& extras,
+std::optional<Interrupted> ProgramAndReport(TransferContext& context, const Programming& program,
                                             const ReportChannels& reported,
                                             TransferOutcome& outcome,
                                             std::unique_ptr<LineWriter>& report) {
     try {
-        if (auto stop = ProgramChannels(context, channels, extras, outcome)) {
+        if (auto stop = program(outcome)) {
             return stop;
         }
         // Whatever comes after the last channel's wait answers something else.
@@ -195,21 +261,20 @@ std::optional<Interrupted> ProgramAndReport(TransferContext& context,
     }
 }
 
-// Everything after the question and the checks.
-TransferOutcome Upload(TransferContext& context, const std::vector<int>& channels,
-                       const Extras& extras, const ReportChannels& reported) {
+// Everything after the question and the checks, for `count` channels.
+TransferOutcome Upload(TransferContext& context, std::size_t count, const Programming& program,
+                       const ReportChannels& reported) {
     RunState& state = context.state;
     (void)context.files.remove(state.OutputFile); // usually there is none yet
 
     context.view.setFileCommandEnabled(false);
-    context.view.setProgressRange(1, static_cast<int>(channels.size()));
+    context.view.setProgressRange(1, static_cast<int>(count));
     context.console.ClearConsole();
     context.cursor.showBusy();
 
     TransferOutcome outcome;
     std::unique_ptr<LineWriter> report;
-    std::optional<Interrupted> stop =
-        ProgramAndReport(context, channels, extras, reported, outcome, report);
+    std::optional<Interrupted> stop = ProgramAndReport(context, program, reported, outcome, report);
     if (!stop) {
         context.cursor.showNormal();
         context.view.setFileCommandEnabled(true);
@@ -248,26 +313,61 @@ std::vector<int> ChannelSpan(int first, int last) {
 TransferOutcome UploadChannels(TransferContext& context) {
     RunState& state = context.state;
     if (!context.messages.confirm(kConfirmUpload)) {
-        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::Declined, std::nullopt, false, {}, {}, {}, {}};
     }
     if (context.view.openValue() == 0) {
         context.console.SetConsole("Port Closed");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}, {}};
     }
     if (state.ChannelCount == 0) {
         context.console.SetConsole("NO FREQUENCIES");
-        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}};
+        return {TransferOutcome::End::NotReady, std::nullopt, false, {}, {}, {}, {}};
     }
     // Each of the two loops reads the count once, when it starts: a list reloaded
     // during the upload changes how many lines the report has.
-    const TagTexts none;
-    return Upload(context, ChannelSpan(1, state.ChannelCount), Extras{none, false},
-                  [&state] { return ChannelSpan(1, state.ChannelCount); });
+    const std::vector<int> channels = ChannelSpan(1, state.ChannelCount);
+    return Upload(
+        context, channels.size(),
+        [&](TransferOutcome& outcome) { return ProgramChannels(context, channels, outcome); },
+        [&state] { return ChannelSpan(1, state.ChannelCount); });
+}
+
+TransferOutcome ProgramPlans(TransferContext& context, const std::vector<ChannelPlan>& plans) {
+    std::vector<int> channels;
+    for (const ChannelPlan& plan : plans) {
+        channels.push_back(plan.channel);
+    }
+    return Upload(
+        context, plans.size(),
+        [&](TransferOutcome& outcome) { return ProgramPlanned(context, plans, outcome); },
+        [&channels] { return channels; });
 }
 
 TransferOutcome ProgramChannelSet(TransferContext& context, const std::vector<int>& channels,
                                   const TagTexts& tags) {
-    return Upload(context, channels, Extras{tags, true}, [&channels] { return channels; });
+    std::vector<ChannelPlan> plans;
+    for (int channel : channels) {
+        const ChannelEntry& row = context.state.Channels(channel);
+        const auto tag = tags.find(channel);
+        plans.push_back(
+            PlainPlan(channel, row.FreqMHz, row.StepTag,
+                      tag == tags.end() ? std::nullopt : std::optional<std::string>(tag->second)));
+    }
+    TransferOutcome outcome = ProgramPlans(context, plans);
+    for (const ChannelPlan& plan : plans) {
+        const std::vector<SentLine>& answers = outcome.lineAnswers[plan.channel];
+        for (std::size_t n = 0; n < plan.lines.size() && n < answers.size(); ++n) {
+            if (!answers[n].answer) {
+                continue;
+            }
+            if (plan.lines[n].step == PlanStep::Step) {
+                outcome.stepAnswers[plan.channel] = *answers[n].answer;
+            } else if (plan.lines[n].step == PlanStep::Tag) {
+                outcome.tagAnswers[plan.channel] = *answers[n].answer;
+            }
+        }
+    }
+    return outcome;
 }
 
 } // namespace veldrix

@@ -32,6 +32,10 @@ faults=(
     "new-file-left-behind|src/platform/std/std_new_file.cpp|~FdNewFile() override { discard(); }|~FdNewFile() override {}|std_files_test"
     "lost-results-still-done|src/cli/stdio_files.cpp|exit_code::kNotDone ? exit_code::kFileError|exit_code::kNotDone ? status|cli_tests"
     "monitor-ends-at-last-sighting|src/monitor/tracker.cpp|const Sighting end = open.after ?|const Sighting end = false ?|monitor_test cli_monitor_tests"
+    "monitor-one-sighting-of-each-counts|src/monitor/tracker.cpp|candidate_->units != signal.units) {|false) {|monitor_test"
+    "activity-longest-is-the-last|src/monitor/summary.cpp|row.longestMs = std::max(row.longestMs, t.ms);|row.longestMs = t.ms;|monitor_test"
+    "picture-bars-by-transmissions|src/monitor/activity_picture.cpp|row.barWidth = std::max(static_cast<double>(row.airtimeMs) /|row.barWidth = std::max(static_cast<double>(row.transmissions) /|monitor_test"
+    "picture-tick-before-start|src/monitor/activity_picture.cpp|(localFrom / step + (localFrom % step != 0 ? 1 : 0)) * step|(localFrom / step) * step|monitor_test"
     "monitor-log-replaced|src/cli/monitor_support.cpp|env.files.append(path)|env.files.create(path)|cli_monitor_tests"
 )
 

@@ -1,7 +1,9 @@
 // activity: the monitor's logs summed up, per channel or by hour or day, and drawn.
+#include "channels/text_forms.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/monitor_support.h"
 #include "cli/transfer_support.h"
 #include "monitor/activity_svg.h"
 #include "monitor/log_reader.h"
@@ -74,7 +76,8 @@ bool MayBeReplacedByAPicture(Environment& env, const std::string& path) {
 }
 
 int WriteSvg(Environment& env, const std::string& path,
-             const std::vector<monitor::Transmission>& records) {
+             const std::vector<monitor::Transmission>& records,
+             const monitor::PictureOptions& options) {
     if (!MayBeReplacedByAPicture(env, path)) {
         Say(env.err, path + " is not an SVG picture: it is left as it is, and no picture was "
                             "made");
@@ -82,7 +85,7 @@ int WriteSvg(Environment& env, const std::string& path,
     }
     // The picture is made whole first, and takes the name only once it is all written:
     // an old picture stays as it was when the new one cannot be.
-    const std::string svg = monitor::ActivitySvg(records);
+    const std::string svg = monitor::ActivitySvg(records, options);
     NewFileResult made = env.files.replace(path);
     MaybeFailure failure = made.failure;
     if (made.file) {
@@ -97,9 +100,31 @@ int WriteSvg(Environment& env, const std::string& path,
     return exit_code::kDone;
 }
 
+// "3 channels of the table stayed quiet: 2, 5-6".
+std::string QuietText(const std::vector<monitor::KnownChannel>& quiet) {
+    std::vector<int> numbers;
+    for (const monitor::KnownChannel& channel : quiet) {
+        numbers.push_back(channel.number);
+    }
+    return std::to_string(numbers.size()) +
+           (numbers.size() == 1 ? " channel of the table stayed quiet: "
+                                : " channels of the table stayed quiet: ") +
+           ChannelRanges(numbers);
+}
+
 } // namespace
 
 int RunActivity(Environment& env, const Invocation& in) {
+    monitor::PictureOptions options;
+    options.order = in.byAirtime ? monitor::RowOrder::Airtime : monitor::RowOrder::Channel;
+    if (in.channelsFrom) {
+        int status = 0;
+        auto table = ChannelTableFromFile(env, *in.channelsFrom, status, TableFor::Activity);
+        if (!table) {
+            return status;
+        }
+        options.channels = std::move(*table);
+    }
     monitor::LogRead read;
     for (const std::string& path : in.logs) {
         if (!ReadOneLog(env, path, read)) {
@@ -122,7 +147,7 @@ int RunActivity(Environment& env, const Invocation& in) {
         for (const monitor::Transmission& t : read.records) {
             summary.add(t);
         }
-        env.out << monitor::SummaryTable(summary);
+        env.out << monitor::SummaryTable(summary, options.order);
     } else {
         const monitor::Period period =
             in.per == Invocation::Per::Hour ? monitor::Period::Hour : monitor::Period::Day;
@@ -132,8 +157,11 @@ int RunActivity(Environment& env, const Invocation& in) {
     if (read.records.empty()) {
         Say(env.err, "the logs hold no transmission");
     }
+    if (const auto quiet = monitor::QuietChannels(read.records, options.channels); !quiet.empty()) {
+        Say(env.err, QuietText(quiet));
+    }
     if (in.svg) {
-        return WriteSvg(env, *in.svg, read.records);
+        return WriteSvg(env, *in.svg, read.records, options);
     }
     return exit_code::kDone;
 }

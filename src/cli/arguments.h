@@ -95,6 +95,8 @@ struct Invocation {
     std::vector<std::string> logs;
     std::optional<std::string> svg;
     Per per = Per::Channel;
+    bool byAirtime = false; // activity: the rows the most airtime first
+    // activity: the channel table is `channelsFrom`; its quiet channels are named.
 };
 
 struct HelpRequest {

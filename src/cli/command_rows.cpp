@@ -338,7 +338,13 @@ const std::vector<CommandRow>& CommandRows() {
             .summary = "sum up and draw the logs of monitor",
             .forms = {"LOG..."},
             .operands = Logs,
-            .options = {{"--by"}, {"--svg"}},
+            .options = {{"--by"},
+                        {"--svg"},
+                        {"--sort"},
+                        {"--channels-from",
+                         "the channel table (a backup with its tags, a read-back file or a CSV "
+                         "list with names): its channels that no log names are said to have "
+                         "stayed quiet, and drawn as quiet rows"}},
             .connects = false,
             .about = "Reads the logs that monitor wrote (CSV or JSON Lines, any number, as from a "
                      "daily rotation; '-' is standard input) and prints per channel the "

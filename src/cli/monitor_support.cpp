@@ -173,8 +173,11 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
 }
 
 std::optional<std::vector<monitor::KnownChannel>>
-ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
+ChannelTableFromFile(Environment& env, const std::string& path, int& status, TableFor use) {
     status = exit_code::kFileError;
+    const std::string refused =
+        path + " is refused as the channel table: " +
+        (use == TableFor::Monitor ? "nothing was polled" : "nothing was summed up");
     const FileContents contents = ReadWholeFile(env.files, path);
     if (contents.failure) {
         SayFileFailure(env, *contents.failure, path);
@@ -192,7 +195,7 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
             for (const BackupProblem& problem : backup.problems) {
                 Say(env.err, path + " " + BackupProblemText(problem));
             }
-            Say(env.err, path + " is refused as the channel table: nothing was polled");
+            Say(env.err, refused);
             return std::nullopt;
         }
         std::vector<int> unknown;
@@ -206,7 +209,9 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
         if (!unknown.empty()) {
             Say(env.err, path + " does not know the frequency of channels " +
                              ChannelRanges(unknown) +
-                             ": what is heard on them is recorded without a channel");
+                             (use == TableFor::Monitor
+                                  ? ": what is heard on them is recorded without a channel"
+                                  : ": whether they stayed quiet is not known"));
         }
         if (!loaded.namesPath.empty()) {
             Say(env.err, "the tags are taken from " + loaded.namesPath);
@@ -225,7 +230,7 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status) {
         for (const RowProblem& problem : list.problems) {
             Say(env.err, path + " " + RowProblemText(problem));
         }
-        Say(env.err, path + " is refused as the channel table: nothing was polled");
+        Say(env.err, refused);
         return std::nullopt;
     }
     for (const ListedChannel& listed : list.channels) {

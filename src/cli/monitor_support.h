@@ -45,12 +45,17 @@ std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& pat
 std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
                                          monitor::RecordFormat format, const LogStart& start);
 
+// What the channel table is for: what is said of a table refused, and of channels
+// whose frequency it does not know.
+enum class TableFor { Monitor, Activity };
+
 // The channel table of a backup (the backup table, or a TXT backup with the tags of
 // the "-names.csv" beside it), a read-back file, or a CSV list with names; channels
 // whose frequency the file does not know are said. Nullopt with the reason said and
 // `status` set.
 std::optional<std::vector<monitor::KnownChannel>>
-ChannelTableFromFile(Environment& env, const std::string& path, int& status);
+ChannelTableFromFile(Environment& env, const std::string& path, int& status,
+                     TableFor use = TableFor::Monitor);
 
 // The line on the terminal that says what is on the air now; nothing when standard
 // error is not a terminal.

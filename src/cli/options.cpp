@@ -329,6 +329,19 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--sort",
+            .value = "channel|airtime",
+            .help = "the rows of the table and the picture by channel (the default) or the most "
+                    "airtime first",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                if (v != "channel" && v != "airtime") {
+                    return "--sort takes channel or airtime, not '" + v + "'";
+                }
+                in.byAirtime = v == "airtime";
+                return kFine;
+            },
+        },
+        {
             .name = "--by",
             .value = "hour|day",
             .help = "the table by hour or by day instead of by channel: transmissions, airtime, "

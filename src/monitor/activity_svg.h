@@ -1,10 +1,8 @@
 #pragma once
-// The picture of the activity: one row per channel (its number and tag), time
-// across, each transmission a mark as long as it lasted (a pixel at least, so that
-// a short one still shows) and as dark as it was strong, and a bar of each
-// channel's airtime beside it. A plain SVG file that a browser shows.
+// The picture of the activity (monitor/activity_picture.h) drawn as a plain SVG file
+// that a browser shows.
 
-#include "monitor/summary.h"
+#include "monitor/activity_picture.h"
 #include "monitor/transmission.h"
 
 #include <string>
@@ -12,8 +10,10 @@
 
 namespace veldrix::monitor {
 
-// The whole file. Every text in it comes from the records and is escaped; the time
-// axis is in the local time of the first record.
-std::string ActivitySvg(const std::vector<Transmission>& records);
+// The whole file. Every text in it comes from the records or the channel table and
+// is escaped.
+std::string ActivitySvg(const ActivityPicture& picture);
+std::string ActivitySvg(const std::vector<Transmission>& records,
+                        const PictureOptions& options = {});
 
 } // namespace veldrix::monitor

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace veldrix::monitor {
 
@@ -73,12 +74,56 @@ void Summary::add(const Transmission& t) {
     airtimeMs_ += t.ms;
 }
 
-std::vector<ChannelSummary> Summary::rows() const {
+std::vector<ChannelSummary> Summary::rows(RowOrder order) const {
     std::vector<ChannelSummary> rows;
     for (const auto& [key, row] : byKey_) {
         rows.push_back(row);
     }
+    if (order == RowOrder::Airtime) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ChannelSummary& a, const ChannelSummary& b) {
+                             return a.airtimeMs > b.airtimeMs;
+                         });
+    }
     return rows;
+}
+
+std::vector<int> ChannelNumbers(const std::string& channels) {
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    while (start < channels.size()) {
+        std::size_t end = channels.find('/', start);
+        end = end == std::string::npos ? channels.size() : end;
+        const int number = std::atoi(channels.substr(start, end - start).c_str());
+        if (number > 0) {
+            numbers.push_back(number);
+        }
+        start = end + 1;
+    }
+    return numbers;
+}
+
+std::vector<KnownChannel> QuietChannels(const std::vector<Transmission>& records,
+                                        const std::vector<KnownChannel>& table) {
+    std::set<int> heard;
+    for (const Transmission& t : records) {
+        for (int number : ChannelNumbers(t.channels)) {
+            heard.insert(number);
+        }
+    }
+    std::map<int, KnownChannel> quiet; // by number; a channel named twice keeps its last
+    for (const KnownChannel& channel : table) {
+        if (channel.units != 0 && heard.count(channel.number) == 0) {
+            quiet[channel.number] = channel;
+        } else {
+            quiet.erase(channel.number);
+        }
+    }
+    std::vector<KnownChannel> channels;
+    for (const auto& [number, channel] : quiet) {
+        channels.push_back(channel);
+    }
+    return channels;
 }
 
 std::string RowName(const ChannelSummary& row) {
@@ -88,11 +133,11 @@ std::string RowName(const ChannelSummary& row) {
     return row.tag.empty() ? row.channels : row.channels + " " + row.tag;
 }
 
-std::string SummaryTable(const Summary& summary) {
+std::string SummaryTable(const Summary& summary, RowOrder order) {
     std::vector<std::vector<std::string>> cells = {{"channel", "tag", "frequency", "transmissions",
                                                     "airtime", "first heard", "last heard",
                                                     "longest"}};
-    for (const ChannelSummary& row : summary.rows()) {
+    for (const ChannelSummary& row : summary.rows(order)) {
         cells.push_back({row.channels.empty() ? "-" : row.channels, row.tag,
                          FrequencyText(row.units), std::to_string(row.transmissions),
                          ClockText(row.airtimeMs), TableTime(row.first), TableTime(row.last),

@@ -4,6 +4,7 @@
 // transmission; and by hour or by day. A transmission on a frequency no channel
 // holds is summed under its frequency.
 
+#include "monitor/channel_index.h"
 #include "monitor/transmission.h"
 
 #include <cstdint>
@@ -24,12 +25,17 @@ struct ChannelSummary {
     std::int64_t longestMs = 0;
 };
 
+// How the rows of the table and of the picture are ordered.
+enum class RowOrder {
+    Channel, // by channel number (the first of several), those without a channel last,
+             // by frequency
+    Airtime, // the most airtime first; rows of equal airtime by channel
+};
+
 class Summary {
 public:
     void add(const Transmission& t);
-    // Ordered by channel number (the first of several), those without a channel last,
-    // by frequency.
-    std::vector<ChannelSummary> rows() const;
+    std::vector<ChannelSummary> rows(RowOrder order = RowOrder::Channel) const;
     int transmissions() const { return transmissions_; }
     std::int64_t airtimeMs() const { return airtimeMs_; }
     bool empty() const { return transmissions_ == 0; }
@@ -45,7 +51,15 @@ std::string RowName(const ChannelSummary& row);
 
 // The table, one line a row after a header, columns lined up, control characters
 // of tags shown as "?"; then a line of totals.
-std::string SummaryTable(const Summary& summary);
+std::string SummaryTable(const Summary& summary, RowOrder order = RowOrder::Channel);
+
+// The channels of `table` that hold a frequency and that no record names (of "3/17",
+// both 3 and 17 were heard): they stayed quiet. By number.
+std::vector<KnownChannel> QuietChannels(const std::vector<Transmission>& records,
+                                        const std::vector<KnownChannel>& table);
+
+// Each channel number a record's channels name: "3/17" gives 3 and 17.
+std::vector<int> ChannelNumbers(const std::string& channels);
 
 enum class Period { Hour, Day };
 

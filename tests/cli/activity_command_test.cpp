@@ -15,12 +15,15 @@ std::string Data(const char* name) {
 struct ActivityRig {
     int run(std::vector<std::string> logs, cli::Invocation::Per per = cli::Invocation::Per::Channel,
             std::optional<std::string> svg = std::nullopt) {
-        rig.out.str("");
-        rig.err.str("");
         cli::Invocation in;
         in.logs = std::move(logs);
         in.per = per;
         in.svg = std::move(svg);
+        return run(in);
+    }
+    int run(const cli::Invocation& in) {
+        rig.out.str("");
+        rig.err.str("");
         return cli::RunActivity(rig.env, in);
     }
     CliRig rig;
@@ -55,6 +58,38 @@ TEST(CliActivity, SumsUpSeveralLogsPerChannelOrByDayAndDrawsThem) {
     // Made again over the picture it made before.
     ASSERT_EQ(a.run(logs, cli::Invocation::Per::Channel, svg), 0);
     EXPECT_EQ(TempDir::read(svg), picture);
+}
+
+// The channel table names the channels that stayed quiet, in the words and in the
+// picture; --sort airtime puts the busiest first in both.
+TEST(CliActivity, QuietChannelsOfTheTableAndTheBusiestFirst) {
+    ActivityRig a;
+    const std::string table =
+        a.rig.dir.write("channels.csv", "Location,Name,Frequency\r\n3,TOWER,460.025\r\n"
+                                        "7,FIRE DISPATCH,154.43\r\n8,QUIET,155.005\r\n"
+                                        "9,ALSO QUIET,155.01\r\n17,TWR 2,460.025\r\n");
+    cli::Invocation in;
+    in.logs = {Data("activity_day1.csv"), Data("activity_day2.jsonl")};
+    in.channelsFrom = table;
+    in.byAirtime = true;
+    in.svg = a.rig.dir.file("activity.svg");
+    ASSERT_EQ(a.run(in), 0) << a.rig.err.str();
+    EXPECT_TRUE(Holds(a.rig.err.str(), "veldrix-cli: 2 channels of the table stayed quiet: 8-9\n"));
+    const std::string out = a.rig.out.str();
+    EXPECT_LT(out.find("\n3/17 "), out.find("\n7 ")) << out;
+    EXPECT_LT(out.find("\n7 "), out.find("\n12 ")) << out;
+    const std::string picture = TempDir::read(*in.svg);
+    EXPECT_EQ(XmlCheck::Problem(picture), "");
+    EXPECT_TRUE(Holds(picture, ">8 QUIET<"));
+    EXPECT_TRUE(Holds(picture, ">155.0050<"));
+    EXPECT_LT(picture.find(">3/17 TOWER/TWR 2<"), picture.find(">7 FIRE DISPATCH<"));
+
+    // A list of frequencies is no table: refused before anything is summed up.
+    in.channelsFrom = a.rig.dir.write("list.txt", "146.52\r\n");
+    in.svg.reset();
+    EXPECT_EQ(a.run(in), 5);
+    EXPECT_TRUE(Holds(a.rig.err.str(), "is a list of frequencies, not a table of channels"));
+    EXPECT_EQ(a.rig.out.str(), "");
 }
 
 TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {

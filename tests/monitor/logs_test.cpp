@@ -170,7 +170,7 @@ TEST(MonitorPicture, HostileTagsAndNoRecordsStillMakeAFileABrowserReads) {
     Transmission t = TwoDays()[0];
     t.tag = "]]></text><script>x</script>\x01\xff";
     EXPECT_EQ(testing::XmlCheck::Problem(ActivitySvg({t})), "");
-    EXPECT_EQ(testing::XmlCheck::Problem(ActivitySvg({})), "");
+    EXPECT_EQ(testing::XmlCheck::Problem(ActivitySvg(std::vector<Transmission>{})), "");
     // The check itself catches what it must.
     for (const char* broken : {"<svg><text>a</svg>", "<svg a=1/>", "<svg>&nbsp;</svg>",
                                "<svg>\x01</svg>", "<svg/><svg/>", "<svg>\xff</svg>"}) {

@@ -181,6 +181,12 @@ TEST(MonitorTracker, ASingleSightingIsNeitherRecordedNorAnEnd) {
     };
     const std::vector<Row> rows = {
         {"seen once: nothing", {{0, 0, 0}, {1, k146, 50}, {0, 0, 0}}, {}},
+        {"two frequencies seen once each in a row: nothing",
+         {{0, 0, 0}, {1, k146, 50}, {1, k154, 60}, {0, 0, 0}},
+         {}},
+        {"each seen once, by turns: nothing",
+         {{1, k146, 50}, {1, k154, 60}, {1, k146, 50}, {1, k154, 60}, {0, 0, 0}},
+         {}},
         {"seen twice: from halfway before to halfway after",
          {{0, 0, 0}, {1, k146, 50}, {1, k146, 60}, {0, 0, 0}},
          {{50, 250}}},

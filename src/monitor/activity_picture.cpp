@@ -90,10 +90,10 @@ std::vector<Placed> Rows(const std::vector<Transmission>& records, const Summary
     std::vector<Placed> rows;
     for (const ChannelSummary& heard : summary.rows()) {
         Placed placed;
-        placed.row.name = heard.channels.empty()
-                              ? std::string("no channel")
-                              : (heard.tag.empty() ? heard.channels
-                                                   : heard.channels + " " + heard.tag);
+        placed.row.name =
+            heard.channels.empty()
+                ? std::string("no channel")
+                : (heard.tag.empty() ? heard.channels : heard.channels + " " + heard.tag);
         placed.row.frequency = FrequencyText(heard.units);
         placed.row.airtimeMs = heard.airtimeMs;
         placed.row.transmissions = heard.transmissions;
@@ -168,20 +168,18 @@ ActivityPicture LayOutActivity(const std::vector<Transmission>& records,
     }
     picture.bottom = kTop + kRowHeight * static_cast<double>(picture.rows.size());
     picture.height =
-        kTop + kRowHeight * static_cast<double>(std::max<std::size_t>(picture.rows.size(), 1)) +
-        40;
+        kTop + kRowHeight * static_cast<double>(std::max<std::size_t>(picture.rows.size(), 1)) + 40;
 
-    const std::size_t quiet = static_cast<std::size_t>(
-        std::count_if(picture.rows.begin(), picture.rows.end(),
-                      [](const PictureRow& row) { return row.quiet; }));
-    picture.heading =
-        records.empty() ? std::string("No transmissions")
-                        : std::to_string(summary.transmissions()) + " transmissions on " +
-                              std::to_string(picture.rows.size() - quiet) + " channels, " +
-                              TableTime({from, offset}) + " to " + TableTime({to, offset});
+    const std::size_t quiet = static_cast<std::size_t>(std::count_if(
+        picture.rows.begin(), picture.rows.end(), [](const PictureRow& row) { return row.quiet; }));
+    picture.heading = records.empty()
+                          ? std::string("No transmissions")
+                          : std::to_string(summary.transmissions()) + " transmissions on " +
+                                std::to_string(picture.rows.size() - quiet) + " channels, " +
+                                TableTime({from, offset}) + " to " + TableTime({to, offset});
     if (quiet > 0) {
-        picture.heading += "; " + std::to_string(quiet) + (quiet == 1 ? " channel" : " channels") +
-                           " quiet";
+        picture.heading +=
+            "; " + std::to_string(quiet) + (quiet == 1 ? " channel" : " channels") + " quiet";
     }
 
     auto x = [&](std::int64_t unixMs) {
@@ -206,8 +204,8 @@ ActivityPicture LayOutActivity(const std::vector<Transmission>& records,
         }
         const double left = x(t.start.unixMs);
         picture.marks.push_back({it->second, left,
-                                 std::max(x(t.start.unixMs + t.ms) - left, kMinMarkWidth),
-                                 t.level, Title(t)});
+                                 std::max(x(t.start.unixMs + t.ms) - left, kMinMarkWidth), t.level,
+                                 Title(t)});
     }
     return picture;
 }

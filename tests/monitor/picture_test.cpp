@@ -32,9 +32,9 @@ Transmission At(std::int64_t fromS, std::int64_t seconds, std::string channels, 
 // Channel 1: three short ones (15 s); channel 2: one long one (30 s); channel 3: two
 // long ones (60 s); a frequency of no channel, once (10 s).
 std::vector<Transmission> Day() {
-    return {At(0, 5, "1", 1465200, "A"),       At(100, 30, "2", 1544300, "B"),
-            At(200, 5, "1", 1465200, "A"),     At(300, 30, "3", 4600000, "C"),
-            At(400, 5, "1", 1465200, "A"),     At(500, 30, "3", 4600000, "C"),
+    return {At(0, 5, "1", 1465200, "A"),   At(100, 30, "2", 1544300, "B"),
+            At(200, 5, "1", 1465200, "A"), At(300, 30, "3", 4600000, "C"),
+            At(400, 5, "1", 1465200, "A"), At(500, 30, "3", 4600000, "C"),
             At(600, 10, "", 1625500)};
 }
 
@@ -70,9 +70,9 @@ TEST(MonitorPicture, RowsNameChannelTagAndFrequencyAndBarsGoByAirtime) {
     PictureOptions byAirtime;
     byAirtime.order = RowOrder::Airtime;
     PictureOptions withTable;
-    withTable.channels = {{1, 1465200, "A"},  {2, 1544300, "B"}, {3, 4600000, "C"},
-                          {4, 0, ""},         {5, 1550050, "QUIET ONE"},
-                          {17, 1234500, ""},  {18, 1234500, "GONE"}, {18, 0, ""}};
+    withTable.channels = {
+        {1, 1465200, "A"},         {2, 1544300, "B"}, {3, 4600000, "C"},     {4, 0, ""},
+        {5, 1550050, "QUIET ONE"}, {17, 1234500, ""}, {18, 1234500, "GONE"}, {18, 0, ""}};
     PictureOptions tableByAirtime = withTable;
     tableByAirtime.order = RowOrder::Airtime;
     const std::vector<Row> rows = {
@@ -145,18 +145,23 @@ TEST(MonitorPicture, TicksStandOnTheAxisAtWholeStepsOfLocalTime) {
         {"an hour less 20 s: every 5 minutes",
          10,
          3590,
-         {"08:05", "08:10", "08:15", "08:20", "08:25", "08:30", "08:35", "08:40", "08:45",
-          "08:50", "08:55"}},
-        {"from a whole step: it has a tick", 0, 600, {"08:00", "08:01", "08:02", "08:03", "08:04",
-                                                      "08:05", "08:06", "08:07", "08:08", "08:09",
-                                                      "08:10"}},
-        {"under a minute: seconds", 3, 40, {"08:00:05", "08:00:10", "08:00:15", "08:00:20",
-                                           "08:00:25", "08:00:30", "08:00:35", "08:00:40"}},
+         {"08:05", "08:10", "08:15", "08:20", "08:25", "08:30", "08:35", "08:40", "08:45", "08:50",
+          "08:55"}},
+        {"from a whole step: it has a tick",
+         0,
+         600,
+         {"08:00", "08:01", "08:02", "08:03", "08:04", "08:05", "08:06", "08:07", "08:08", "08:09",
+          "08:10"}},
+        {"under a minute: seconds",
+         3,
+         40,
+         {"08:00:05", "08:00:10", "08:00:15", "08:00:20", "08:00:25", "08:00:30", "08:00:35",
+          "08:00:40"}},
         {"two days: with the date",
          -3600,
          2 * 86400,
-         {"12-21 12:00", "12-21 18:00", "12-22 00:00", "12-22 06:00", "12-22 12:00",
-          "12-22 18:00", "12-23 00:00", "12-23 06:00"}},
+         {"12-21 12:00", "12-21 18:00", "12-22 00:00", "12-22 06:00", "12-22 12:00", "12-22 18:00",
+          "12-23 00:00", "12-23 06:00"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -185,8 +190,8 @@ TEST(MonitorPicture, TheDrawingShowsEachRowsFrequencyAndItsQuietChannels) {
     options.channels = {{1, 1465200, "A"}, {5, 1550050, "<Q&>"}};
     const std::string svg = ActivitySvg({At(0, 5, "1", 1465200, "A")}, options);
     EXPECT_EQ(testing::XmlCheck::Problem(svg), "");
-    for (const char* text : {">1 A<", ">146.5200<", ">5 &lt;Q&amp;&gt;<", ">155.0050<", ">quiet<",
-                             ">0:05 (1)<"}) {
+    for (const char* text :
+         {">1 A<", ">146.5200<", ">5 &lt;Q&amp;&gt;<", ">155.0050<", ">quiet<", ">0:05 (1)<"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
 }

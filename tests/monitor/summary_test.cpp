@@ -34,12 +34,19 @@ TEST(MonitorSummary, EachColumnTakesItsOwnWhateverTheOrderOfTheRecords) {
         std::string tag;
     };
     const std::vector<Row> rows = {
-        {"the longest in the middle", {At(0, 5, "7"), At(60, 30, "7"), At(120, 10, "7")},
-         30000, 0, 130000, "A"},
+        {"the longest in the middle",
+         {At(0, 5, "7"), At(60, 30, "7"), At(120, 10, "7")},
+         30000,
+         0,
+         130000,
+         "A"},
         {"the longest first", {At(0, 40, "7"), At(60, 30, "7")}, 40000, 0, 90000, "A"},
         {"logs given last day first",
          {At(3600, 5, "7", "NEW"), At(0, 20, "7", "OLD"), At(60, 1, "7", "OLD")},
-         20000, 0, 3605000, "NEW"},
+         20000,
+         0,
+         3605000,
+         "NEW"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -74,14 +81,15 @@ TEST(MonitorSummary, RowsByAirtimeAndTheChannelsThatStayedQuiet) {
     EXPECT_LT(table.find("\n3/17 "), table.find("\n1 "));
 
     const std::vector<KnownChannel> table500 = {
-        {1, 1465200, "A"}, {3, 1465200, "A"}, {5, 1550050, "Q"}, {6, 0, ""},
-        {17, 1465200, "A"}, {20, 1234500, ""}, {20, 0, ""}, {21, 0, ""}, {21, 1234500, "B"}};
+        {1, 1465200, "A"}, {3, 1465200, "A"},  {5, 1550050, "Q"},
+        {6, 0, ""},        {17, 1465200, "A"}, {20, 1234500, ""},
+        {20, 0, ""},       {21, 0, ""},        {21, 1234500, "B"}};
     std::vector<int> quiet;
     for (const KnownChannel& channel : QuietChannels(records, table500)) {
         quiet.push_back(channel.number);
     }
     EXPECT_EQ(quiet, (std::vector<int>{5, 21})) << "an empty channel is not quiet; the last entry "
-                                                    "of a channel named twice holds";
+                                                   "of a channel named twice holds";
     EXPECT_EQ(ChannelNumbers("3/17"), (std::vector<int>{3, 17}));
 }
 

@@ -1,6 +1,7 @@
 #include "channels/channel_attributes.h"
 
 #include "channels/scanner.h"
+#include "channels/text_forms.h"
 
 namespace veldrix {
 
@@ -59,6 +60,17 @@ std::optional<ChannelLineFields> ParseChannelLine(std::string_view line) {
     fields.attributes = {on[0], on[1], on[2],
                          on[3], on[4], static_cast<int>(Number(line.substr(31, 3)))};
     return fields;
+}
+
+std::string ChannelLineText(const ChannelLineFields& fields) {
+    const auto flag = [](char letter, bool on) {
+        return std::string(" ") + letter + (on ? 'N' : 'F');
+    };
+    const ChannelAttributes& a = fields.attributes;
+    return "C" + ZeroPad(fields.channel, scanner::kChannelDigits) + " F" +
+           ZeroPad(fields.units, scanner::kFrequencyDigits) + flag('T', a.trunk) +
+           flag('D', a.delay) + flag('L', a.lockout) + flag('A', a.attenuator) +
+           flag('R', a.record) + " N" + ZeroPad(a.tone, 3);
 }
 
 std::optional<int> ChannelLineNames(std::string_view line) {

@@ -3,6 +3,7 @@
 // line itself read field by field.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace veldrix {
@@ -31,6 +32,10 @@ struct ChannelLineFields {
 // single blanks, each flag N or F, a channel from 1 to 500. nullopt for anything
 // else (a status word, a line cut short or too long, garbage).
 std::optional<ChannelLineFields> ParseChannelLine(std::string_view line);
+
+// The channel line as the scanner answers it for these fields, the inverse of
+// ParseChannelLine: "C007 F01465250 TF DF LN AF RF N000".
+std::string ChannelLineText(const ChannelLineFields& fields);
 
 // The channel a text names when it begins as a channel line does ("C007 "), whether
 // or not the rest is whole: how an answer that belongs to another channel is told.

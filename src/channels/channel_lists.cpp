@@ -162,6 +162,7 @@ private:
         listed.channel = channel;
         listed.mhz = point.mhz;
         listed.stepTag = point.tag;
+        listed.asRead = *mhz;
         readName(field(nameColumn_), listed, reasons);
         const RowColumns columns = columns_->read(fields, point.tag);
         for (const std::string& reason : columns.reasons) {

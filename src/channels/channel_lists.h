@@ -55,6 +55,8 @@ struct ListedChannel {
     std::optional<ChannelMode> mode = std::nullopt;
     std::optional<bool> attenuator = std::nullopt;
     std::optional<DelayTime> delayTime = std::nullopt;
+    // The frequency in MHz as the row gives it, before the grid; 0 where not kept.
+    double asRead = 0;
 };
 
 struct RowProblem {

@@ -8,6 +8,7 @@
 namespace veldrix {
 namespace {
 
+// ChannelLineText is its inverse on every whole line: each row that reads is also written.
 TEST(ParseChannelLine, EveryFieldOrNothing) {
     struct Case {
         const char* name;
@@ -40,6 +41,7 @@ TEST(ParseChannelLine, EveryFieldOrNothing) {
             EXPECT_EQ(got->channel, row.fields->channel);
             EXPECT_EQ(got->units, row.fields->units);
             EXPECT_EQ(got->attributes, row.fields->attributes);
+            EXPECT_EQ(ChannelLineText(*row.fields), row.line);
         }
     }
 }

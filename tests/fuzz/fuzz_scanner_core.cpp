@@ -59,13 +59,62 @@ bool IsStatusLine(std::string_view line) {
            line.substr(4, 2) == " F" && DigitsAt(line, 6, 8);
 }
 
+bool AllOf(std::string_view text, std::string_view chars) {
+    return text.find_first_not_of(chars) == std::string_view::npos;
+}
+
+// A line of the display: "SCAN +", "SMT ++----", "CHN [007]", "LINE1 [..16..][..16..]".
+bool IsDisplayLine(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || blank == 0) {
+        return false;
+    }
+    const std::string_view name = line.substr(0, blank);
+    const std::string_view rest = line.substr(blank + 1);
+    if (name == "BAR" || name == "SMT" || name == "BNK") {
+        const std::size_t marks = name == "BAR" ? 29 : name == "SMT" ? 6 : 10;
+        return rest.size() == marks && AllOf(rest, "+-*");
+    }
+    if (name == "CHN") {
+        return rest.size() == 5 && rest[0] == '[' && rest[4] == ']' &&
+               (AllOf(rest.substr(1, 3), " ") || DigitsAt(rest, 1, 3));
+    }
+    if (name == "FRQ" || name == "CTC") {
+        const std::size_t width = name == "FRQ" ? 9 : 6;
+        return rest.size() == width + 2 && rest[0] == '[' && rest.back() == ']';
+    }
+    if (name == "LINE1" || name == "LINE2") {
+        return rest.size() == 36 && rest[0] == '[' && rest[17] == ']' && rest[18] == '[' &&
+               rest.back() == ']';
+    }
+    return AllOf(name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") && rest.size() == 1 && AllOf(rest, "+-*");
+}
+
+// The whole display: 41 lines of it, the last without its CR.
+bool IsWholeDisplay(std::string_view answer) {
+    std::size_t lines = 0;
+    while (!answer.empty()) {
+        const std::size_t end = answer.find('\r');
+        if (!IsDisplayLine(answer.substr(0, end))) {
+            return false;
+        }
+        ++lines;
+        answer = end == std::string_view::npos ? std::string_view() : answer.substr(end + 1);
+    }
+    return lines == 41;
+}
+
 void CheckAnswer(const std::string& answer) {
+    if (std::count(answer.begin(), answer.end(), '\r') == 40) {
+        FUZZ_CHECK(IsWholeDisplay(answer), "an answer of 41 lines is the whole display");
+        return;
+    }
     FUZZ_CHECK(!answer.empty() && answer.back() == '\r', "an answer ends with CR");
     const std::string_view body(answer.data(), answer.size() - 1);
     FUZZ_CHECK(body.find_first_of("\r\n") == std::string_view::npos,
                "an answer holds no other CR or LF");
     if (body == "OK" || body == "NG" || body == "ERR" || body == "VR1.00" || body == "ATN" ||
-        body == "ATF" || body == "-" || IsStatusLine(body)) {
+        body == "ATF" || body == "-" || IsStatusLine(body) || IsDisplayLine(body)) {
         return;
     }
     if (body.substr(0, 2) == "TA") {
@@ -136,7 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(answers.size() <= crs, "no more answers than CRs so far");
         at += piece.size();
     }
-    FUZZ_CHECK(answers.size() == veldrix::replies::AnswersOwed(bytes),
+    // E held ("KEY04H") is the one line that brings no answer.
+    std::size_t unanswered = 0;
+    std::string line;
+    for (char c : bytes) {
+        if (c == '\r') {
+            unanswered += line == "KEY04H" ? 1 : 0;
+            line.clear();
+        } else if (c != '\n') {
+            line += c;
+        }
+    }
+    FUZZ_CHECK(answers.size() + unanswered == veldrix::replies::AnswersOwed(bytes),
                "the scanner answers as often as the program waits for");
 
     // The pieces the line cut the bytes into change nothing.

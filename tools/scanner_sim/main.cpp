@@ -135,10 +135,14 @@ bool LoadActivity(ScannerCore& core, const Options& options) {
     return true;
 }
 
-// What the receiver heard and what went off the air, into the log.
+// What the receiver heard and what went off the air, and what the display came to
+// show, into the log.
 void WriteScanEvents(ScannerCore& core, TrafficLog& log) {
     for (const ScanEvent& event : core.scan().takeEvents()) {
         log.write(event.toMs, EventDirection(event.kind), EventText(event));
+    }
+    for (const DisplayChange& change : core.takeDisplayChanges()) {
+        log.write(change.ms, "display", change.text);
     }
 }
 
@@ -273,6 +277,7 @@ int main(int argc, char** argv) {
     }
 
     ScannerCore core(options.bands);
+    core.setDisplayLastCr(options.lcdLastCr);
     if (!options.memoryFile.empty() && !LoadMemory(core, options.memoryFile)) {
         std::cerr << "veldrix-scanner-sim: " << options.memoryFile
                   << " holds a line that is not a channel line\n";

@@ -193,6 +193,10 @@ std::variant<Options, HelpRequest, std::string> ParseOptions(const std::vector<s
                 options.force = true;
                 continue;
             }
+            if (flag == "--lcd-last-cr") {
+                options.lcdLastCr = true;
+                continue;
+            }
         }
         auto found = ValueOptions().find(flag);
         if (found == ValueOptions().end()) {
@@ -238,8 +242,12 @@ std::string UsageText() {
         "                    saved at exit\n"
         "  --log FILE        every byte received (rx) and sent (tx), with ms since start;\n"
         "                    bytes lost to a client at another speed or framing\n"
-        "                    (rx-garbled, tx-garbled) and why (note)\n"
+        "                    (rx-garbled, tx-garbled) and why (note); what the display\n"
+        "                    came to show and when (display)\n"
         "  --force           replace a COMn link that points to a live device\n"
+        "  --lcd-last-cr     the whole display (LCD) ends with a CR after its last line\n"
+        "                    too; without it (the default) the last line has none, as\n"
+        "                    the size of a real unit's answer suggests\n"
         "scanning (after KEY00; how the real scanner does it is not known):\n"
         "  --activity FILE   transmissions on the air, one a line: CHANNEL LEVEL START END\n"
         "                    (level 0-255, seconds since the start); \"random\": made up\n"

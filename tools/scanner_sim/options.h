@@ -44,6 +44,7 @@ struct Options {
     std::string logFile;    // empty: no log
     std::string memoryFile; // empty: memory starts empty and is not kept
     bool force = false;     // replace a live COMn link
+    bool lcdLastCr = false; // the whole display's last line ends with a CR too
     // What is on the air: a schedule file, "random" (from the seed), or empty: nothing.
     std::string activity;
     ScanSettings scan;

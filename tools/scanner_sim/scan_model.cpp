@@ -128,7 +128,58 @@ int ScanModel::stopScan() {
     at_ = 0;
     stepAtMs_ = kNever;
     holdUntilMs_ = kNever;
+    noteStand();
     return on;
+}
+
+Stand ScanModel::stand() const {
+    switch (mode_) {
+    case Mode::Stepping:
+        return Stand::Stepping;
+    case Mode::Receiving:
+        return Stand::Receiving;
+    case Mode::Holding:
+        return Stand::Holding;
+    case Mode::Manual:
+        break;
+    }
+    return Stand::Manual;
+}
+
+int ScanModel::namedChannel() const {
+    switch (mode_) {
+    case Mode::Receiving:
+    case Mode::Holding:
+        return at_;
+    case Mode::Stepping:
+        switch (settings_.between) {
+        case BetweenChannels::Passing:
+            return at_;
+        case BetweenChannels::Last:
+            return lastStop_;
+        case BetweenChannels::Nothing:
+            return 0;
+        }
+        break;
+    case Mode::Manual:
+        break;
+    }
+    return 0;
+}
+
+void ScanModel::noteStand() {
+    const Stand now = stand();
+    const int channel = now == Stand::Receiving || now == Stand::Holding ? at_ : 0;
+    if (now != standing_.stand || channel != standing_.channel) {
+        standing_ = {now_, now, channel};
+        stands_.push_back(standing_);
+    }
+}
+
+std::vector<StandChange> ScanModel::takeStands() {
+    std::vector<StandChange> taken;
+    taken.swap(stands_);
+    return taken;
 }
 
 void ScanModel::happen(const Memory& memory, ManualPosition manual) {
@@ -180,6 +231,7 @@ void ScanModel::happen(const Memory& memory, ManualPosition manual) {
     }
     listen(memory, manual);
     events_.insert(events_.end(), gone.begin(), gone.end());
+    noteStand();
 }
 
 void ScanModel::step(const Memory& memory) {

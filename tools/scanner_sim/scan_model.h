@@ -74,6 +74,21 @@ std::string EventText(const ScanEvent& event);
 // Every heard record of a whole traffic log, in the order written.
 std::vector<ScanEvent> HeardOfLog(std::string_view log);
 
+// Where the receiver stands: manual (on a channel or a tuned frequency, as the caller
+// has it), stepping through the channels, receiving on one, or holding on it after the
+// signal went (the delay).
+enum class Stand { Manual, Stepping, Receiving, Holding };
+
+// The receiver came to stand otherwise at `ms`: `channel` is the one it receives or
+// holds on (0 while stepping or manual).
+struct StandChange {
+    double ms = 0;
+    Stand stand = Stand::Manual;
+    int channel = 0;
+
+    bool operator==(const StandChange&) const = default;
+};
+
 class ScanModel {
 public:
     void configure(const ScanSettings& settings) { settings_ = settings; }
@@ -94,6 +109,13 @@ public:
     bool scanning() const { return mode_ != Mode::Manual; }
     // The channel the scan stands on or passes; 0 when none.
     int scanChannel() const { return at_; }
+    Stand stand() const;
+    // The channel whose frequency SG names while scanning (as `between` says between
+    // channels); 0 when none, and in manual mode.
+    int namedChannel() const;
+    // The changes of stand since the last call, in order; a step to the next channel
+    // is none.
+    std::vector<StandChange> takeStands();
 
     bool squelchOpen() const { return open_; }
     SignalReport signal(const Memory& memory, ManualPosition manual) const;
@@ -119,6 +141,7 @@ private:
     int levelOn(long frequency, const Memory& memory) const;
     void listen(const Memory& memory, ManualPosition manual);
     void closeHeard();
+    void noteStand();
 
     ScanSettings settings_;
     Activity activity_;
@@ -136,6 +159,8 @@ private:
     bool open_ = false;
     ScanEvent hearing_; // while open_
     std::vector<ScanEvent> events_;
+    StandChange standing_; // the last noted
+    std::vector<StandChange> stands_;
 };
 
 } // namespace veldrix::sim

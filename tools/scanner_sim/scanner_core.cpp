@@ -162,7 +162,7 @@ std::optional<std::string> LineFramer::push(char byte) {
     return line;
 }
 
-const std::array<ScannerCore::Command, 14> ScannerCore::kCommands = {{
+const std::array<ScannerCore::Command, 15> ScannerCore::kCommands = {{
     {"VR", &ScannerCore::version},
     {"MA", &ScannerCore::selectChannel},
     {"PM", &ScannerCore::programChannel},
@@ -177,12 +177,15 @@ const std::array<ScannerCore::Command, 14> ScannerCore::kCommands = {{
     {"SG", &ScannerCore::status},
     {"SQ", &ScannerCore::squelch},
     {"TA", &ScannerCore::textTag},
+    {"LCD", &ScannerCore::display},
 }};
 
 ScannerCore::ScannerCore(BandCheck bands) : bands_(bands) {}
 
 void ScannerCore::setTime(double ms) {
+    now_ = ms;
     scan_.advanceTo(ms, channels_, manual());
+    noteDisplay();
 }
 
 ManualPosition ScannerCore::manual() const {
@@ -212,11 +215,15 @@ std::optional<std::string> ScannerCore::execute(std::string_view line) {
     std::string_view word(line.data(), static_cast<std::size_t>(wordEnd - line.begin()));
     std::string_view args = line.substr(word.size());
     scan_.commandHeard();
+    // Any command takes the scanner back into remote mode (E held left it).
+    panel_.remote = true;
     for (const Command& command : kCommands) {
         if (command.word == word) {
             std::string answer = (this->*command.handle)(args);
             scan_.settle(channels_, manual());
-            return answer;
+            noteDisplay();
+            // E held answers nothing.
+            return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
         }
     }
     return kErr;
@@ -349,24 +356,6 @@ std::string ScannerCore::modulation(std::string_view args) {
         }
     }
     return kNg;
-}
-
-std::string ScannerCore::key(std::string_view args) {
-    // 00 SCAN, 01 MAN, 14 VFO/CH
-    if (args != "00" && args != "01" && args != "14") {
-        return kNg;
-    }
-    lastKey_ = std::string(args);
-    if (args == "00") {
-        scan_.startScan(current_, channels_, manual());
-    } else if (args == "01") {
-        // MAN stops the scan on the channel it stood on.
-        if (const int on = scan_.stopScan(); on > 0) {
-            selected_ = on;
-            current_ = on;
-        }
-    }
-    return kOk;
 }
 
 std::string ScannerCore::attenuatorOn(std::string_view args) {

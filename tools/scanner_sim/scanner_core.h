@@ -4,6 +4,8 @@
 // when answers go out.
 
 #include "channels/scanner.h"
+#include "front_panel.h"
+#include "lcd.h"
 #include "scan_model.h"
 
 #include <array>
@@ -97,12 +99,20 @@ public:
     const std::string& vfoStep() const { return vfoStep_; }
     const std::string& lastKey() const { return lastKey_; }
 
+    // The display and the keys (front_panel.cpp): what the display shows now, whether
+    // the whole display's last line ends with a CR too, and what it came to show since
+    // the last call, for the traffic log.
+    DisplayShown shown() const;
+    const FrontPanel& panel() const { return panel_; }
+    void setDisplayLastCr(bool cr) { panel_.lastLineCr = cr; }
+    std::vector<DisplayChange> takeDisplayChanges();
+
 private:
     struct Command {
         std::string_view word;
         std::string (ScannerCore::*handle)(std::string_view args);
     };
-    static const std::array<Command, 14> kCommands;
+    static const std::array<Command, 15> kCommands;
 
     std::string version(std::string_view args);
     std::string selectChannel(std::string_view args);
@@ -118,6 +128,15 @@ private:
     std::string status(std::string_view args);
     std::string squelch(std::string_view args);
     std::string textTag(std::string_view args);
+    std::string display(std::string_view args);
+
+    // The keys (front_panel.cpp).
+    std::string press(int code, int digit, bool held);
+    void moveChannel(int by);
+    // What the display shows, in a few words, and the record of its changes.
+    std::string shownText() const;
+    std::string shownText(const StandChange& stand) const;
+    void noteDisplay();
 
     // Where the receiver listens when it does not scan.
     ManualPosition manual() const;
@@ -133,6 +152,8 @@ private:
     std::string vfoStep_ = "5K";
     std::string lastKey_;
     ScanModel scan_;
+    FrontPanel panel_;
+    double now_ = 0; // the time of the commands now
 };
 
 } // namespace veldrix::sim

@@ -75,12 +75,17 @@ std::optional<double> PlainNumber(std::string_view line) {
     return static_cast<double>(whole) / kExactPowers[decimals];
 }
 
-// A line whose commas and ">" are known.
-LineReading ReadLine(std::string_view line, bool comma, bool channelLine, ListLine& reader) {
+bool HoldsFieldSeparator(std::string_view text) {
+    return text.find_first_of(kFieldSeparators) != std::string_view::npos;
+}
+
+// A line whose commas, ">" and field separators are known.
+LineReading ReadLine(std::string_view line, bool comma, bool channelLine, bool separators,
+                     ListLine& reader) {
     if (comma) {
         return {LineReading::Kind::Comma, 0.0};
     }
-    if (!channelLine) {
+    if (!channelLine && !separators) {
         if (const std::optional<double> value = PlainNumber(line)) {
             return Reading(*value);
         }
@@ -125,6 +130,7 @@ void ListLine::add(std::string_view piece) {
     if (!channelLine_ && Holds(piece, '>')) {
         channelLine_ = true;
     }
+    fields_.add(piece);
 
     // Trimming: leading blanks are not counted.
     std::size_t from = 0;
@@ -162,21 +168,25 @@ LineReading ListLine::take() {
     LineReading reading;
     if (comma_) {
         reading.kind = LineReading::Kind::Comma;
+    } else if (channelLine_) {
+        reading = Reading(
+            LeadingNumber(std::string_view(field_, static_cast<std::size_t>(fieldLength_))));
+    } else if (fields_.leadsWithWholeNumber()) {
+        reading = {LineReading::Kind::FieldRow, number_.value()};
     } else {
-        reading = Reading(channelLine_ ? LeadingNumber(std::string_view(
-                                             field_, static_cast<std::size_t>(fieldLength_)))
-                                       : number_.value());
+        reading = Reading(number_.value());
     }
     any_ = comma_ = channelLine_ = false;
     trimmedAt_ = -1;
     fieldLength_ = 0;
     number_.reset();
+    fields_.reset();
     return reading;
 }
 
 LineReading ReadListLine(std::string_view line) {
     ListLine reader;
-    return ReadLine(line, Holds(line, ','), Holds(line, '>'), reader);
+    return ReadLine(line, Holds(line, ','), Holds(line, '>'), HoldsFieldSeparator(line), reader);
 }
 
 std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
@@ -202,9 +212,12 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
             std::size_t end = 0;
             bool comma = false;
             bool channelLine = false;
+            bool separators = false;
             for (; end < near && piece[end] != '\r'; ++end) {
-                comma |= piece[end] == ',';
-                channelLine |= piece[end] == '>';
+                const char c = piece[end];
+                comma |= c == ',';
+                channelLine |= c == '>';
+                separators |= c == ';' || c == '\t';
             }
             if (end < near) {
                 const std::string_view line = piece.substr(0, end);
@@ -213,8 +226,8 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
                 if (line.empty()) {
                     continue; // an empty line is skipped
                 }
-                const LineReading reading = ReadLine(line, comma, channelLine, line_);
-                if (reading.kind != LineReading::Kind::Skipped) {
+                const LineReading reading = ReadLine(line, comma, channelLine, separators, line_);
+                if (reading.taken()) {
                     return found(reading);
                 }
                 continue;
@@ -232,7 +245,7 @@ std::optional<LineReading> ListLineStream::next(std::string_view& rest) {
         piece.remove_prefix(length + 1);
         afterCr_ = true;
         const LineReading reading = line_.take();
-        if (reading.kind != LineReading::Kind::Skipped) {
+        if (reading.taken()) {
             return found(reading);
         }
     }
@@ -249,7 +262,7 @@ std::optional<LineReading> ListLineStream::finish() {
         return endTracedLine();
     }
     const LineReading reading = line_.take();
-    if (reading.kind == LineReading::Kind::Skipped) {
+    if (!reading.taken()) {
         return std::nullopt;
     }
     return reading;
@@ -279,7 +292,8 @@ std::optional<LineReading> ListLineStream::nextOfEvery(std::string_view& rest) {
                 if (line.empty()) {
                     return LineReading{LineReading::Kind::Skipped, 0.0};
                 }
-                return ReadLine(line, Holds(line, ','), trace_.channelLine, line_);
+                return ReadLine(line, Holds(line, ','), trace_.channelLine,
+                                HoldsFieldSeparator(line), line_);
             }
         }
         const auto* end = static_cast<const char*>(std::memchr(rest.data(), '\r', rest.size()));
@@ -350,6 +364,7 @@ void LineTracer::add(std::string_view piece) {
     if (!trace_.lineFeed && Holds(piece, '\n')) {
         trace_.lineFeed = true;
     }
+    fields_.add(piece);
     // The number and the blanks: both are decided within the first few characters
     // of a line, but for a line of blanks.
     for (std::size_t i = 0; i < piece.size() && (trace_.blank || !Decided(number_)); ++i) {
@@ -389,6 +404,8 @@ void LineTracer::take(std::uint64_t number, LineTrace& trace) {
     } else {
         trace.digits = number_ == Number::Found;
     }
+    trace.fieldSeparator = trace.channelLine ? '\0' : fields_.separator();
+    fields_.reset();
     // The excerpt's bytes past its length are never read: no need to clear them.
     trace_.headLength = 0;
     trace_.longer = trace_.digits = trace_.channelLine = trace_.lineFeed = false;

@@ -6,6 +6,7 @@
 // end has no empty line after it. A list whose first line ends with LF alone, as most
 // editors on Linux write it, has its LFs taken as line ends first (ListLineEnds).
 
+#include "channels/field_row.h"
 #include "channels/number_parse.h"
 #include "platform/files.h"
 
@@ -21,15 +22,27 @@ namespace veldrix {
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 
 struct LineReading {
-    enum class Kind { Accepted, Skipped, Comma };
+    enum class Kind {
+        Accepted,
+        Skipped,
+        Comma,
+        // A row of fields that begins with a whole number and a number after it
+        // ("30;146.520;..."): skipped, since that first number may be a channel's.
+        FieldRow,
+    };
     Kind kind = Kind::Skipped;
     // The number read; for Skipped the one that was not taken (0 when none was
     // there, as for the empty channel of a read-back file).
     double value = 0.0;
+
+    // Accepted, or refused for its comma: what a load takes from the line.
+    bool taken() const { return kind == Kind::Accepted || kind == Kind::Comma; }
 };
 
 // The reading rule for one line: trim, refuse a comma, take characters 6..15 of a
-// channel-file line (one holding ">"), read the leading number, accept 25..1300.
+// channel-file line (one holding ">"), skip a row of fields that begins with a whole
+// number and a number after it (channels/field_row.h), read the leading number,
+// accept 25..1300.
 LineReading ReadListLine(std::string_view line);
 
 // One line as it comes in pieces, keeping only what the rule needs of it: whether
@@ -54,6 +67,7 @@ private:
     int fieldLength_ = 0;
     char field_[kFieldLength] = {};
     NumberScanner number_;
+    FieldRow fields_;
 };
 
 // What a line held, for telling the user what became of it: its number and its first
@@ -69,6 +83,9 @@ struct LineTrace {
     bool digits = false;      // the number the rule reads has a digit: it is one, 0 perhaps
     bool channelLine = false; // holds ">"
     bool lineFeed = false;    // holds a LF, which ends no line here
+    // A row of fields (channels/field_row.h): the separator after its first field,
+    // 0 for any other line.
+    char fieldSeparator = '\0';
 
     // The line from its first character that is not a blank, as it stands (control
     // characters included), at most kExcerptBytes of it.
@@ -93,6 +110,7 @@ private:
     LineTrace trace_;
     bool started_ = false; // past the leading blanks
     Number number_ = Number::Start;
+    FieldRow fields_;
 };
 
 // A list file as it comes in pieces, read line by line by the rule above.
@@ -106,7 +124,7 @@ public:
     explicit ListLineStream(Lines lines) : every_(lines == Lines::Every) {}
 
     // Reads lines from the front of `piece`, removing what it has read. Returns at
-    // the first line that is accepted or refused for its comma; skipped lines are
+    // the first line that is accepted or refused for its comma; other lines are
     // passed over (with Lines::Every: at the next line, whatever its reading).
     // Nothing once `piece` is used up: a line not yet ended waits for the next piece.
     std::optional<LineReading> next(std::string_view& piece);

@@ -52,8 +52,14 @@ void ListPlanner::take(const LineFate& fate) {
         rule_.unused.push_back(std::move(line));
     };
     const auto refused = [&](ListRefusal::Why why) {
-        rule_.refusal = ListRefusal{trace.number, why, std::string(trace.excerpt()), trace.longer};
+        if (!rule_.refusal) {
+            rule_.refusal = ListRefusal{trace.number, why, std::string(trace.excerpt()),
+                                        trace.longer, trace.fieldSeparator};
+        }
     };
+    if (trace.fieldSeparator != '\0') {
+        refused(ListRefusal::Why::FieldRow);
+    }
     switch (fate.kind) {
     case LineFate::Kind::Accepted:
         accepted_.push_back({trace.number, fate.value, std::string(trace.excerpt()), trace.longer});
@@ -70,6 +76,9 @@ void ListPlanner::take(const LineFate& fate) {
     case LineFate::Kind::EmptyChannel:
         unused(UnusedLine::Why::EmptyChannel);
         break;
+    case LineFate::Kind::FieldRow:
+        break; // refused above
+
     case LineFate::Kind::Comma:
         refused(ListRefusal::Why::Comma);
         break;
@@ -149,11 +158,38 @@ std::string UnusedText(const UnusedLine& line) {
     return {};
 }
 
+namespace {
+
+std::string SeparatedBy(char separator) {
+    return separator == '\t' ? "separated by tabs"
+                             : std::string("separated by \"") + separator + "\"";
+}
+
+} // namespace
+
 std::string RefusalText(const ListRefusal& refusal) {
-    if (refusal.why == ListRefusal::Why::Comma) {
+    switch (refusal.why) {
+    case ListRefusal::Why::Comma:
         return kInvalidDecimalSeparator;
+    case ListRefusal::Why::TooMany:
+        break;
+    case ListRefusal::Why::FieldRow:
+        return "a row of fields " + SeparatedBy(refusal.separator) +
+               ", whose first field is not taken for a frequency";
     }
     return "more than " + std::to_string(scanner::kTableRows) + " frequencies";
+}
+
+std::string RefusalWayForward(const ListRefusal& refusal) {
+    if (refusal.why != ListRefusal::Why::FieldRow) {
+        return {};
+    }
+    const std::string start = "a spreadsheet's list is read when its first line names its columns";
+    if (refusal.separator == '\t') {
+        return start + ": Channel, Frequency and Name, separated by tabs";
+    }
+    const std::string between(1, refusal.separator);
+    return start + ", as \"Channel" + between + "Frequency" + between + "Name\" does";
 }
 
 } // namespace veldrix

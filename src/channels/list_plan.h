@@ -45,16 +45,20 @@ struct UnusedLine {
     bool longer = false;           // the line goes on past the excerpt
 };
 
-// The line that made the load fail.
+// The line that made the load fail, or that makes veldrix-cli refuse the list: the
+// first row of fields ("30;146.520;Anruf 2m"), whose first field is never taken for a
+// frequency, since it may well be a channel number.
 struct ListRefusal {
     enum class Why {
-        Comma,   // "Invalid decimal separator"
-        TooMany, // a 1501st frequency
+        Comma,    // "Invalid decimal separator"
+        TooMany,  // a 1501st frequency
+        FieldRow, // a row of fields separated by `separator`
     };
     std::uint64_t line = 0;
     Why why = Why::Comma;
     std::string excerpt;
     bool longer = false;
+    char separator = '\0'; // FieldRow: ';' or '\t'
 };
 
 enum class PlanOrder {
@@ -71,6 +75,8 @@ struct ListPlan {
     std::uint64_t blankLines = 0;    // empty lines or lines of blanks: nothing to use
     std::uint64_t lines = 0;         // lines read
     std::uint64_t lineFeedLines = 0; // lines holding a LF that ended no line
+    // The first line that refuses the list; a row of fields does so whatever the load
+    // made of it.
     std::optional<ListRefusal> refusal;
 
     std::uint64_t unusedCount() const;
@@ -120,5 +126,8 @@ int PutInTable(const ListPlan& plan, ChannelTable& table);
 std::string UnusedText(const UnusedLine& line);
 // Why a list is refused, in words, without the line.
 std::string RefusalText(const ListRefusal& refusal);
+// What to do about it, in words, where there is something: for a row of fields, the
+// header line that makes it a spreadsheet's list ("Channel;Frequency;Name").
+std::string RefusalWayForward(const ListRefusal& refusal);
 
 } // namespace veldrix

@@ -47,6 +47,9 @@ struct Watch {
 
 // Why a line was passed over.
 LineFate::Kind SkippedKind(const LineReading& reading, const LineTrace& trace) {
+    if (reading.kind == LineReading::Kind::FieldRow) {
+        return LineFate::Kind::FieldRow;
+    }
     if (trace.blank) {
         return LineFate::Kind::Blank;
     }
@@ -70,7 +73,7 @@ bool TakeLine(const LineReading& reading, LoaderContext& context, int& count, co
         context.console.SetConsole(kInvalidDecimalSeparator);
         return true;
     }
-    if (reading.kind == LineReading::Kind::Skipped) {
+    if (!reading.taken()) {
         if (watch != nullptr) {
             watch->tell(SkippedKind(reading, watch->lines.trace()), reading, 0);
         }

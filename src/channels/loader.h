@@ -39,6 +39,7 @@ struct LineFate {
         NotANumber,   // no number where the rule reads one
         OutOfRange,   // a number outside 25..1300 MHz, `value`
         EmptyChannel, // a channel-file line at frequency 0, as an empty channel reads
+        FieldRow,     // a row of fields led by a whole number and a number: "30;146.520;..."
         Comma,        // refused the file: "Invalid decimal separator"
         TooMany,      // a frequency past the table's 1500 rows: the load fails
     };

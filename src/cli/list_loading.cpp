@@ -121,10 +121,14 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
                               Quoted(line.excerpt, line.longer));
     }
     list.unusedLines = plan.unusedCount();
-    if (failed) {
+    // A row of fields refuses the list even where the window's loader takes it.
+    if (failed || plan.refusal) {
         if (plan.refusal) {
             Refuse(list, LineOf(name, plan.refusal->line) + RefusalText(*plan.refusal) + ": " +
                              Quoted(plan.refusal->excerpt, plan.refusal->longer));
+            if (const std::string next = RefusalWayForward(*plan.refusal); !next.empty()) {
+                Refuse(list, name + ": " + next);
+            }
         } else {
             RefuseLines(list, name, console.ConsoleText());
         }

@@ -84,6 +84,8 @@ const char* KindName(LineFate::Kind kind) {
         return "out of range";
     case LineFate::Kind::EmptyChannel:
         return "empty channel";
+    case LineFate::Kind::FieldRow:
+        return "field row";
     case LineFate::Kind::Comma:
         return "comma";
     case LineFate::Kind::TooMany:
@@ -104,6 +106,9 @@ std::string FateText(const LineFate& fate) {
     text += " |" + std::string(fate.trace.excerpt()) + (fate.trace.longer ? "...|" : "|");
     if (fate.trace.lineFeed) {
         text += " LF";
+    }
+    if (fate.trace.fieldSeparator != '\0') {
+        text += fate.trace.fieldSeparator == '\t' ? " fields tab" : " fields ;";
     }
     return text;
 }
@@ -149,6 +154,14 @@ TEST(LoadFrequencyFile, TellsEveryLinesFate) {
          "CH001 146.5250 >OK\r\nCH002 xyz >OK\r\n146.5250 >x\r\n",
          {"1 accepted 146.525 row 1 |CH001 146.5250 >OK|", "2 not a number |CH002 xyz >OK|",
           "3 accepted 250 row 2 |146.5250 >x|"}},
+        {"rows of fields: skipped when led by a whole number and a number",
+         "30;146.520;Anruf\r\n146.525;note\r\n146.52;;\r\n146.52\t155\r\n  31 ; 146.55\r\n"
+         "CH001 146.5000 >x;1\r\n1\t146\r\n",
+         {"1 field row |30;146.520;Anruf| fields ;",
+          "2 accepted 146.525 row 1 |146.525;note| fields ;", "3 accepted 146.52 row 2 |146.52;;|",
+          "4 accepted 146.52155 row 3 |146.52\t155| fields tab",
+          "5 field row |31 ; 146.55| fields ;", "6 accepted 146.5 row 4 |CH001 146.5000 >x;1|",
+          "7 field row |1\t146| fields tab"}},
         {"a comma ends the reading at its line",
          "146.525\r\nnote\r\n146,525\r\n155\r\n",
          {"1 accepted 146.525 row 1 |146.525|", "2 not a number |note|", "3 comma |146,525|"}},

@@ -249,9 +249,10 @@ bool HasDigit(std::string_view text) {
 
 // The fates told match the lines of the file, one by one, up to the line that ended
 // the load; and the load itself is the one without an observer.
-void CheckFates(const std::string& bytes, bool sorted, std::size_t piece, const Load& plain) {
+void CheckFates(const std::string& bytes, const std::string& text, bool sorted, std::size_t piece,
+                const Load& plain) {
     std::vector<LineFate> fates;
-    const ListReading reading{[&fates](const LineFate& fate) { fates.push_back(fate); }, false};
+    const ListReading reading{[&fates](const LineFate& fate) { fates.push_back(fate); }};
     const Load told(bytes, sorted, piece, &reading);
     FUZZ_CHECK(told.failed == plain.failed &&
                    told.console.ConsoleText() == plain.console.ConsoleText() &&
@@ -259,7 +260,7 @@ void CheckFates(const std::string& bytes, bool sorted, std::size_t piece, const 
                    told.state->ChannelCount == plain.state->ChannelCount,
                "an observer changes nothing of the load");
 
-    const std::vector<std::string_view> lines = whole::SplitLines(bytes);
+    const std::vector<std::string_view> lines = whole::SplitLines(text);
     FUZZ_CHECK(fates.size() <= lines.size(), "no more fates than lines");
     int rows = 0;
     for (std::size_t i = 0; i < fates.size(); ++i) {
@@ -310,6 +311,10 @@ void CheckFates(const std::string& bytes, bool sorted, std::size_t piece, const 
                     (fate.kind == LineFate::Kind::OutOfRange || (channelLine && fate.value == 0.0)),
                 "a number outside the window is one, and an empty channel reads 0");
             break;
+        case LineFate::Kind::FieldRow:
+            FUZZ_CHECK(rule.kind == LineReading::Kind::FieldRow && fate.trace.fieldSeparator != 0,
+                       "a row of fields led by a whole number is skipped and told as a row");
+            break;
         }
     }
     if (!told.failed) {
@@ -336,13 +341,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.append(piece);
     }
 
-    CheckSplit(bytes);
-    const Expected expected = ReadByRule(bytes);
+    const std::string text = whole::LineEndsAsRead(bytes);
+    CheckSplit(text);
+    const Expected expected = ReadByRule(text);
 
     // Pieces of 1 to 61 bytes, different from one input to the next.
     const std::size_t readSize = 1 + (bytes.size() * 7919 + data[0]) % 61;
     const Load load(bytes, sorted, readSize);
-    CheckFates(bytes, sorted, readSize, load);
+    CheckFates(bytes, text, sorted, readSize, load);
     if (load.failed) {
         FUZZ_CHECK(IsKnownFailure(load.console.ConsoleText()),
                    "a failed load shows a known message");

@@ -202,6 +202,22 @@ inline std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The file as its lines are cut: when its first line end is a LF alone, every LF
+// that does not follow a CR ends a line too, written here as a CR.
+inline std::string LineEndsAsRead(std::string_view bytes) {
+    std::string text(bytes);
+    const std::size_t first = text.find_first_of("\r\n");
+    if (first == std::string::npos || text[first] != '\n') {
+        return text;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+            text[i] = '\r';
+        }
+    }
+    return text;
+}
+
 inline std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -221,6 +237,27 @@ inline std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+// A row of fields ("30;146.520;..."): a first field of digits and blanks before a ";"
+// or a tab, then a field that begins with a number.
+inline bool LedByWholeNumberRow(const std::string& trimmed) {
+    const std::size_t separator = trimmed.find_first_of(";\t");
+    if (separator == std::string::npos || separator == 0 || !IsDigit(trimmed[0])) {
+        return false;
+    }
+    for (std::size_t i = 0; i < separator; ++i) {
+        if (!IsDigit(trimmed[i]) && trimmed[i] != ' ') {
+            return false;
+        }
+    }
+    const std::size_t next = trimmed.find_first_not_of(" ;\t", separator);
+    if (next == std::string::npos) {
+        return false;
+    }
+    const char c = trimmed[next];
+    const bool sign = c == '+' || c == '-' || c == '.';
+    return IsDigit(c) || (sign && next + 1 < trimmed.size() && IsDigit(trimmed[next + 1]));
+}
+
 inline LineReading ReadListLine(std::string_view line) {
     const std::string trimmed = Trim(line);
     if (trimmed.find(',') != std::string::npos) {
@@ -229,11 +266,15 @@ inline LineReading ReadListLine(std::string_view line) {
 
     // A channel-file line: the frequency field is characters 6..15.
     std::string field = trimmed;
-    if (trimmed.find('>') != std::string::npos) {
+    const bool channelLine = trimmed.find('>') != std::string::npos;
+    if (channelLine) {
         field = trimmed.size() < 6 ? std::string() : Trim(std::string_view(trimmed).substr(5, 10));
     }
 
     const double value = LeadingNumber(field);
+    if (!channelLine && LedByWholeNumberRow(trimmed)) {
+        return {LineReading::Kind::FieldRow, value};
+    }
     if (value >= scanner::kMinMHz && value <= scanner::kMaxMHz) {
         return {LineReading::Kind::Accepted, value};
     }

@@ -341,6 +341,25 @@ TEST(Window, ABackslashInAListsNameIsNoFolder) {
     EXPECT_EQ(h.window->state().OutputFile, h.dir.file("Output.txt"));
 }
 
+// A spreadsheet's table saved as text: its channel numbers are never loaded as
+// frequencies; a frequency with a note after a separator still loads.
+TEST(Window, ASpreadsheetsRowsLoadNoChannelNumberAsAFrequency) {
+    WindowHarness h;
+    h.start();
+    h.dialog.choose(h.dir.write("sheet.txt", "Kanal;Frequenz;Name\r\n30;146.520;Anruf 2m\r\n"
+                                             "31;146.550;S20\r\n40;145.500;Anruf\r\n"));
+    h.click("cmdRead");
+    EXPECT_EQ(h.console(), "No frequencies or invalid values");
+    EXPECT_EQ(h.find<QListWidget>("lst780")->count(), 0);
+    EXPECT_EQ(h.window->state().ChannelCount, 0);
+
+    h.dialog.choose(h.dir.write("notes.txt", "146.525;Simplex\r\n"));
+    h.click("cmdRead");
+    EXPECT_EQ(h.console(), "Ready for upload: press CH ==> RADIO");
+    ASSERT_EQ(h.find<QListWidget>("lst780")->count(), 1);
+    EXPECT_EQ(h.find<QListWidget>("lst780")->item(0)->text(), "CH001 146.5250");
+}
+
 TEST(Window, CancelInTheDialogChangesNothing) {
     WindowHarness h;
     h.start();

@@ -37,6 +37,10 @@ faults=(
     "picture-bars-by-transmissions|src/monitor/activity_picture.cpp|row.barWidth = std::max(static_cast<double>(row.airtimeMs) /|row.barWidth = std::max(static_cast<double>(row.transmissions) /|monitor_test"
     "picture-tick-before-start|src/monitor/activity_picture.cpp|(localFrom / step + (localFrom % step != 0 ? 1 : 0)) * step|(localFrom / step) * step|monitor_test"
     "monitor-log-replaced|src/cli/monitor_support.cpp|env.files.append(path)|env.files.create(path)|cli_monitor_tests"
+    "cli-keep-takes-partial-as-whole|src/cli/backup_folder.cpp|entry.whole = WholeBackup(contents) && Restorable(contents) && !IsPartialName(path);|entry.whole = WholeBackup(contents) && Restorable(contents);|cli_tests"
+    "cli-keep-takes-any-name|src/cli/backup_folder.cpp|name ? Entry(files, path, *name) : std::nullopt|Entry(files, path, name.value_or(BackupNameParts{}))|cli_tests"
+    "cli-restore-past-a-refused-clear|src/cli/restore_command.cpp|if (session.console().ConsoleText().rfind(\"OK\", 0) != 0) {|if (false) {|cli_tests"
+    "cli-backup-saved-though-unrestorable|src/cli/backup_taking.cpp|taken.status = SayReaderProblems(env, ReaderProblems(table));|taken.status = 0;|cli_tests"
 )
 
 field() { # field N LINE

@@ -63,6 +63,20 @@ std::string IsoTime(const std::tm& local, long offsetSeconds) {
                   local.tm_min, local.tm_sec, sign, minutes / 60, minutes % 60);
     return text;
 }
+std::string WhyText(const BackupHeader& header) {
+    const std::string file = header.whyFile.empty() ? std::string() : " " + header.whyFile;
+    if (header.why == kWhyTake) {
+        return "by backups --take";
+    }
+    if (header.why == kWhyWrite || header.why == kWhyRestore) {
+        return "before " + header.why + file;
+    }
+    if (header.why.empty()) {
+        return "why not recorded";
+    }
+    return header.why + file;
+}
+
 std::string BackupProblemText(const BackupProblem& problem) {
     std::string text = problem.file == BackupProblem::File::Names ? "names file " : "";
     if (problem.line > 0) {

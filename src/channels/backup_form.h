@@ -6,12 +6,14 @@
 //
 // The backup table, form version 1, CR LF after every line:
 //   VELDRIX backup,1,program,0.1.0,time,2026-12-21T03:15:00+01:00,port,/dev/ttyUSB0,
-//       baud,9600,scanner,VR1.00,channels,500                (one line)
+//       baud,9600,scanner,VR1.00,channels,500,why,write,for,/home/u/vhf.txt  (one line)
 //   Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,Channel line,Tag line
 //   7,146.5250,TOWER,off,off,on,off,off,0,C007 F01465250 TF DF LN AF RF N000,TA C 007 TOWER
 //   ...
 //   VELDRIX backup end,500
-// The first line names the form and its version, then names and values; the end line
+// The first line names the form and its version, then names and values (a reader
+// passes over a name it does not know, so that a value added later, as why and for
+// were, leaves the version as it is and older readers read the file); the end line
 // repeats the number of rows, so that a file cut anywhere is told from a whole one.
 // An empty cell is a value not known. Fields are quoted as CSV quotes them.
 
@@ -39,7 +41,19 @@ struct BackupHeader {
     int baud = 0;
     std::string scanner; // the scanner's answer to VR, as it came
     int channels = 0;    // rows that follow
+    // Why it was taken: kWhyTake, kWhyWrite or kWhyRestore; empty when not recorded
+    // (a backup of an earlier version). Another word read is kept as it stands.
+    std::string why;
+    std::string whyFile; // the list written or the backup restored; empty for none
 };
+
+inline constexpr const char* kWhyTake = "take";       // backups --take
+inline constexpr const char* kWhyWrite = "write";     // before write programmed a list
+inline constexpr const char* kWhyRestore = "restore"; // before restore put a backup back
+
+// "by backups --take", "before write /home/u/vhf.txt", "before restore ...": why it
+// was taken, in words; "why not recorded" for a backup that does not say.
+std::string WhyText(const BackupHeader& header);
 
 // One channel as a backup holds it.
 struct BackupChannel {

@@ -132,6 +132,10 @@ private:
                 header.port = value;
             } else if (SameName(name, "scanner")) {
                 header.scanner = value;
+            } else if (SameName(name, "why")) {
+                header.why = value;
+            } else if (SameName(name, "for")) {
+                header.whyFile = value;
             } else if (SameName(name, "baud") || SameName(name, "channels")) {
                 const std::optional<long> number = Whole(value);
                 if (!number) {
@@ -335,13 +339,20 @@ bool StartsBackupTable(std::string_view head) {
     return SameName(first, kBackupFormName);
 }
 std::string BackupTableHead(const BackupHeader& header) {
-    const std::vector<std::string> first = {kBackupFormName, std::to_string(header.version),
-                                            "program",       header.program,
-                                            "time",          header.time,
-                                            "port",          header.port,
-                                            "baud",          std::to_string(header.baud),
-                                            "scanner",       header.scanner,
-                                            "channels",      std::to_string(header.channels)};
+    std::vector<std::string> first = {kBackupFormName, std::to_string(header.version),
+                                      "program",       header.program,
+                                      "time",          header.time,
+                                      "port",          header.port,
+                                      "baud",          std::to_string(header.baud),
+                                      "scanner",       header.scanner,
+                                      "channels",      std::to_string(header.channels)};
+    // Last, and only when known: a reader before them passes them over.
+    for (const auto& [name, value] : {std::pair{"why", &header.why}, {"for", &header.whyFile}}) {
+        if (!value->empty()) {
+            first.push_back(name);
+            first.push_back(*value);
+        }
+    }
     return CsvLine(first) + kLineEnd +
            CsvLine(std::vector<std::string>(kColumnNames.begin(), kColumnNames.end())) + kLineEnd;
 }

@@ -80,8 +80,9 @@ struct Invocation {
     bool skipUnfit = false;
     std::string line; // send
     PortsAction ports;
-    bool take = false;       // backups: take one now
-    std::optional<int> keep; // backups: remove all but the newest N whole ones
+    bool take = false;           // backups: take one now
+    std::optional<int> keep;     // backups: remove all but the newest N whole ones
+    std::optional<int> keepDays; // backups: remove the whole ones older than N days
 
     // monitor: how long (none: until a signal stops it), JSON Lines instead of CSV,
     // the shortest transmission kept, the channel table from a file instead of the

@@ -4,9 +4,9 @@
 #include "monitor/time_text.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace veldrix::cli {
@@ -15,18 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<long long> FileSeconds(const std::string& path) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(path, ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    const auto system = std::chrono::file_clock::to_sys(written);
-    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+constexpr long long kDaySeconds = 24 * 60 * 60;
+
+// "2026-12-20T01:00:00": the local time a name gives.
+std::string NameTime(const std::tm& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
 }
 
-// What the file at `path` holds as a backup; nullopt when it is none.
-std::optional<BackupEntry> Entry(Files& files, const std::string& path) {
+// What the file at `path`, under a backup's name, holds as a backup; nullopt when it
+// is none.
+std::optional<BackupEntry> Entry(Files& files, const std::string& path,
+                                 const BackupNameParts& name) {
     const LoadedBackup loaded = LoadBackup(files, path);
     const BackupContents& contents = loaded.contents;
     if (loaded.failure || contents.form == BackupForm::Other) {
@@ -35,14 +37,14 @@ std::optional<BackupEntry> Entry(Files& files, const std::string& path) {
     BackupEntry entry;
     entry.path = path;
     entry.namesPath = loaded.namesPath;
-    const std::optional<long long> stated = IsoSeconds(contents.header.time);
-    if (contents.form == BackupForm::Table && stated) {
-        entry.time = contents.header.time;
-        entry.seconds = *stated;
-    } else {
-        entry.seconds = FileSeconds(path).value_or(0);
-        entry.time = UtcText(entry.seconds);
-    }
+    entry.nameSeconds = WallSeconds(name.when);
+    entry.attempt = name.attempt;
+    // The header's time, which says its offset from UTC; the name's where there is none.
+    entry.time = contents.form == BackupForm::Table && IsoSeconds(contents.header.time)
+                     ? contents.header.time
+                     : NameTime(name.when);
+    entry.why = contents.header.why;
+    entry.whyFile = contents.header.whyFile;
     bool anyTag = false;
     int tags = 0;
     for (const BackupChannel& channel : contents.channels) {
@@ -55,6 +57,18 @@ std::optional<BackupEntry> Entry(Files& files, const std::string& path) {
     }
     entry.whole = WholeBackup(contents) && Restorable(contents) && !IsPartialName(path);
     return entry;
+}
+
+// Newest first by their names: of one second, "-10" came after "-9", which came after
+// the name without a number.
+bool Newer(const BackupEntry& a, const BackupEntry& b) {
+    if (a.nameSeconds != b.nameSeconds) {
+        return a.nameSeconds > b.nameSeconds;
+    }
+    if (a.attempt != b.attempt) {
+        return a.attempt > b.attempt;
+    }
+    return a.path > b.path;
 }
 
 } // namespace
@@ -95,34 +109,35 @@ BackupFolder ListBackups(Files& files, const std::string& folder) {
     }
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> companions;
+    std::vector<std::string> names; // the tags beside a TXT backup, by their own name
     for (const std::string& path : paths) {
-        if (std::optional<BackupEntry> entry = Entry(files, path)) {
+        const std::optional<BackupNameParts> name =
+            ReadBackupName(fs::path(path).filename().string());
+        if (name && name->names) {
+            names.push_back(path);
+            continue;
+        }
+        std::optional<BackupEntry> entry = name ? Entry(files, path, *name) : std::nullopt;
+        if (entry) {
             if (!entry->namesPath.empty()) {
                 companions.push_back(entry->namesPath);
             }
             found.backups.push_back(std::move(*entry));
-        } else {
-            found.others.push_back(path);
+            continue;
+        }
+        const bool backup =
+            !name && RecogniseBackup(ReadWholeFile(files, path).bytes) != BackupForm::Other;
+        found.others.push_back({path, backup});
+    }
+    // The tags beside a TXT backup are part of it; without their backup, a file of their own.
+    for (const std::string& path : names) {
+        if (std::find(companions.begin(), companions.end(), path) == companions.end()) {
+            found.others.push_back({path, false});
         }
     }
-    // The tags beside a TXT backup are part of it, not a file of their own.
-    found.others.erase(std::remove_if(found.others.begin(), found.others.end(),
-                                      [&](const std::string& path) {
-                                          return std::find(companions.begin(), companions.end(),
-                                                           path) != companions.end();
-                                      }),
-                       found.others.end());
-    std::stable_sort(found.backups.begin(), found.backups.end(),
-                     [](const BackupEntry& a, const BackupEntry& b) {
-                         if (a.seconds != b.seconds) {
-                             return a.seconds > b.seconds;
-                         }
-                         // Of one second, "-10" came after "-9", which came after no number.
-                         if (a.path.size() != b.path.size()) {
-                             return a.path.size() > b.path.size();
-                         }
-                         return a.path > b.path;
-                     });
+    std::sort(found.others.begin(), found.others.end(),
+              [](const OtherFile& a, const OtherFile& b) { return a.path < b.path; });
+    std::sort(found.backups.begin(), found.backups.end(), Newer);
     return found;
 }
 
@@ -133,6 +148,32 @@ const BackupEntry* NewestWhole(const BackupFolder& folder) {
         }
     }
     return nullptr;
+}
+
+Thinning PlanThinning(const BackupFolder& folder, const KeepRule& rule) {
+    Thinning thinning;
+    int whole = 0;
+    std::map<std::string, int> wholeOfKind; // why -> whole ones met so far, newest first
+    for (const BackupEntry& entry : folder.backups) {
+        if (!entry.whole) {
+            ++thinning.partial;
+            continue;
+        }
+        ++whole;
+        const bool newestOfKind = ++wholeOfKind[entry.why] == 1;
+        bool kept = true;
+        if (rule.newest) {
+            kept = whole <= *rule.newest;
+        } else if (rule.days) {
+            kept = newestOfKind || rule.nowSeconds - entry.nameSeconds <= *rule.days * kDaySeconds;
+        }
+        if (kept) {
+            ++thinning.keptWhole;
+        } else {
+            thinning.removed.push_back(&entry);
+        }
+    }
+    return thinning;
 }
 
 } // namespace veldrix::cli

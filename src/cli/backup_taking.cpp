@@ -1,5 +1,6 @@
 #include "cli/backup_taking.h"
 
+#include "channels/backup_checks.h"
 #include "channels/channel_attributes.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
@@ -9,6 +10,7 @@
 #include "cli/messages.h"
 #include "transfer/reply_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -104,7 +106,8 @@ MaybeFailure Settle(Environment& env, const std::tm& when, Opened& opened, bool 
     return Exists();
 }
 
-BackupHeader HeaderOf(Session& session, const Invocation& in, const std::tm& when) {
+BackupHeader HeaderOf(Session& session, const Invocation& in, const std::tm& when,
+                      const BackupWhy& why) {
     Environment& env = session.env();
     BackupHeader header;
     header.program = env.program;
@@ -114,6 +117,8 @@ BackupHeader HeaderOf(Session& session, const Invocation& in, const std::tm& whe
     header.baud = session.baud();
     header.scanner = ReplyText(session.version());
     header.channels = scanner::kChannels;
+    header.why = why.why;
+    header.whyFile = why.file;
     return header;
 }
 
@@ -146,7 +151,45 @@ int SayNotWhole(Environment& env, Opened& opened, const TakenBackup& taken,
     return exit_code::kDone;
 }
 
+// The problems a restore would find in a backup just read, the first of them each said:
+// such a backup is not whole. kNoScanner when there are any, the scanner's answers
+// being what the reader refuses.
+int SayReaderProblems(Environment& env, const std::vector<BackupProblem>& problems) {
+    constexpr std::size_t kShown = 10;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
+        Say(env.err,
+            "the scanner's answers give what a restore refuses: " + BackupProblemText(problems[i]));
+    }
+    if (problems.size() > kShown) {
+        Say(env.err, "and " + std::to_string(problems.size() - kShown) + " more such rows");
+    }
+    return problems.empty() ? exit_code::kDone : exit_code::kNoScanner;
+}
+
 } // namespace
+
+std::string RecordedPath(const std::string& path) {
+    if (path == kStdio) {
+        return "standard input";
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+std::vector<BackupProblem> ReaderProblems(std::string_view table) {
+    const BackupContents contents = ReadBackup(table);
+    std::vector<BackupProblem> problems = contents.problems;
+    const std::vector<BackupProblem> unrestorable = UnrestorableRows(contents);
+    problems.insert(problems.end(), unrestorable.begin(), unrestorable.end());
+    std::stable_sort(
+        problems.begin(), problems.end(),
+        [](const BackupProblem& a, const BackupProblem& b) { return a.line < b.line; });
+    if (problems.empty() && !WholeBackup(contents)) {
+        problems.push_back({BackupProblem::File::Backup, 0, "it does not know every channel"});
+    }
+    return problems;
+}
 
 BackupChannel BackupChannelOf(const ReadChannel& read) {
     BackupChannel row;
@@ -175,7 +218,8 @@ bool BackupCanBeMade(Environment& env, const BackupPlace& place) {
 }
 
 TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
-                       const BackupPlace& place, const std::string& nothingDone, bool sayWhere) {
+                       const BackupPlace& place, const BackupWhy& why,
+                       const std::string& nothingDone, bool sayWhere) {
     Environment& env = session.env();
     TakenBackup taken;
     const std::tm when = env.localTime();
@@ -186,14 +230,18 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
         return taken;
     }
     NewFile& file = *opened->file;
-    MaybeFailure written = file.write(BackupTableHead(HeaderOf(session, in, when)));
+    // What is written, kept to be read back as a restore reads it.
+    std::string table = BackupTableHead(HeaderOf(session, in, when, why));
+    MaybeFailure written = file.write(table);
     TransferOutcome outcome;
     if (!written) {
         outcome = transfers.read(
             ChannelSpan(1, scanner::kChannels), "backing up frequency and tag of",
             [&](const ReadChannel& c) {
                 taken.channels.push_back(BackupChannelOf(c));
-                written = file.write(BackupTableRow(taken.channels.back()));
+                const std::string row = BackupTableRow(taken.channels.back());
+                table += row;
+                written = file.write(row);
                 return written;
             },
             TagReading::Read, ReadPace::InPairs);
@@ -205,9 +253,12 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
         taken.status = ReportEnd(session, outcome);
     } else {
         taken.status = CheckAnswered(session, transfers);
+        table += BackupTableEnd(scanner::kChannels);
         if (MaybeFailure ended = file.write(BackupTableEnd(scanner::kChannels))) {
             SayFileFailure(env, *ended, opened->path);
             taken.status = exit_code::Combine(taken.status, exit_code::kFileError);
+        } else if (taken.status == exit_code::kDone) {
+            taken.status = SayReaderProblems(env, ReaderProblems(table));
         }
     }
     if (taken.status == exit_code::kDone) {

@@ -23,6 +23,13 @@ struct BackupPlace {
     std::optional<std::string> file;
 };
 
+// Why it is taken, as its header records it: kWhyTake, kWhyWrite or kWhyRestore, and
+// the list written or the backup restored.
+struct BackupWhy {
+    std::string why;
+    std::string file;
+};
+
 struct TakenBackup {
     int status = 0;   // 0: whole and at `path`; otherwise the exit status, said
     std::string path; // where it is: its own name when whole, its partial name when not
@@ -35,11 +42,20 @@ struct TakenBackup {
 bool BackupCanBeMade(Environment& env, const BackupPlace& place);
 
 // Reads channels 1 to 500 with their tags, two at a time, into the backup, and says
-// where it is (unless `sayWhere` is false: the caller tells it). When it is not whole,
-// says why and `nothingDone` ("nothing was programmed"), and what of it was kept where.
+// where it is (unless `sayWhere` is false: the caller tells it). It is whole only when
+// every answer was the channel's own and the reader that restores it takes it whole
+// (a frequency the scanner cannot be given back is none). When it is not whole, says
+// why and `nothingDone` ("nothing was programmed"), and what of it was kept where.
 TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation& in,
-                       const BackupPlace& place, const std::string& nothingDone,
-                       bool sayWhere = true);
+                       const BackupPlace& place, const BackupWhy& why,
+                       const std::string& nothingDone, bool sayWhere = true);
+
+// The problems that the reader that restores a backup finds in `table`, the backup
+// table as written: nothing when it takes it whole.
+std::vector<BackupProblem> ReaderProblems(std::string_view table);
+
+// A file as a backup's header names it: its absolute path, standard input by name.
+std::string RecordedPath(const std::string& path);
 
 // What the backup's channels hold, as a comparison takes them.
 Held HeldOf(const std::vector<BackupChannel>& channels);

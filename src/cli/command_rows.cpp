@@ -240,15 +240,21 @@ const std::vector<CommandRow>& CommandRows() {
             .summary = "list, take or thin out the backups of the backup folder",
             .forms = {""},
             .operands = NoOperands,
-            .options = {{"--take"}, {"--keep"}},
+            .options = {{"--take"}, {"--keep"}, {"--keep-days"}},
             .connects = true,
             .connectsWith = "--take",
-            .about = "Lists the backups in ~/.local/share/VELDRIX/backups, newest first: when "
-                     "each was taken, whether it is whole (what restore latest takes) or partial, "
-                     "how many channels hold a frequency and how many a tag, and its file. With "
-                     "--take, reads the scanner into a new backup there first; with --keep N, "
-                     "removes every whole backup but the newest N and says which.",
-            .after = "Partial backups and files that are no backup are never removed. The "
+            .about = "Lists the backups in ~/.local/share/VELDRIX/backups, newest first by "
+                     "the times of their names: when each was taken, whether it is whole (what "
+                     "restore latest takes) or partial, how many channels hold a frequency and "
+                     "how many a tag, why it was taken (take, write, restore; - when not "
+                     "recorded), and its file. With --take, reads the scanner into a new backup "
+                     "there first; with --keep N, removes every whole backup but the newest N; "
+                     "with --keep-days N, the whole ones older than N days, each kind apart, "
+                     "but never the newest whole one of a kind; each said.",
+            .after = "Only files under the names veldrix-cli gives its backups "
+                     "(2026-12-21_031500.csv, -2 ..., .partial, the earlier .txt) are backups "
+                     "here: any other file of the folder is named once and left, never "
+                     "removed nor taken as the latest. Partial backups are never removed. The "
                      "connection options are for --take.",
             .run = RunBackups,
             .check = BackupsChecks,

@@ -227,6 +227,21 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--keep-days",
+            .value = "N",
+            .help = "remove the whole backups older than N days, each kind (why it was taken) "
+                    "apart, but never the newest whole one of a kind",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                int n = 0;
+                if (!ParseWhole(v, n) || n < 1) {
+                    return "--keep-days takes a number of days from 1 up, not '" + v + "'";
+                }
+                in.keepDays = n;
+                return kFine;
+            },
+            .excludes = "--keep",
+        },
+        {
             .name = "--format",
             .value = "txt|csv|rigmem",
             .help = "read LIST as txt, csv (CHIRP) or rigmem, whatever its header",

@@ -13,6 +13,7 @@
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/refusals.h"
+#include "cli/restore_input.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
 
@@ -21,8 +22,6 @@
 namespace veldrix::cli {
 
 namespace {
-
-constexpr const char* kLatest = "latest";
 
 // What the backup asks of the scanner, and what of it cannot be done.
 struct Plan {
@@ -53,13 +52,16 @@ Plan PlanOf(const BackupContents& backup) {
             continue;
         }
         if (*c.units == 0) {
-            if (!c.tag.value_or("").empty()) {
+            const bool tagOfEmpty = !c.tag.value_or("").empty();
+            if (tagOfEmpty) {
                 plan.tagsOfEmpty.push_back(c.channel);
             }
             if (plan.clears) {
-                // After the clear it holds nothing, its tag none either.
-                plan.compare.push_back({c.line, c.channel, 0.0, scanner::kTag5k,
-                                        c.tag ? std::optional<std::string>("") : std::nullopt});
+                // After the clear it holds nothing, its tag none either; a tag the backup
+                // gives it is not restored, so its tag is not among what is verified.
+                plan.compare.push_back(
+                    {c.line, c.channel, 0.0, scanner::kTag5k,
+                     c.tag && !tagOfEmpty ? std::optional<std::string>("") : std::nullopt});
             } else {
                 plan.leftAlone.push_back(c.channel);
             }
@@ -208,57 +210,21 @@ int Verify(Session& session, Transfers& transfers, const Plan& plan) {
     return exit_code::kDone;
 }
 
-// The backup to restore: the file named, or the newest whole one of the folder.
-std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
-    if (in.input != kLatest) {
-        return in.input;
-    }
-    const BackupFolder folder = ListBackups(env.files, env.backupFolder);
-    if (const BackupEntry* newest = NewestWhole(folder)) {
-        Say(env.err, "the newest whole backup is " + newest->path + ", taken " + newest->time);
-        return newest->path;
-    }
-    Say(env.err, "no whole backup in " + env.backupFolder + ": nothing was restored");
-    return std::nullopt;
-}
-
 } // namespace
 
 int RunRestore(Environment& env, const Invocation& in) {
-    const std::optional<std::string> path = BackupPath(env, in);
-    if (!path) {
-        return exit_code::kFileError;
+    int refused = exit_code::kDone;
+    const std::optional<RestoreSource> source = ReadRestoreSource(env, in, refused);
+    if (!source) {
+        return refused;
     }
-    const LoadedBackup loaded = LoadBackup(env.files, *path);
-    if (loaded.failure) {
-        const std::string& failed = loaded.namesPath.empty() ? *path : loaded.namesPath;
-        Say(env.err, std::to_string(loaded.failure->number) + " " + loaded.failure->description +
-                         ": " + failed);
-        return exit_code::kFileError;
-    }
-    const BackupContents& backup = loaded.contents;
-    if (!Restorable(backup)) {
-        for (const BackupProblem& problem : backup.problems) {
-            const bool names = problem.file == BackupProblem::File::Names;
-            Say(env.err, (names ? loaded.namesPath : *path) +
-                             (problem.line > 0 ? " line " + std::to_string(problem.line) + ": "
-                                               : std::string(": ")) +
-                             problem.reason);
-        }
-        Say(env.err, *path + " is not a backup that can be restored: nothing was sent");
-        return exit_code::kFileError;
-    }
-    // Lines of channels that never answered tell nothing to put back.
-    if (std::none_of(backup.channels.begin(), backup.channels.end(),
-                     [](const BackupChannel& c) { return c.units.has_value(); })) {
-        Say(env.err, *path + " knows the frequency of no channel: nothing was sent");
-        return exit_code::kFileError;
-    }
+    const std::string* path = &source->path;
+    const BackupContents& backup = source->loaded.contents;
 
     Confirmation confirmation(env.terminal, env.err, in.yes, *path == kStdio);
-    if (int status =
-            AskToChange(env, confirmation, "restore", kConfirmUpload, "nothing was restored")) {
-        return status;
+    if (int asked =
+            AskToChange(env, confirmation, "restore", source->question, "nothing was restored")) {
+        return asked;
     }
     if (!in.noBackup && !BackupCanBeMade(env, {})) {
         Say(env.err, "nothing was restored");
@@ -272,7 +238,9 @@ int RunRestore(Environment& env, const Invocation& in) {
     Transfers transfers(session);
     if (!in.noBackup) {
         if (const int status =
-                TakeBackup(session, transfers, in, {}, "nothing was restored").status) {
+                TakeBackup(session, transfers, in, {}, {kWhyRestore, RecordedPath(*path)},
+                           "nothing was restored")
+                    .status) {
             return status;
         }
     }

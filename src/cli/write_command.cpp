@@ -55,7 +55,8 @@ struct BackedUp {
 // not to be: then nothing may be programmed.
 BackedUp BackUp(Session& session, Transfers& transfers, const Invocation& in) {
     const TakenBackup taken =
-        TakeBackup(session, transfers, in, BackupPlace{in.backup}, "nothing was programmed");
+        TakeBackup(session, transfers, in, BackupPlace{in.backup},
+                   {kWhyWrite, RecordedPath(in.input)}, "nothing was programmed");
     return BackedUp{taken.status, HeldOf(taken.channels)};
 }
 

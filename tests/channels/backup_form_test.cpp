@@ -278,7 +278,7 @@ TEST(BackupTable, ACutOrChangedTableIsNotWhole) {
 // A row a spreadsheet or a hand has changed: read as it now stands, or refused with
 // its line and every reason.
 TEST(BackupTable, RowsAsASpreadsheetMayLeaveThem) {
-    const std::string head = BackupTableHead(BackupHeader{1, "0.1.0", "", "", 9600, "", 1});
+    const std::string head = BackupTableHead(BackupHeader{1, "0.1.0", "", "", 9600, "", 1, "", ""});
     const std::string end = BackupTableEnd(1);
     struct Case {
         const char* name;

@@ -1,5 +1,6 @@
 // backups: the backup folder listed newest first, thinned out on request; and the
 // pieces that find backups and keep a command's files apart.
+#include "channels/backup_form.h"
 #include "channels/text_forms.h"
 #include "cli/backup_folder.h"
 #include "cli/file_checks.h"
@@ -7,8 +8,11 @@
 #include "crlf_lines.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace veldrix::testing {
 namespace {
@@ -67,15 +71,17 @@ TEST(CliBackups, ListedNewestFirstWhatEachHoldsAndWhetherWhole) {
 
     ASSERT_EQ(rig.run({"backups"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str().find('\r'), std::string::npos) << "LF lines, for a terminal";
-    EXPECT_EQ(rig.out.str(), "TIME                       STATE    FREQUENCIES  TAGS  FILE\n"
-                             "2026-12-21T04:00:00+00:00  partial            2     1  " +
-                                 InFolder(rig, "2026-12-21_040000.csv.partial") + "\n" +
-                                 "2026-12-21T03:00:00+00:00  whole              2     1  " +
-                                 InFolder(rig, "2026-12-21_030000.csv") + "\n" +
-                                 "2026-12-20T01:00:00Z       whole              1     1  " +
-                                 earlier + "\n");
-    EXPECT_EQ(rig.err.str(),
-              "veldrix-cli: passed over " + InFolder(rig, "notes.txt") + ": not a backup\n")
+    EXPECT_EQ(rig.out.str(),
+              "TIME                       STATE    FREQUENCIES  TAGS  WHY      FILE\n"
+              "2026-12-21T04:00:00+00:00  partial            2     1  take     " +
+                  InFolder(rig, "2026-12-21_040000.csv.partial") + "\n" +
+                  "2026-12-21T03:00:00+00:00  whole              2     1  take     " +
+                  InFolder(rig, "2026-12-21_030000.csv") + "\n" +
+                  "2026-12-20T01:00:00        whole              1     1  -        " + earlier +
+                  "\n")
+        << "an earlier TXT backup: the time of its name, not of the file; why not recorded";
+    EXPECT_EQ(rig.err.str(), "veldrix-cli: passed over " + InFolder(rig, "notes.txt") +
+                                 ": not a backup under a name veldrix-cli gives its backups\n")
         << "the tags kept beside the earlier backup are part of it";
 }
 
@@ -120,6 +126,184 @@ TEST(CliBackups, KeepRemovesOnlyOlderWholeOnesAndSaysWhich) {
     EXPECT_TRUE(fs::exists(InFolder(rig, "2026-12-21_050000.csv")));
     EXPECT_FALSE(fs::exists(InFolder(rig, "2026-12-21_030000.csv")));
     EXPECT_TRUE(fs::exists(InFolder(rig, "2026-12-21_003000.csv.partial")));
+}
+
+// A whole backup table, channel 1 at 146.5250 MHz, taken at `time` for `why`.
+std::string WholeTable(const std::string& time, const std::string& why = "take") {
+    std::vector<BackupChannel> rows;
+    for (int i = 1; i <= 500; ++i) {
+        BackupChannel row;
+        row.channel = i;
+        row.units = i == 1 ? 1465250 : 0;
+        row.tag = "";
+        row.attributes = ChannelAttributes{};
+        char line[64];
+        std::snprintf(line, sizeof line, "C%03d F%08ld TF DF LF AF RF N000", i, *row.units);
+        row.channelLine = line;
+        row.tagLine = "TA C " + ChannelField(i);
+        rows.push_back(row);
+    }
+    BackupHeader header;
+    header.time = time;
+    header.why = why;
+    return BackupTable(header, rows);
+}
+
+std::vector<std::string> FolderNames(const CliRig& rig) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(rig.env.backupFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// backups --keep thins out only the files under the names veldrix-cli gives its
+// backups, ordered by the times of those names; every other file of the folder is left,
+// and said once.
+TEST(CliBackups, KeepThinsOutOnlyItsOwnNamesByTheirTimes) {
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> args;
+        std::vector<std::string> left; // the folder afterwards
+        std::vector<std::string> says; // on standard output, each once
+    };
+    const std::string whole = WholeTable("2026-12-20T01:00:00+00:00");
+    const std::vector<Row> rows = {
+        {"a renamed copy, a read-back file, a report and a list are not its backups",
+         {{"2026-12-20_010000.csv", whole},
+          {"2026-12-21_010000.csv", WholeTable("2026-12-21T01:00:00+00:00")},
+          {"before-contest-KEEP.csv", whole},
+          {"scanner.txt", "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n"},
+          {"Output.txt", "CH001 146.5250 >OK\r\n"},
+          {"vhf.txt", "146.52\r\n"}},
+         {"backups", "--keep", "1"},
+         {"2026-12-21_010000.csv", "Output.txt", "before-contest-KEEP.csv", "scanner.txt",
+          "vhf.txt"},
+         {"removed BACKUPS/2026-12-20_010000.csv\n",
+          "left BACKUPS/vhf.txt: not a backup under a name veldrix-cli gives its backups\n",
+          "left BACKUPS/Output.txt: a backup under a name of its own",
+          "left BACKUPS/before-contest-KEEP.csv: a backup under a name of its own (restore "
+          "takes it by that name; it is never removed, nor taken as the latest)\n",
+          "left BACKUPS/scanner.txt: a backup under a name of its own"}},
+        {"a header dated later does not outlive the backup just taken",
+         {{"2026-12-20_010000.csv", WholeTable("2030-01-01T00:00:00+00:00")}},
+         {"backups", "--take", "--keep", "1"},
+         {"2026-12-21_050000.csv"},
+         {"saved BACKUPS/2026-12-21_050000.csv\n", "removed BACKUPS/2026-12-20_010000.csv\n"}},
+        {"of one second, -10 came after -9",
+         {{"2026-12-21_010000-9.csv", whole}, {"2026-12-21_010000-10.csv", whole}},
+         {"backups", "--keep", "1"},
+         {"2026-12-21_010000-10.csv"},
+         {"removed BACKUPS/2026-12-21_010000-9.csv\n"}},
+        {"a partial one whose content is whole is not whole: the only whole one stays",
+         {{"2026-12-20_010000.csv", whole}, {"2026-12-21_010000.csv.partial", whole}},
+         {"backups", "--keep", "1"},
+         {"2026-12-20_010000.csv", "2026-12-21_010000.csv.partial"},
+         {"kept the newest 1 whole backups, removed 0\n", "1 partial backups left as they are"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        rig.preload(1, 146.525);
+        rig.env.localTime = [] { return At(5, 0); };
+        fs::create_directories(rig.env.backupFolder);
+        for (const auto& [name, bytes] : row.files) {
+            TempDir::write_to(InFolder(rig, name), bytes);
+        }
+        fs::permissions(InFolder(rig, row.files.begin()->first), fs::perms::owner_read,
+                        fs::perm_options::replace); // read-only or not, the same
+        ASSERT_EQ(rig.run(row.args), 0) << rig.err.str();
+        EXPECT_EQ(FolderNames(rig), row.left);
+        const std::string out = rig.out.str();
+        for (std::string says : row.says) {
+            for (std::size_t at; (at = says.find("BACKUPS")) != std::string::npos;) {
+                says.replace(at, 7, rig.env.backupFolder);
+            }
+            const std::size_t first = out.find(says);
+            EXPECT_NE(first, std::string::npos) << says << "\n" << out;
+            EXPECT_EQ(out.find(says, first + 1), std::string::npos) << "said once: " << says;
+        }
+    }
+}
+
+// --keep-days keeps the whole backups of the last N days, each kind (why it was taken)
+// apart, and the newest whole one of each kind whatever its age; partial ones stay.
+TEST(CliBackups, KeepDaysKeepsEachKindApartAndTheNewestOfEach) {
+    CliRig rig;
+    rig.env.localTime = [] { return At(12, 0); };
+    fs::create_directories(rig.env.backupFolder);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"2026-11-11_120000.csv", "take"},     // 40 days
+        {"2026-12-01_120000.csv", "take"},     // 20 days
+        {"2026-12-20_120000.csv", "take"},     // 1 day
+        {"2026-10-22_120000.csv", "write"},    // 60 days, the only one of its kind
+        {"2026-11-01_120000.csv", "restore"},  // 50 days
+        {"2026-11-06_120000.csv", "restore"},  // 45 days, the newest of its kind
+        {"2026-09-12_120000.csv", ""},         // 100 days, why not recorded
+        {"2026-08-01_120000.csv.partial", ""}, // partial
+    };
+    for (const auto& [name, why] : files) {
+        TempDir::write_to(InFolder(rig, name), WholeTable("2026-01-01T00:00:00+00:00", why));
+    }
+    ASSERT_EQ(rig.run({"backups", "--keep-days", "30"}), 0) << rig.err.str();
+    EXPECT_EQ(FolderNames(rig),
+              (std::vector<std::string>{"2026-08-01_120000.csv.partial", "2026-09-12_120000.csv",
+                                        "2026-10-22_120000.csv", "2026-11-06_120000.csv",
+                                        "2026-12-01_120000.csv", "2026-12-20_120000.csv"}));
+    EXPECT_TRUE(Holds(rig.out.str(), "kept 5 whole backups (those of the last 30 days, and the "
+                                     "newest of each kind), removed 2\n"));
+    EXPECT_EQ(rig.run({"backups", "--keep", "2", "--keep-days", "30"}), 2);
+    EXPECT_TRUE(Holds(rig.err.str(), "--keep-days and --keep exclude each other"));
+}
+
+// A backup is whole only when the reader that restores it takes it whole: otherwise it
+// is kept as partial, never called saved, and write programs nothing.
+TEST(CliBackups, ABackupItsOwnReaderRefusesIsNeverSaved) {
+    struct Row {
+        const char* name;
+        std::function<void(sim::Channel& c, int channel)> holds;
+        const char* says;
+    };
+    const std::vector<Row> rows = {
+        {"F99999999 on every channel", [](sim::Channel& c, int) { c.frequency = 99999999; },
+         "the scanner's answers give what a restore refuses: line 3: Frequency 9999.9999 is "
+         "outside 25-1300 MHz\n"},
+        {"600 MHz, outside the receiver's bands",
+         [](sim::Channel& c, int channel) { c.frequency = channel == 7 ? 6000000 : 0; },
+         "the scanner's answers give what a restore refuses: line 9: channel 007: 600.0000 MHz "
+         "is outside the receiver's bands"},
+        {"a tag of 17 characters",
+         [](sim::Channel& c, int channel) {
+             c.frequency = channel == 7 ? 1465250 : 0;
+             c.tag = channel == 7 ? "ABCDEFGHIJKLMNOPQ" : "";
+         },
+         "line 9: channel 007: its tag has 17 characters, the scanner's hold 16 at most"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        for (int i = 1; i <= 500; ++i) {
+            sim::Channel c = rig.scanner.channel(i);
+            row.holds(c, i);
+            rig.scanner.setChannel(i, c);
+        }
+        rig.env.localTime = [] { return At(3, 0); };
+        EXPECT_EQ(rig.run({"backups", "--take"}), 3);
+        EXPECT_FALSE(Holds(rig.out.str(), "saved"));
+        EXPECT_TRUE(Holds(rig.err.str(), row.says)) << rig.err.str();
+        EXPECT_TRUE(Holds(rig.err.str(), "is not complete"));
+        EXPECT_EQ(FolderNames(rig), std::vector<std::string>{"2026-12-21_030000.csv.partial"});
+
+        const std::string list = rig.dir.write("vhf.txt", "146.52\r\n");
+        rig.env.localTime = [] { return At(4, 0); };
+        EXPECT_EQ(rig.run({"write", list, "--yes"}), 3);
+        EXPECT_TRUE(Holds(rig.err.str(), "is not complete: nothing was programmed"));
+        for (const std::string& line : rig.sent("PM")) {
+            EXPECT_EQ(line.size(), 5u) << "programmed: " << line;
+        }
+    }
 }
 
 TEST(CliBackups, ConnectionOptionsAreForTake) {

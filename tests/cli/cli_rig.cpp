@@ -46,10 +46,12 @@ CliRig::CliRig()
         if (lost.count(line) > 0) {
             return;
         }
-        if (line.rfind("PM", 0) == 0 && line.size() > 6 &&
-            stuck.count(std::stoi(line.substr(2, 3))) > 0) {
-            p.arriveAfter("OK\r", replyDelayMs);
-            return;
+        if (line.rfind("PM", 0) == 0 && line.size() > 6) {
+            const int channel = std::stoi(line.substr(2, 3));
+            if (stuck.count(channel) > 0 || refused.count(channel) > 0) {
+                p.arriveAfter(stuck.count(channel) > 0 ? "OK\r" : "NG\r", replyDelayMs);
+                return;
+            }
         }
         simulated.delayMs = replyDelayMs;
         simulator(p, line);

@@ -88,6 +88,7 @@ struct CliRig {
     int replyDelayMs = 20;
     std::optional<int> scannerBaud; // answers only a client at this speed
     std::set<int> stuck;            // "OK" to PM for these, the old frequency kept
+    std::set<int> refused;          // "NG" to PM for these, the old frequency kept
     std::set<std::string> lost;     // lines whose answer never comes
     std::function<void(const std::string& line)> onLine;
 

@@ -6,7 +6,9 @@
 #include "cli_rig.h"
 #include "crlf_lines.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -121,6 +123,66 @@ TEST_F(CliRestoring, StoppedAfterItsClearItSaysWhatIsEmptyAndAgainFinishes) {
     EXPECT_EQ(Held(rig), before);
 }
 
+// The question names the backup it takes, its time and why it was taken; the backup a
+// restore takes first records why it was taken, and the list of backups shows it.
+TEST_F(CliRestoring, ItsQuestionNamesTheBackupItsTimeAndWhy) {
+    rig.terminal.input = true;
+    rig.terminal.typed = {"n"};
+    EXPECT_EQ(rig.run({"restore", "latest"}), 1);
+    EXPECT_TRUE(Holds(rig.err.str(), "the newest whole backup is " + backup +
+                                         ", taken 2026-12-21T03:00:00+00:00 by backups --take\n"));
+    EXPECT_TRUE(Holds(rig.err.str(), "veldrix-cli: restore puts the scanner back as " + backup +
+                                         " shows it (taken 2026-12-21T03:00:00+00:00 by backups "
+                                         "--take): the scanner is cleared, then given its "
+                                         "channels. Go on? [y/N] "));
+    EXPECT_TRUE(rig.sent("AC").empty());
+
+    ASSERT_EQ(rig.run({"restore", backup, "--yes"}), 0) << rig.err.str();
+    const BackupContents own = ReadBackup(TempDir::read(InFolder(rig, "2026-12-21_030000-2.csv")));
+    EXPECT_EQ(own.header.why, "restore");
+    EXPECT_EQ(own.header.whyFile, backup);
+    rig.out.str("");
+    ASSERT_EQ(rig.run({"backups"}), 0);
+    EXPECT_TRUE(Holds(rig.out.str(), "  restore  " + InFolder(rig, "2026-12-21_030000-2.csv")));
+    EXPECT_TRUE(Holds(rig.out.str(), "  take     " + backup));
+}
+
+// A clear the scanner answers otherwise than OK: nothing is programmed after it, and
+// what the clear may have left is said.
+TEST_F(CliRestoring, AClearNotAnsweredOkProgramsNothing) {
+    struct Row {
+        const char* name;
+        sim::AnswerFault answer;
+        const char* says;
+    };
+    const std::vector<Row> rows = {
+        {"ERR", sim::AnswerFault::Err, "veldrix-cli: ERR\n"},
+        {"NG", sim::AnswerFault::Ng, "veldrix-cli: NG\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.err.str("");
+        rig.simulated.fault = ForLine("AC", Delivery::Faulty(row.answer, 20));
+        const std::size_t clears = rig.sent("AC").size();
+        const auto programmed = [&] {
+            std::size_t n = 0;
+            for (const std::string& line : rig.sent("PM")) {
+                n += line.size() > 5 ? 1 : 0;
+            }
+            return n;
+        };
+        const std::size_t before = programmed();
+        EXPECT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 1);
+        const std::string err = rig.err.str();
+        EXPECT_TRUE(Holds(err, "the scanner did not clear its channels; it answered:\n"));
+        EXPECT_TRUE(Holds(err, row.says));
+        EXPECT_TRUE(Holds(err, "the scanner may be cleared: channels 1, 11, 21, "));
+        EXPECT_EQ(rig.sent("AC").size(), clears + 1);
+        EXPECT_EQ(programmed(), before) << "no channel programmed after the clear";
+        EXPECT_FALSE(Holds(err, "on a cleared scanner")) << err;
+    }
+}
+
 TEST_F(CliRestoring, AnOwnBackupThatIsNotWholeRestoresNothing) {
     rig.simulated.fault =
         ForReads(sim::FaultTarget::Lines, 7, Delivery::Faulty(sim::AnswerFault::Err, 20));
@@ -174,12 +236,43 @@ TEST(CliRestorePartly, WhatTheBackupDoesNotKnowIsLeftAndSaid) {
         << "channel 1's empty tag told, not compared";
 }
 
-// Files that restore refuses: nothing opened, nothing sent.
+// A whole backup table of the scanner, each row as `change` leaves it: channel 2 holds
+// 155.0050 MHz and the tag "FIRE", the others nothing.
+std::string WholeTable(const std::function<void(BackupChannel&)>& change) {
+    std::vector<BackupChannel> rows;
+    for (int i = 1; i <= 500; ++i) {
+        BackupChannel row;
+        row.channel = i;
+        row.units = i == 2 ? 1550050 : 0;
+        row.tag = i == 2 ? "FIRE" : "";
+        row.attributes = ChannelAttributes{};
+        change(row);
+        char line[64];
+        std::snprintf(line, sizeof line, "C%03d F%08ld TF DF LF AF RF N000", i,
+                      row.units.value_or(0));
+        row.channelLine = line;
+        row.tagLine = "TA C " + ChannelField(i) + (row.tag->empty() ? "" : " " + *row.tag);
+        rows.push_back(row);
+    }
+    BackupHeader header;
+    header.time = "2026-12-21T03:00:00+00:00";
+    return BackupTable(header, rows);
+}
+
+// Files that restore refuses: nothing opened, nothing sent, the scanner not cleared.
 TEST(CliRestoreRefuses, FilesThatAreNoWholeRecord) {
     struct Row {
         const char* name;
         std::string bytes; // "" for the folder's latest, which has none
         const char* says;
+        bool oneLine = false; // all it says
+    };
+    const auto channel2 = [](std::function<void(BackupChannel&)> change) {
+        return WholeTable([change](BackupChannel& row) {
+            if (row.channel == 2) {
+                change(row);
+            }
+        });
     };
     std::string unanswered;
     for (int i = 1; i <= 500; ++i) {
@@ -191,7 +284,22 @@ TEST(CliRestoreRefuses, FilesThatAreNoWholeRecord) {
          "no end line (VELDRIX backup end): the file is cut short"},
         {"lines of channels that never answered", unanswered,
          "knows the frequency of no channel: nothing was sent"},
-        {"a list, not a backup", "146.52\r\n", "not a line of a read-back file"},
+        {"a list, not a backup: one line, and the command that programs it", "146.52\r\n",
+         "b.txt is not a backup but a list of frequencies (or another file): nothing was sent "
+         "(veldrix-cli write ",
+         true},
+        {"CHIRP's CSV, not a backup", "Location,Name,Frequency\r\n1,TOWER,118.7000\r\n",
+         "b.txt is not a backup but a CHIRP CSV list: nothing was sent", true},
+        {"a frequency outside the receiver's bands, which write refuses",
+         channel2([](BackupChannel& row) { row.units = 6000000; }),
+         "b.txt line 4: channel 002: 600.0000 MHz is outside the receiver's bands (25-512, "},
+        {"a tag of 26 characters",
+         channel2([](BackupChannel& row) { row.tag = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }),
+         "b.txt line 4: channel 002: its tag has 26 characters, the scanner's hold 16 at most"},
+        {"a control character in a tag",
+         channel2([](BackupChannel& row) { row.tag = "A\x1b[2JB"; }),
+         "b.txt line 4: channel 002: its tag holds a control character, which no command line "
+         "can carry"},
         {"no whole backup in the folder", "", "no whole backup in "},
     };
     for (const Row& row : rows) {
@@ -200,9 +308,60 @@ TEST(CliRestoreRefuses, FilesThatAreNoWholeRecord) {
         const std::string file =
             row.bytes.empty() ? std::string("latest") : rig.dir.write("b.txt", row.bytes);
         EXPECT_EQ(rig.run({"restore", file, "--yes"}), 5);
-        EXPECT_TRUE(Holds(rig.err.str(), row.says));
+        EXPECT_TRUE(Holds(rig.err.str(), row.says)) << rig.err.str();
+        if (row.oneLine) {
+            const std::string err = rig.err.str();
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
         EXPECT_EQ(rig.port.openCount, 0);
     }
+}
+
+// The verify says only what it compared: a tag on a channel without a frequency, which
+// is not restored, is not among the tags verified.
+TEST(CliRestoreTags, TheVerifyCountsOnlyTheTagsItCompared) {
+    CliRig rig;
+    const std::string backup = rig.dir.write("b.csv", WholeTable([](BackupChannel& row) {
+                                                 if (row.channel == 3 || row.channel == 4) {
+                                                     row.tag = "NO FREQUENCY";
+                                                 }
+                                             }));
+    ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "the tags of channels 3-4, which hold no frequency, are not "
+                                     "restored\n"));
+    EXPECT_TRUE(Holds(rig.err.str(), "verified the frequency of 500 channels and the tag of 498: "
+                                     "the scanner holds them as the backup shows them\n"))
+        << rig.err.str();
+}
+
+// A row whose Tag is not the tag its recorded answer gives (a spreadsheet made "123" of
+// "00123") is named before anything is programmed; its Tag is what is programmed.
+TEST(CliRestoreTags, ARowWhoseTagIsNotItsAnswersIsNamedBeforeItIsProgrammed) {
+    CliRig rig;
+    const std::string table = WholeTable([](BackupChannel& row) {
+        if (row.channel == 2) {
+            row.tag = "123";
+        }
+    });
+    // The answer as the scanner gave it, kept beside the Tag a spreadsheet changed.
+    std::string bytes = table;
+    const std::string row2 = "TA C 002 123";
+    bytes.replace(bytes.find(row2), row2.size(), "TA C 002 00123");
+    const std::string backup = rig.dir.write("b.csv", bytes);
+    std::size_t saidBeforePm = std::string::npos;
+    rig.onLine = [&](const std::string& line) {
+        if (line.rfind("PM", 0) == 0 && line.size() > 5 && saidBeforePm == std::string::npos) {
+            saidBeforePm = rig.err.str().size();
+        }
+    };
+    ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
+    const std::string said = backup + " line 4: channel 2's Tag \"123\" is not the tag its "
+                                      "recorded answer gives (\"00123\"), as when a spreadsheet "
+                                      "changes a tag: \"123\" is the one programmed\n";
+    const std::size_t at = rig.err.str().find(said);
+    ASSERT_NE(at, std::string::npos) << rig.err.str();
+    EXPECT_LT(at, saidBeforePm) << "said before anything is programmed";
+    EXPECT_EQ(rig.scanner.channel(2).tag, "123");
 }
 
 // A hang-up in each phase of a command ends it after the channel under way, says what

@@ -238,7 +238,9 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
     const std::vector<std::string> saved = CrLfLines(TempDir::read(backup()));
     ASSERT_EQ(saved.size(), 503u);
     EXPECT_EQ(saved[0], "VELDRIX backup,1,program,test,time,2026-12-21T03:00:00+00:00,port,COM3,"
-                        "baud,9600,scanner,VR1.00,channels,500");
+                        "baud,9600,scanner,VR1.00,channels,500,why,write,for," +
+                            list)
+        << "why it was taken: before write programmed the list";
     EXPECT_EQ(saved[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
                         "TA C 001 ");
     EXPECT_EQ(saved[7], "6,406.0000,,off,off,off,off,off,0,C006 F04060000 TF DF LF AF RF N000,"

@@ -1,0 +1,133 @@
+#include "cli/restore_input.h"
+
+#include "channels/channel_lists.h"
+#include "cli/backup_folder.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/transfer_support.h"
+
+#include <filesystem>
+
+namespace veldrix::cli {
+
+namespace {
+
+constexpr const char* kLatest = "latest";
+// Problems said one by one up to this many; the rest are counted.
+constexpr std::size_t kProblemsShown = 50;
+
+// What a file that is no backup reads as, in words.
+std::string WhatItIs(std::string_view bytes) {
+    const ListFormat format = RecogniseListFormat(bytes);
+    if (format == ListFormat::Chirp) {
+        return "a CHIRP CSV list";
+    }
+    if (format == ListFormat::Rigmem) {
+        return "a list as Hamlib's rigmem saves it";
+    }
+    return "a list of frequencies (or another file)";
+}
+
+std::string ProblemLine(const std::string& path, const LoadedBackup& loaded,
+                        const BackupProblem& problem) {
+    const bool names = problem.file == BackupProblem::File::Names;
+    return (names ? loaded.namesPath : path) +
+           (problem.line > 0 ? " line " + std::to_string(problem.line) + ": " : std::string(": ")) +
+           problem.reason;
+}
+
+// The backup to restore: the file named, or the newest whole one of the folder.
+std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
+    if (in.input != kLatest) {
+        return in.input;
+    }
+    const BackupFolder folder = ListBackups(env.files, env.backupFolder);
+    if (const BackupEntry* newest = NewestWhole(folder)) {
+        return newest->path;
+    }
+    Say(env.err, "no whole backup in " + env.backupFolder + ": nothing was restored");
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string TakenText(const std::string& path, const BackupContents& backup) {
+    std::string when = backup.form == BackupForm::Table ? backup.header.time : std::string();
+    if (const std::optional<BackupNameParts> name =
+            ReadBackupName(std::filesystem::path(path).filename().string());
+        when.empty() && name) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", name->when.tm_year + 1900,
+                      name->when.tm_mon + 1, name->when.tm_mday, name->when.tm_hour,
+                      name->when.tm_min, name->when.tm_sec);
+        when = text;
+    }
+    const std::string why = WhyText(backup.header);
+    if (when.empty()) {
+        return "its time not recorded, " + why;
+    }
+    return "taken " + when + (backup.header.why.empty() ? ", " : " ") + why;
+}
+
+std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocation& in,
+                                               int& status) {
+    status = exit_code::kFileError;
+    const std::optional<std::string> path = BackupPath(env, in);
+    if (!path) {
+        return std::nullopt;
+    }
+    const FileContents bytes = ReadWholeFile(env.files, *path);
+    if (bytes.failure) {
+        SayFileFailure(env, *bytes.failure, *path);
+        return std::nullopt;
+    }
+    RestoreSource source{*path, LoadBackup(env.files, *path, bytes.bytes), {}};
+    const LoadedBackup& loaded = source.loaded;
+    if (loaded.failure) {
+        SayFileFailure(env, *loaded.failure, loaded.namesPath);
+        return std::nullopt;
+    }
+    const BackupContents& backup = loaded.contents;
+    const RestoreCheck check = CheckForRestore(backup);
+    switch (check.verdict) {
+    case RestoreCheck::Verdict::NotABackup:
+        Say(env.err, *path + " is not a backup but " + WhatItIs(bytes.bytes) +
+                         ": nothing was sent (veldrix-cli write " + *path + " programs a list)");
+        return std::nullopt;
+    case RestoreCheck::Verdict::Refused:
+        for (std::size_t i = 0; i < check.problems.size() && i < kProblemsShown; ++i) {
+            Say(env.err, ProblemLine(*path, loaded, check.problems[i]));
+        }
+        if (check.problems.size() > kProblemsShown) {
+            Say(env.err,
+                "and " + std::to_string(check.problems.size() - kProblemsShown) + " more problems");
+        }
+        Say(env.err, *path + " is not a backup that can be restored: nothing was sent");
+        return std::nullopt;
+    case RestoreCheck::Verdict::KnowsNothing:
+        Say(env.err, *path + " knows the frequency of no channel: nothing was sent");
+        return std::nullopt;
+    case RestoreCheck::Verdict::Restorable:
+        break;
+    }
+    for (const TagDisagreement& d : check.tags) {
+        Say(env.err, *path + " line " + std::to_string(d.line) + ": channel " +
+                         std::to_string(d.channel) + "'s Tag \"" + d.tag +
+                         "\" is not the tag its recorded answer gives (\"" + d.answered +
+                         "\"), as when a spreadsheet changes a tag: \"" + d.tag +
+                         "\" is the one programmed");
+    }
+    const std::string taken = TakenText(*path, backup);
+    if (in.input == kLatest) {
+        Say(env.err, "the newest whole backup is " + *path + ", " + taken);
+    }
+    source.question =
+        "restore puts the scanner back as " + *path + " shows it (" + taken +
+        (WholeBackup(backup) ? "): the scanner is cleared, then given its channels. Go on?"
+                             : "): the channels it knows are programmed, the others left as they "
+                               "are. Go on?");
+    status = exit_code::kDone;
+    return source;
+}
+
+} // namespace veldrix::cli

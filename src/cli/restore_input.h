@@ -1,0 +1,31 @@
+#pragma once
+// What restore reads before anything is sent: the backup (the file named, or the newest
+// whole one of the backup folder), checked against what the scanner can be given, and
+// the question that names it, its time and why it was taken.
+
+#include "cli/arguments.h"
+#include "cli/backup_file.h"
+#include "cli/environment.h"
+
+#include <optional>
+#include <string>
+
+namespace veldrix::cli {
+
+struct RestoreSource {
+    std::string path;
+    LoadedBackup loaded;  // restorable, nothing failed
+    std::string question; // "restore puts the scanner back as ... Go on?"
+};
+
+// The backup to restore; nullopt when nothing may be sent, with the reason said and
+// `status` the exit status. A file that is no backup is said in one line, with the
+// command that programs a list; one with problems, each problem (the first 50) and how
+// many more; a row whose Tag differs from its recorded answer is said, and goes on.
+std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocation& in, int& status);
+
+// "taken 2026-12-21T03:15:00+01:00, before write /home/u/vhf.txt": what a backup says of
+// when and why it was taken (the time of its name where the file gives none).
+std::string TakenText(const std::string& path, const BackupContents& backup);
+
+} // namespace veldrix::cli

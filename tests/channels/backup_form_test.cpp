@@ -175,6 +175,40 @@ TEST(BackupTable, ThePiecesMakeTheWhole) {
     EXPECT_EQ(pieces.substr(pieces.size() - 24), "VELDRIX backup end,500\r\n");
 }
 
+// Why a backup was taken rides at the header line's end, where a reader that does not
+// know the names passes over them; a header without them reads as not recorded.
+TEST(BackupTable, WhyItWasTakenIsReadBackAndMayBeAbsent) {
+    struct Row {
+        const char* name;
+        std::string why;
+        std::string file;
+        std::string ends; // the header line's end
+        std::string text; // WhyText
+    };
+    const std::vector<Row> rows = {
+        {"by backups --take", "take", "", "channels,500,why,take", "by backups --take"},
+        {"before write, a file with a comma", "write", "/home/u/a,b.txt",
+         "channels,500,why,write,for,\"/home/u/a,b.txt\"", "before write /home/u/a,b.txt"},
+        {"before restore", "restore", "/b/x.csv", "channels,500,why,restore,for,/b/x.csv",
+         "before restore /b/x.csv"},
+        {"an earlier version's", "", "", "channels,500", "why not recorded"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BackupHeader header = Header();
+        header.why = row.why;
+        header.whyFile = row.file;
+        const std::string table = BackupTable(header, AllChannels());
+        const std::string first = table.substr(0, table.find("\r\n"));
+        EXPECT_EQ(first.substr(first.size() - row.ends.size()), row.ends);
+        const BackupContents read = ReadBackup(table);
+        EXPECT_EQ(ProblemTexts(read), std::vector<std::string>{});
+        EXPECT_EQ(read.header.why, row.why);
+        EXPECT_EQ(read.header.whyFile, row.file);
+        EXPECT_EQ(WhyText(read.header), row.text);
+    }
+}
+
 TEST(BackupTable, TheFixtureReadsAsItShows) {
     const std::string bytes = Fixture("backup_table.csv");
     EXPECT_EQ(RecogniseBackup(bytes), BackupForm::Table);

@@ -2,6 +2,7 @@
 // pieces that find backups and keep a command's files apart.
 #include "channels/backup_form.h"
 #include "channels/text_forms.h"
+#include "cli/backup_file.h"
 #include "cli/backup_folder.h"
 #include "cli/file_checks.h"
 #include "cli_rig.h"
@@ -312,6 +313,47 @@ TEST(CliBackups, ConnectionOptionsAreForTake) {
     EXPECT_TRUE(Holds(rig.err.str(), "--port, --device and --baud are for backups --take"));
     EXPECT_EQ(rig.run({"backups", "--keep", "0"}), 2);
     EXPECT_EQ(rig.port.openCount, 0);
+}
+
+// The names veldrix-cli gives its backups, and nothing else, read as such.
+TEST(BackupNames, OnlyTheNamesItGivesAreBackups) {
+    struct Case {
+        const char* name;
+        bool backup;
+        int attempt = 1;
+        bool partial = false;
+        bool names = false;
+    };
+    const std::vector<Case> cases = {
+        {"2026-12-21_031500.csv", true},
+        {"2026-12-21_031500-2.csv", true, 2},
+        {"2026-12-21_031500-10.csv.partial", true, 10, true},
+        {"2026-12-21_031500.txt", true},
+        {"2026-12-21_031500-names.csv", true, 1, false, true},
+        {"2026-12-21_031500-1.csv", false},  // the first of a second has no number
+        {"2026-12-21_031500-02.csv", false}, // nor a number with a leading 0
+        {"2026-13-21_031500.csv", false},
+        {"2026-12-21_251500.csv", false},
+        {"2026-12-21_031500.csv.bak", false},
+        {"before-contest-KEEP.csv", false},
+        {"2026-12-21_031500 copy.csv", false},
+        {"Output.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<cli::BackupNameParts> parts = cli::ReadBackupName(c.name);
+        ASSERT_EQ(parts.has_value(), c.backup);
+        if (parts) {
+            EXPECT_EQ(parts->attempt, c.attempt);
+            EXPECT_EQ(parts->partial, c.partial);
+            EXPECT_EQ(parts->names, c.names);
+            EXPECT_EQ(parts->when.tm_hour, 3);
+            EXPECT_EQ(parts->when.tm_min, 15);
+        }
+    }
+    EXPECT_EQ(cli::WallSeconds(cli::ReadBackupName("2026-12-21_021500.csv")->when),
+              *cli::IsoSeconds("2026-12-21T02:15:00Z"))
+        << "the wall clock of the name, counted as if it were UTC";
 }
 
 TEST(BackupTimes, IsoTimesInSecondsAndBack) {

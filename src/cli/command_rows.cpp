@@ -326,16 +326,18 @@ const std::vector<CommandRow>& CommandRows() {
                 "start,end,seconds,channel,frequency,tag,level. start and end are local time "
                 "(ISO 8601, with milliseconds and the offset), seconds has one decimal, channel "
                 "is the channel that holds the frequency (several joined with /, empty for none), "
-                "frequency is in MHz, level the highest raw level (0-255). The channel table "
-                "comes from a read of all 500 channels with their tags at the start (about 45 s "
-                "at 9600 baud), which leaves the scanner on channel 500, so SCAN is pressed "
-                "again; --channels-from sends nothing but the questions.",
+                "frequency is in MHz, level the highest raw level (0-255). It listens from its "
+                "first poll: while a frequency is heard it asks the display which channel the "
+                "scanner stands on (LCD CHN), and once per channel its tag (LCD LINE1); "
+                "--channels-from names the channels from a file and sends nothing but SQ and "
+                "SG.",
             .after = "On a terminal a line shows what is on the air; at the end a summary per "
                      "channel goes to standard error. Ctrl-C, SIGTERM, SIGQUIT or SIGHUP end the "
                      "transmission under way as a record and then the watch, with status 0. A "
                      "scanner that goes away or does not answer three questions in a row ends it "
-                     "with status 3 after the records so far; a log that cannot be written, with "
-                     "5, before anything is polled.",
+                     "with status 3 after the records so far, and so does a watch in which no "
+                     "answer was understood (answers that are not the questions' own are counted "
+                     "and said); a log that cannot be written, with 5, before anything is polled.",
             .run = RunMonitor,
         },
         {

@@ -1,19 +1,15 @@
 // monitor: polls the scanner while it scans and logs each transmission it stops on.
-#include "channels/channel_names.h"
 #include "channels/scanner.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/monitor_support.h"
+#include "cli/session.h"
 #include "cli/transfer_support.h"
 #include "link/answers.h"
-#include "link/commands.h"
-#include "monitor/poll_answers.h"
-#include "monitor/safe_text.h"
+#include "monitor/listener.h"
 #include "monitor/summary.h"
 #include "monitor/tracker.h"
-#include "transfer/reply_text.h"
 
 #include <cstdio>
 #include <limits>
@@ -47,57 +43,28 @@ std::optional<std::string> Ask(Session& session, const std::string& line) {
     return std::string(replies::WithoutCr(answers.back()));
 }
 
-// The channel table read from the scanner, frequency and tag of every channel, two
-// channels at a time; nullopt with the reason said and `status` set.
-std::optional<std::vector<monitor::KnownChannel>> ReadTable(Session& session, int& status) {
-    Environment& env = session.env();
-    Transfers transfers(session);
-    std::vector<monitor::KnownChannel> table;
-    const std::int64_t started = env.pacer.nowMs();
-    const TransferOutcome outcome = transfers.read(
-        ChannelSpan(1, scanner::kChannels), "reading the channel table: frequency and tag of",
-        [&table](const ReadChannel& read) -> MaybeFailure {
-            const ScannerChannel channel = AsScannerChannel(read);
-            table.push_back({read.channel, channel.units, Latin1ToUtf8(channel.name)});
-            return std::nullopt;
-        },
-        TagReading::Read, ReadPace::InPairs);
-    status = outcome.end == TransferOutcome::End::Done ? CheckAnswered(session, transfers)
-                                                       : ReportEnd(session, outcome);
-    if (status != exit_code::kDone) {
-        Say(env.err, "the channel table could not be read whole: nothing was monitored");
-        return std::nullopt;
-    }
-    Say(env.err, "the channel table was read in " +
-                     monitor::TenthsOfSeconds(env.pacer.nowMs() - started) +
-                     " s (--channels-from FILE takes it from a backup or read-back instead)");
-    return table;
-}
+enum class End { Time, Signal, Gone, Silent, NotUnderstood, FileFailed };
 
-// The read selected every channel in turn, as SAVE does: the scanner scans again.
-void ScanAgain(Session& session) {
-    const std::optional<std::string> answer = Ask(session, commands::Key(0));
-    if (answer == "OK") {
-        Say(session.env().err, "the scanner is set to scan again (SCAN), as the read left it on "
-                               "channel 500");
-        return;
-    }
-    Say(session.env().err,
-        "the scanner did not take SCAN (it answered " +
-            (answer ? "\"" + monitor::PrintableText(*answer) + "\"" : "nothing") +
-            "): it may stay on channel 500");
-}
+// A watch whose first answers are all of this many not the monitor's own stops there:
+// the scanner does not understand it, or it does not understand the scanner.
+constexpr std::uint64_t kNotUnderstoodFirst = 10;
 
-enum class End { Time, Signal, Gone, Silent, FileFailed };
+// The scanner answered, yet nothing it answered was an answer to the questions.
+bool UnderstoodNone(const monitor::Understanding& understanding) {
+    return understanding.understood == 0 && understanding.notUnderstood > 0;
+}
 
 // The watch itself: polls until the time is up, a signal, the scanner gone or
 // silent, or the log failing; each transmission written as it ends.
 class Watch {
 public:
+    // `table`: the channels from a file; nullopt: the display names them.
     Watch(Session& session, MonitorLog& log, const Invocation& in,
-          std::vector<monitor::KnownChannel> table)
+          const std::optional<std::vector<monitor::KnownChannel>>& table)
         : session_(session), env_(session.env()), log_(log), in_(in),
-          tracker_(monitor::ChannelIndex(table), in.minHitMs), live_(env_) {}
+          tracker_(monitor::ChannelIndex(table.value_or(std::vector<monitor::KnownChannel>{})),
+                   in.minHitMs),
+          listener_(tracker_, !table), live_(env_) {}
 
     End run() {
         const std::int64_t started = env_.pacer.nowMs();
@@ -122,10 +89,12 @@ public:
     std::int64_t watchedMs() const { return watchedMs_; }
     long polls() const { return polls_; }
     int leftOut() const { return tracker_.leftOut(); }
+    const monitor::Understanding& understanding() const { return listener_.understanding(); }
     const Failure& fileFailure() const { return fileFailure_; }
 
 private:
-    // One poll: SQ, and SG while the squelch is open; how the watch ends, if it does.
+    // One poll: its questions one after another (SQ, SG while the squelch is open, the
+    // display's channel and tag where needed); how the watch ends, if it does.
     std::optional<End> poll(std::int64_t until) {
         if (env_.stop.count() > 0) {
             return End::Signal;
@@ -133,30 +102,25 @@ private:
         if (env_.pacer.nowMs() >= until) {
             return End::Time;
         }
-        monitor::Poll poll;
-        poll.ms = env_.pacer.nowMs();
-        const std::int64_t unixMs = env_.unixMs();
-        poll.wall = {unixMs, static_cast<int>(env_.utcOffset())};
-        const std::optional<std::string> squelch = Ask(session_, commands::Squelch());
-        if (std::optional<End> end = answered(squelch)) {
-            return end;
-        }
-        poll.squelch = squelch ? monitor::ReadSquelch(*squelch) : std::nullopt;
-        if (poll.squelch == true) {
-            poll.signalMs = env_.pacer.nowMs();
-            const std::int64_t signalUnixMs = env_.unixMs();
-            poll.signalWall = {signalUnixMs, static_cast<int>(env_.utcOffset())};
-            const std::optional<std::string> signal = Ask(session_, commands::Signal());
-            if (std::optional<End> end = answered(signal)) {
+        while (const std::optional<monitor::Question> question = listener_.next()) {
+            const std::int64_t ms = env_.pacer.nowMs();
+            const std::int64_t unixMs = env_.unixMs();
+            const monitor::Stamp wall{unixMs, static_cast<int>(env_.utcOffset())};
+            const std::optional<std::string> answer = Ask(session_, question->line);
+            if (std::optional<End> end = answered(answer)) {
                 return end;
             }
-            poll.signal = signal ? monitor::ReadSignal(*signal) : std::nullopt;
+            listener_.answer(ms, wall, answer);
         }
         ++polls_;
-        for (const Transmission& t : tracker_.feed(poll)) {
+        for (const Transmission& t : listener_.endPoll()) {
             if (!write(t)) {
                 return End::FileFailed;
             }
+        }
+        if (UnderstoodNone(listener_.understanding()) &&
+            listener_.understanding().notUnderstood >= kNotUnderstoodFirst) {
+            return End::NotUnderstood;
         }
         return std::nullopt;
     }
@@ -206,6 +170,7 @@ private:
     MonitorLog& log_;
     const Invocation& in_;
     monitor::Tracker tracker_;
+    monitor::Listener listener_;
     monitor::Summary summary_;
     LiveLine live_;
     std::uint64_t silent_ = 0;
@@ -230,6 +195,21 @@ void SayWatched(Environment& env, const Watch& watch, const Invocation& in) {
     if (watch.leftOut() > 0) {
         Say(env.err, std::to_string(watch.leftOut()) + " transmissions shorter than --min-hit " +
                          monitor::TenthsOfSeconds(in.minHitMs) + " s were left out");
+    }
+    const monitor::Understanding& understanding = watch.understanding();
+    if (!understanding.displayRefused.empty()) {
+        Say(env.err, "the scanner does not take LCD (it answered " + understanding.displayRefused +
+                         "): what was heard is recorded without its channel; --channels-from "
+                         "FILE names the channels from a backup");
+    }
+    if (understanding.notUnderstood > 0) {
+        Say(env.err, std::to_string(understanding.notUnderstood) + " of " +
+                         std::to_string(understanding.notUnderstood + understanding.understood) +
+                         " answers were not answers to the monitor's questions (the first: " +
+                         understanding.firstNotUnderstood + "); they changed nothing");
+    }
+    if (UnderstoodNone(understanding)) {
+        return; // not a watch: the caller says so
     }
     if (summary.empty()) {
         Say(env.err, "no transmission was heard");
@@ -266,18 +246,16 @@ int RunMonitor(Environment& env, const Invocation& in) {
     if (!log) {
         return exit_code::kFileError;
     }
-    if (!table) {
-        table = ReadTable(session, status);
-        if (!table) {
-            return exit_code::Combine(status, StopStatus(env));
-        }
-        ScanAgain(session);
-    }
-
-    Watch watch(session, *log, in, std::move(*table));
+    Watch watch(session, *log, in, table);
     const End end = watch.run();
     const MaybeFailure closed = log->writer->close();
     SayWatched(env, watch, in);
+    if (UnderstoodNone(watch.understanding()) && end != End::Gone && end != End::Silent &&
+        end != End::FileFailed) {
+        Say(env.err, "RADIO NOT UNDERSTOOD: no answer of the scanner was an answer to the "
+                     "monitor's questions, so nothing was watched");
+        return exit_code::kNoScanner;
+    }
     switch (end) {
     case End::Time:
     case End::Signal:
@@ -288,6 +266,8 @@ int RunMonitor(Environment& env, const Invocation& in) {
     case End::Silent:
         Say(env.err, "RADIO NOT ANSWERING: the watch stopped there");
         return exit_code::kNoScanner;
+    case End::NotUnderstood:
+        return exit_code::kNoScanner; // said above
     case End::FileFailed:
         SayFileFailure(env, watch.fileFailure(), in.output);
         Say(env.err, "the watch stopped there: what was heard from then on is not in the log");

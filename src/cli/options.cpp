@@ -319,7 +319,7 @@ const std::vector<OptionRow>& Options() {
             .name = "--channels-from",
             .value = "FILE",
             .help = "take the channel table from FILE, a backup (with its tags), a read-back "
-                    "file or a CSV list with names, instead of reading it from the scanner",
+                    "file or a CSV list with names, instead of asking the scanner's display",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 if (v.empty()) {
                     return std::string("--channels-from needs a file name");

@@ -1,5 +1,7 @@
 #include "monitor/poll_answers.h"
 
+#include "channels/scanner.h"
+
 namespace veldrix::monitor {
 
 namespace {
@@ -46,6 +48,11 @@ std::optional<SignalReading> ReadSignal(std::string_view answer) {
     const std::optional<long> level = Digits(answer.substr(1, 3));
     const std::optional<long> units = Digits(answer.substr(6, 8));
     if (!level || !units || *level > 255) {
+        return std::nullopt;
+    }
+    // No frequency the scanner can be on is outside its range: 0 is none at all.
+    if (*units != 0 && (*units < static_cast<long>(scanner::kMinMHz * scanner::kUnitsPerMHz) ||
+                        *units > static_cast<long>(scanner::kMaxMHz * scanner::kUnitsPerMHz))) {
         return std::nullopt;
     }
     return SignalReading{static_cast<int>(*level), *units};

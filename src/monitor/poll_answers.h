@@ -11,7 +11,8 @@ namespace veldrix::monitor {
 std::optional<bool> ReadSquelch(std::string_view answer);
 
 // "SG": "S159 F01277500" (the CR may follow): the raw level 0-255 and the frequency
-// the scanner is on, in 100 Hz.
+// the scanner is on, in 100 Hz: 0 (between channels) or within 25-1300 MHz; an
+// answer naming any other ("S180 F99999999") is none.
 struct SignalReading {
     int level = 0;
     long units = 0;

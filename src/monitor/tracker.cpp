@@ -5,6 +5,62 @@
 namespace veldrix::monitor {
 
 std::vector<Transmission> Tracker::feed(const Poll& poll) {
+    std::vector<Transmission> ended = track(poll);
+    name(poll);
+    return ended;
+}
+
+void Tracker::name(const Poll& poll) {
+    if (!poll.squelch) {
+        return; // no valid answer: changes nothing
+    }
+    if (!*poll.squelch || !poll.signal || poll.signal->units == 0) {
+        naming_.reset();
+        return;
+    }
+    const long units = poll.signal->units;
+    if (naming_ && naming_->units == units) {
+        // Found open on the same frequency before and after: the display named that.
+        const int channel = naming_->name.channel;
+        for (std::optional<int>* named :
+             {open_ && open_->units == units ? &open_->channel : nullptr,
+              candidate_ && candidate_->units == units ? &candidate_->channel : nullptr}) {
+            if (named != nullptr && !*named) {
+                *named = channel;
+            }
+        }
+        if (channel > 0 && naming_->name.tag) {
+            tags_[channel] = *naming_->name.tag;
+        }
+    }
+    naming_.reset();
+    if (poll.named) {
+        naming_ = Naming{units, *poll.named};
+    }
+}
+
+bool Tracker::needsName(long units) const {
+    const bool open = open_ && open_->units == units;
+    const bool candidate = candidate_ && candidate_->units == units;
+    if ((open && open_->channel) || (candidate && candidate_->channel)) {
+        return false;
+    }
+    // A first sighting may be an SG answered as the scanner moved on: not yet.
+    return (open || candidate) && !(naming_ && naming_->units == units);
+}
+
+ChannelNames Tracker::namesOf(long units, const std::optional<int>& channel) const {
+    if (!channel) {
+        return channels_.lookup(units);
+    }
+    if (*channel == 0) {
+        return {};
+    }
+    const auto tag = tags_.find(*channel);
+    return {std::to_string(*channel), tag == tags_.end() ? std::string() : tag->second};
+}
+
+std::vector<Transmission> Tracker::track(const Poll& poll) {
     std::vector<Transmission> ended;
     if (!poll.squelch) {
         return ended;
@@ -43,7 +99,7 @@ std::vector<Transmission> Tracker::feed(const Poll& poll) {
         open_->after = seen;
     }
     if (!candidate_ || candidate_->units != signal.units) {
-        candidate_ = Candidate{here, before, signal.units, signal.level};
+        candidate_ = Candidate{here, before, signal.units, signal.level, std::nullopt};
         return ended;
     }
     // Seen twice in a row: the one under way ended before the first of the two.
@@ -63,8 +119,12 @@ std::vector<Transmission> Tracker::feed(const Poll& poll) {
     if (endBefore && endBefore->ms > start.ms) {
         start = *endBefore;
     }
-    open_ =
-        Open{start, seen, std::nullopt, signal.units, std::max(candidate_->level, signal.level)};
+    open_ = Open{start,
+                 seen,
+                 std::nullopt,
+                 signal.units,
+                 std::max(candidate_->level, signal.level),
+                 candidate_->channel};
     candidate_.reset();
     return ended;
 }
@@ -82,7 +142,7 @@ std::optional<Transmission> Tracker::current() const {
     if (!open_) {
         return std::nullopt;
     }
-    const ChannelNames names = channels_.lookup(open_->units);
+    const ChannelNames names = namesOf(open_->units, open_->channel);
     return Transmission{open_->start.wall, open_->last.wall, open_->last.ms - open_->start.ms,
                         names.channels,    open_->units,     names.tag,
                         open_->level};
@@ -100,7 +160,7 @@ std::optional<Transmission> Tracker::close() {
         ++leftOut_;
         return std::nullopt;
     }
-    const ChannelNames names = channels_.lookup(open.units);
+    const ChannelNames names = namesOf(open.units, open.channel);
     return Transmission{open.start.wall, end.wall,  ms,        names.channels,
                         open.units,      names.tag, open.level};
 }

@@ -29,7 +29,11 @@ struct MonitorRig {
                 return;
             }
             rig.scanner.setTime(static_cast<double>(p.now));
-            if (std::optional<std::string> answer = rig.scanner.execute(line)) {
+            std::optional<std::string> answer = rig.scanner.execute(line);
+            if (instead) {
+                answer = instead(line, answer);
+            }
+            if (answer) {
                 p.arriveAfter(*answer, rig.replyDelayMs);
             }
         };
@@ -82,6 +86,9 @@ struct MonitorRig {
 
     CliRig rig;
     std::optional<std::int64_t> silentFromMs;
+    // Stands in for the scanner's answer to a line, given its own.
+    std::function<std::optional<std::string>(const std::string&, std::optional<std::string>)>
+        instead;
 
 private:
     std::vector<sim::ScanEvent> heard_;
@@ -105,19 +112,21 @@ void ExpectRecordsOfWhatWasHeard(const std::vector<monitor::Transmission>& recor
     }
 }
 
-TEST(CliMonitor, ReadsTheTableThenLogsEachTransmissionAsItEnds) {
+TEST(CliMonitor, ListensAtOnceAndTheDisplayNamesEachChannelHeard) {
     MonitorRig m;
-    // After the table read (about 26 s at 19200 baud) and the SCAN again.
-    m.onAir({{2, 80, 40000, 41500},
-             {5, 200, 45000, 75000},
-             {2, 150, 75000, 78000},
-             {9, 30, 90000, 92000}});
-    ASSERT_EQ(m.run(m.watch(120000)), 0) << m.rig.err.str();
+    // The first just after the watch has started (the probe done, a quarter of a second
+    // after the line was opened): nothing of the memory is read first.
+    m.onAir(
+        {{2, 80, 500, 2000}, {5, 200, 5000, 35000}, {2, 150, 35000, 38000}, {9, 30, 50000, 52000}});
+    ASSERT_EQ(m.run(m.watch(60000)), 0) << m.rig.err.str();
     const std::string err = m.rig.err.str();
-    EXPECT_TRUE(Holds(err, "veldrix-cli: the channel table was read in "));
-    EXPECT_TRUE(Holds(err, "veldrix-cli: the scanner is set to scan again (SCAN)"));
-    EXPECT_EQ(m.rig.sent("TA C").size(), 500u);
-    EXPECT_EQ(m.rig.sent("KEY00").size(), 1u);
+    for (const std::string& line : m.rig.port.lines) {
+        ASSERT_TRUE(line == "VR" || line == "SQ" || line == "SG" || line == "LCD CHN" ||
+                    line == "LCD LINE1")
+            << line;
+    }
+    // Each channel's tag asked once: three channels heard.
+    EXPECT_EQ(m.rig.sent("LCD LINE1").size(), 3u);
 
     const std::string out = m.rig.out.str();
     EXPECT_EQ(out.rfind(std::string(monitor::kCsvHeader) + "\r\n", 0), 0u) << out;
@@ -127,6 +136,8 @@ TEST(CliMonitor, ReadsTheTableThenLogsEachTransmissionAsItEnds) {
     EXPECT_EQ(records[0].tag, "TOWER");
     EXPECT_EQ(records[1].channels, "5");
     EXPECT_EQ(records[1].tag, "FIRE");
+    EXPECT_EQ(records[2].channels, "2");
+    EXPECT_EQ(records[2].tag, "TOWER");
     EXPECT_EQ(records[3].channels, "9");
     EXPECT_EQ(records[3].tag, "");
     const std::vector<std::string> lines = CrLfLines(out);
@@ -134,9 +145,87 @@ TEST(CliMonitor, ReadsTheTableThenLogsEachTransmissionAsItEnds) {
     EXPECT_EQ(lines[1].substr(23, 6), "+01:00");
 
     // The summary, per channel.
-    EXPECT_TRUE(Holds(err, "veldrix-cli: watched for 2:00, "));
+    EXPECT_TRUE(Holds(err, "veldrix-cli: watched for 1:00, "));
     EXPECT_TRUE(Holds(err, "\n5        FIRE    154.4300              1     0:30  "));
     EXPECT_TRUE(Holds(err, "4 transmissions, 0:36 on the air, on 3 channels\n"));
+    EXPECT_FALSE(Holds(err, "answers were not answers"));
+}
+
+// A scanner whose answers are not the monitor's questions' own: each is counted and
+// said, none is a transmission, and a watch that understood none is no clean watch.
+TEST(CliMonitor, AnswersThatAreNotThePollsOwnAreCountedAndSaid) {
+    const std::string backup = "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n";
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::string>(const std::string&, std::optional<std::string>)>
+            instead;
+        bool channelsFrom;
+        int status;
+        std::vector<std::string> says;
+        std::size_t records;
+    };
+    const auto always = [](const char* text) {
+        return [text](const std::string& line, std::optional<std::string> own) {
+            return line == "VR" ? own : std::optional<std::string>(text);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"ERR to every poll",
+         always("ERR\r"),
+         true,
+         3,
+         {"veldrix-cli: 10 of 10 answers were not answers to the monitor's questions (the "
+          "first: \"ERR\" to SQ); they changed nothing",
+          "RADIO NOT UNDERSTOOD: no answer of the scanner was an answer to the monitor's "
+          "questions, so nothing was watched"},
+         0},
+        {"garbage to every poll",
+         always("\x7F~#\r"),
+         false,
+         3,
+         {"(the first: \"?~#\" to SQ)", "RADIO NOT UNDERSTOOD"},
+         0},
+        {"a frequency the scanner cannot be on",
+         [](const std::string& line, std::optional<std::string> own) {
+             return line == "SG" ? std::optional<std::string>("S180 F99999999\r") : own;
+         },
+         true,
+         0,
+         {"answers were not answers to the monitor's questions (the first: \"S180 "
+          "F99999999\" to SG)",
+          "no transmission was heard"},
+         0},
+        {"a scanner without a display to ask",
+         [](const std::string& line, std::optional<std::string> own) {
+             return line.rfind("LCD", 0) == 0 ? std::optional<std::string>("NG\r") : own;
+         },
+         false,
+         0,
+         {"the scanner does not take LCD (it answered \"NG\" to LCD CHN): what was heard is "
+          "recorded without its channel; --channels-from FILE names the channels from a "
+          "backup"},
+         1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        MonitorRig m;
+        m.instead = row.instead;
+        m.onAir({{2, 90, 1000, 3000}});
+        cli::Invocation in = m.watch(5000);
+        if (row.channelsFrom) {
+            in.channelsFrom = m.rig.dir.write("b.txt", backup);
+        }
+        EXPECT_EQ(m.run(in), row.status);
+        for (const std::string& said : row.says) {
+            EXPECT_TRUE(Holds(m.rig.err.str(), said));
+        }
+        const std::vector<monitor::Transmission> records = MonitorRig::Records(m.rig.out.str());
+        EXPECT_EQ(records.size(), row.records);
+        for (const monitor::Transmission& record : records) {
+            EXPECT_EQ(record.units, k146);
+            EXPECT_EQ(record.channels, "") << "no table, no display";
+        }
+    }
 }
 
 TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {

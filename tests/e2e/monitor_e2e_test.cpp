@@ -89,5 +89,51 @@ TEST(MonitorE2e, LogsWhatTheScannerHeardThenActivitySumsItUpAndDrawsIt) {
     EXPECT_EQ(XmlCheck::Problem(TempDir::read(svg)), "");
 }
 
+// Without a channel table: it listens from its first poll, and the display names the
+// channel and its tag of each transmission, the first one after the start too.
+TEST(MonitorE2e, ListensAtOnceAndTheDisplayNamesTheChannels) {
+    const std::string memory = "C001 F01465200 TF DF LF AF RF N000\nTA C 001 TOWER\n"
+                               "C002 F01544300 TF DF LF AF RF N000\nTA C 002 FIRE\n"
+                               "C003 F01544300 TF DF LF AF RF N000\nTA C 003 FIRE 2\n";
+    TempDir scratch;
+    // On the air from before the watch to well into it, then two more.
+    const std::string activity = scratch.write("activity.txt", "2 200 0.5 4.0\n"
+                                                               "1 90 5.0 6.5\n"
+                                                               "3 140 7.0 8.5\n");
+    SimProcess sim(32, 19200, {"--activity", QString::fromStdString(activity)}, memory);
+    ASSERT_TRUE(sim.serving());
+    CliHome home(sim);
+    ASSERT_EQ(home.run(At(32, {"send", "KEY00"})).status, 0);
+    const std::string log = scratch.file("log.csv");
+    const CliResult watched =
+        home.run(At(32, {"monitor", "--for", "9s", "-o", QString::fromStdString(log)}));
+    ASSERT_EQ(watched.status, 0) << watched.err;
+    ASSERT_TRUE(sim.stop());
+
+    const std::string traffic = TempDir::read(sim.logFile());
+    EXPECT_EQ(traffic.find(" rx TA C"), std::string::npos) << "nothing of the memory is read";
+    const auto [from, to] = Watched(traffic);
+    std::vector<sim::ScanEvent> heard;
+    for (const sim::ScanEvent& event : sim::HeardOfLog(traffic)) {
+        if (event.toMs > from && event.toMs < to) {
+            heard.push_back(event);
+        }
+    }
+    monitor::LogRead read;
+    monitor::ReadLog(TempDir::read(log), log, read);
+    ASSERT_TRUE(read.problems.empty()) << monitor::ProblemText(read.problems.front());
+    ASSERT_EQ(read.records.size(), heard.size()) << TempDir::read(log) << traffic;
+    ASSERT_EQ(heard.size(), 3u) << traffic;
+    EXPECT_LT(heard.front().fromMs, from) << "on the air as the watch began";
+    const char* tags[] = {"", "TOWER", "FIRE", "FIRE 2"};
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE("transmission " + std::to_string(i + 1));
+        const monitor::Transmission& record = read.records[i];
+        EXPECT_EQ(record.channels, std::to_string(heard[i].channel));
+        EXPECT_EQ(record.tag, tags[heard[i].channel]);
+        EXPECT_EQ(record.units, heard[i].frequency);
+    }
+}
+
 } // namespace
 } // namespace veldrix::testing

@@ -21,8 +21,11 @@ TEST(MonitorAnswers, SquelchAndSignalAreReadStrictly) {
     }
     EXPECT_EQ(ReadSignal("S159 F01277500\r"), (SignalReading{159, 1277500}));
     EXPECT_EQ(ReadSignal("S000 F00000000"), (SignalReading{0, 0}));
+    EXPECT_EQ(ReadSignal("S180 F00250000"), (SignalReading{180, 250000}));
+    EXPECT_EQ(ReadSignal("S180 F13000000"), (SignalReading{180, 13000000}));
     for (const char* bad : {"", "S159 F0127750\r", "S256 F01277500\r", "S15A F01277500\r",
-                            "S159F01277500\r", "S159 F01277500 \r", "+\r", "NG\r"}) {
+                            "S159F01277500\r", "S159 F01277500 \r", "+\r", "NG\r",
+                            "S180 F99999999\r", "S180 F00249999\r", "S180 F13000001\r"}) {
         EXPECT_EQ(ReadSignal(bad), std::nullopt) << bad;
     }
 }

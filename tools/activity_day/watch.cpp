@@ -7,23 +7,29 @@ namespace veldrix::sim {
 std::vector<monitor::Transmission> Watch(ScannerCore& core, monitor::Tracker& tracker,
                                          const WatchPlan& plan) {
     std::vector<monitor::Transmission> records;
-    auto ask = [&core](double ms, const char* line) {
-        core.setTime(ms);
-        return core.execute(line).value_or("");
+    monitor::Listener listener(tracker, plan.nameByDisplay);
+    auto took = [&plan](monitor::Question::Kind kind) {
+        switch (kind) {
+        case monitor::Question::Kind::Squelch:
+            return plan.squelchMs;
+        case monitor::Question::Kind::Signal:
+            return plan.signalMs;
+        case monitor::Question::Kind::Channel:
+            return plan.channelMs;
+        case monitor::Question::Kind::Tag:
+            return plan.tagMs;
+        }
+        return plan.squelchMs;
     };
     for (double at = plan.fromMs; at < plan.toMs;) {
-        monitor::Poll poll;
-        poll.ms = std::llround(at);
-        poll.wall = {plan.wallStartMs + poll.ms, plan.utcOffsetSeconds};
-        poll.squelch = monitor::ReadSquelch(ask(at, "SQ"));
-        at += plan.squelchMs;
-        if (poll.squelch == true) {
-            poll.signalMs = std::llround(at);
-            poll.signalWall = {plan.wallStartMs + *poll.signalMs, plan.utcOffsetSeconds};
-            poll.signal = monitor::ReadSignal(ask(at, "SG"));
-            at += plan.signalMs;
+        while (const std::optional<monitor::Question> question = listener.next()) {
+            const std::int64_t ms = std::llround(at);
+            core.setTime(at);
+            listener.answer(ms, {plan.wallStartMs + ms, plan.utcOffsetSeconds},
+                            core.execute(question->line));
+            at += took(question->kind);
         }
-        for (monitor::Transmission& t : tracker.feed(poll)) {
+        for (monitor::Transmission& t : listener.endPoll()) {
             records.push_back(std::move(t));
         }
     }

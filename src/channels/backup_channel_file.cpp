@@ -94,6 +94,9 @@ void ReadNames(std::string_view names, BackupContents& contents, Problems& probl
     for (const RowProblem& problem : list.problems) {
         names_problem(problem.line, problem.reason);
     }
+    for (const MoreOfAKind& more : list.moreProblems) {
+        problems.addMoreNames(more);
+    }
     std::map<int, BackupChannel*> byChannel;
     for (BackupChannel& channel : contents.channels) {
         byChannel[channel.channel] = &channel;
@@ -131,6 +134,7 @@ BackupContents ReadChannelFile(std::string_view bytes, std::optional<std::string
     if (names) {
         ReadNames(*names, contents, problems);
     }
+    problems.settle();
     Tidy(contents);
     return contents;
 }

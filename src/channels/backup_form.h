@@ -19,6 +19,7 @@
 
 #include "channels/channel_attributes.h"
 #include "channels/channel_lists.h"
+#include "channels/of_a_kind.h"
 
 #include <ctime>
 #include <optional>
@@ -89,7 +90,12 @@ struct BackupContents {
     // The channels the file gives, by channel number, each once. A line with a
     // problem gives none.
     std::vector<BackupChannel> channels;
-    std::vector<BackupProblem> problems; // by file, then by line
+    // By file, then by line: the first kShownOfAKind of each kind of reason
+    // (channels/of_a_kind.h); the others by kind, and how many there are in all.
+    std::vector<BackupProblem> problems;
+    std::vector<MoreOfAKind> moreProblems;      // of the backup
+    std::vector<MoreOfAKind> moreNamesProblems; // of the names kept beside it
+    std::uint64_t problemCount = 0;
     // The table ends early: no end line, or fewer rows than its counts say.
     bool cut = false;
 

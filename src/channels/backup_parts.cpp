@@ -106,6 +106,7 @@ void Tidy(BackupContents& contents) {
                      });
     if (contents.channels.empty() && contents.problems.empty()) {
         contents.problems.push_back({BackupProblem::File::Backup, 0, "the file gives no channel"});
+        ++contents.problemCount;
     }
 }
 

@@ -29,15 +29,35 @@ std::vector<std::string_view> AnyLines(std::string_view bytes);
 bool IsTagAnswerOf(std::string_view answer, int channel);
 std::string ChannelText(int channel); // "channel 007"
 
+// Gathers the problems into `contents`: the first of each kind one by one, the others
+// counted (settle() puts those counts there).
 class Problems {
 public:
     explicit Problems(BackupContents& contents) : contents_(contents) {}
     void add(int line, std::string reason, BackupProblem::File file = BackupProblem::File::Backup) {
-        contents_.problems.push_back({file, line, std::move(reason)});
+        ++contents_.problemCount;
+        OfAKind& kinds = file == BackupProblem::File::Backup ? backup_ : names_;
+        if (kinds.keep(line, reason)) {
+            contents_.problems.push_back({file, line, std::move(reason)});
+        }
+    }
+    // Those a reader of the names left unsaid.
+    void addMoreNames(const MoreOfAKind& more) {
+        contents_.problemCount += more.count;
+        namesRead_.push_back(more);
+    }
+    void settle() {
+        contents_.moreProblems = backup_.more();
+        contents_.moreNamesProblems = names_.more();
+        contents_.moreNamesProblems.insert(contents_.moreNamesProblems.end(), namesRead_.begin(),
+                                           namesRead_.end());
     }
 
 private:
     BackupContents& contents_;
+    OfAKind backup_;
+    OfAKind names_;
+    std::vector<MoreOfAKind> namesRead_;
 };
 
 // The channels in order of their numbers, and the problems in order of file and line.

@@ -6,6 +6,7 @@
 #include "channels/text_forms.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 
 namespace veldrix {
@@ -46,55 +47,91 @@ bool IsEndLine(const CsvRecord& record) {
     return !record.fields.empty() && SameName(record.fields.front(), kBackupEndName);
 }
 
+// Where the table's parts lie, by the index of their records: the header, the
+// columns, the rows up to the end line.
+struct Layout {
+    std::size_t records = 0;
+    std::size_t endAt = SIZE_MAX; // the end line's record; SIZE_MAX: none
+    int rows = 0;                 // records before the end line that are not blank
+    int headerLine = 0;
+
+    void see(const CsvRecord& record) {
+        const std::size_t index = records++;
+        if (index == 0) {
+            headerLine = record.line;
+        } else if (index >= 2 && !ended()) {
+            if (IsEndLine(record)) {
+                endAt = index;
+            } else if (!AllBlank(record.fields)) {
+                ++rows;
+            }
+        }
+    }
+    bool ended() const { return endAt != SIZE_MAX; }
+};
+
 class TableReader {
 public:
     explicit TableReader(std::string_view bytes) : bytes_(bytes), problems_(contents_) {
         contents_.form = BackupForm::Table;
     }
 
+    // Two passes over the records as they are cut, so that only one is held at a
+    // time: the first finds the end line and counts the rows, the second reads them.
     BackupContents read() {
-        const CsvFile file = ReadCsv(bytes_);
-        if (file.unclosedQuoteLine > 0) {
-            problems_.add(file.unclosedQuoteLine, "a quoted field is not closed");
+        Layout layout;
+        const int unclosedLine =
+            ForEachCsvRecord(bytes_, [&](const CsvRecord& record) { layout.see(record); });
+        if (unclosedLine > 0) {
+            problems_.add(unclosedLine, "a quoted field is not closed");
             contents_.cut = true;
         }
-        const std::vector<CsvRecord>& records = file.records;
-        if (records.size() < 2 || !readHeader(records[0]) || !readColumns(records[1])) {
-            contents_.cut = contents_.cut || records.size() < 2;
-            Tidy(contents_);
-            return std::move(contents_);
-        }
-        std::size_t at = 2;
-        int rows = 0;
-        for (; at < records.size() && !IsEndLine(records[at]); ++at) {
-            if (!AllBlank(records[at].fields)) {
-                ++rows;
-            }
-        }
-        const bool ended = at < records.size();
         // Without its end line, the file may stop inside its last row.
-        const bool lastCut =
-            !ended && rows > 0 && !bytes_.empty() && bytes_.back() != '\n' && bytes_.back() != '\r';
-        for (std::size_t i = 2; i < at; ++i) {
-            if (lastCut && i + 1 == at) {
-                problems_.add(records[i].line, "the file stops inside this row: not taken");
-                continue;
+        const bool lastCut = !layout.ended() && layout.rows > 0 && !bytes_.empty() &&
+                             bytes_.back() != '\n' && bytes_.back() != '\r';
+        const std::size_t rowsEnd = layout.ended() ? layout.endAt : layout.records;
+        bool readable = layout.records >= 2;
+        bool afterEndSaid = false;
+        std::size_t at = 0;
+        ForEachCsvRecord(bytes_, [&](const CsvRecord& record) {
+            const std::size_t index = at++;
+            if (!readable) {
+                return;
             }
-            readRow(records[i]);
-        }
-        if (!ended) {
-            problems_.add(0, "no end line (" + std::string(kBackupEndName) +
-                                 "): the file is cut short");
-            contents_.cut = true;
+            if (index == 0) {
+                readable = readHeader(record);
+            } else if (index == 1) {
+                readable = readColumns(record);
+            } else if (index < rowsEnd) {
+                if (lastCut && index + 1 == rowsEnd) {
+                    problems_.add(record.line, "the file stops inside this row: not taken");
+                } else {
+                    readRow(record);
+                }
+            } else if (index == layout.endAt) {
+                readEnd(record, layout.rows);
+            } else if (!afterEndSaid && !AllBlank(record.fields)) {
+                problems_.add(record.line, "text after the end line");
+                afterEndSaid = true;
+            }
+        });
+        if (!readable) {
+            contents_.cut = contents_.cut || layout.records < 2;
         } else {
-            readEnd(records, at, rows);
+            if (!layout.ended()) {
+                problems_.add(0, "no end line (" + std::string(kBackupEndName) +
+                                     "): the file is cut short");
+                contents_.cut = true;
+            }
+            if (counted_ && contents_.header.channels != layout.rows) {
+                problems_.add(layout.headerLine, "the header line counts " +
+                                                     std::to_string(contents_.header.channels) +
+                                                     " channels, the file holds " +
+                                                     std::to_string(layout.rows) + " rows");
+                contents_.cut = true;
+            }
         }
-        if (counted_ && contents_.header.channels != rows) {
-            problems_.add(records[0].line,
-                          "the header line counts " + std::to_string(contents_.header.channels) +
-                              " channels, the file holds " + std::to_string(rows) + " rows");
-            contents_.cut = true;
-        }
+        problems_.settle();
         Tidy(contents_);
         return std::move(contents_);
     }
@@ -278,8 +315,7 @@ private:
         return ChannelAttributes{on[0], on[1], on[2], on[3], on[4], static_cast<int>(*tone)};
     }
 
-    void readEnd(const std::vector<CsvRecord>& records, std::size_t at, int rows) {
-        const CsvRecord& end = records[at];
+    void readEnd(const CsvRecord& end, int rows) {
         const std::optional<long> counted =
             end.fields.size() > 1 ? Whole(end.fields[1]) : std::nullopt;
         if (!counted || *counted != rows) {
@@ -287,12 +323,6 @@ private:
                                         (counted ? std::to_string(*counted) : std::string("no")) +
                                         " rows, the file holds " + std::to_string(rows));
             contents_.cut = true;
-        }
-        for (std::size_t i = at + 1; i < records.size(); ++i) {
-            if (!AllBlank(records[i].fields)) {
-                problems_.add(records[i].line, "text after the end line");
-                break;
-            }
         }
     }
 

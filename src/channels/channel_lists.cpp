@@ -80,25 +80,24 @@ public:
     ListReader(const Layout& layout, ListFormat format, const ListRules& rules)
         : layout_(layout), format_(format), rules_(rules) {}
 
+    // Row by row as the records are cut, so that only what is kept takes space.
     ChannelList read(std::string_view bytes) {
-        const CsvFile file = ReadCsv(bytes);
-        if (file.records.empty()) {
-            if (file.unclosedQuoteLine > 0) {
-                unclosed(file.unclosedQuoteLine);
+        enum class Header { Awaited, Read, Refused } header = Header::Awaited;
+        const int unclosedLine = ForEachCsvRecord(bytes, [&](CsvRecord& record) {
+            if (header == Header::Awaited) {
+                header = readHeader(record) ? Header::Read : Header::Refused;
+            } else if (header == Header::Read) {
+                readRow(record);
+            }
+        });
+        if (header == Header::Awaited) {
+            if (unclosedLine > 0) {
+                unclosed(unclosedLine);
             } else {
                 problem(1, std::string("no header line with a ") + layout_.frequency + " column");
             }
-            return finish();
-        }
-        const CsvRecord& header = file.records.front();
-        if (!readHeader(header)) {
-            return finish();
-        }
-        for (std::size_t i = 1; i < file.records.size(); ++i) {
-            readRow(file.records[i]);
-        }
-        if (file.unclosedQuoteLine > 0) {
-            unclosed(file.unclosedQuoteLine);
+        } else if (header == Header::Read && unclosedLine > 0) {
+            unclosed(unclosedLine);
         }
         return finish();
     }
@@ -192,11 +191,15 @@ private:
     void refuseOrSkip(int line, std::string_view channelText, const std::vector<Reason>& reasons) {
         const bool unfit =
             std::all_of(reasons.begin(), reasons.end(), [](const Reason& r) { return r.unfit; });
+        const std::string joined = Joined(reasons);
         if (unfit && rules_.unfit == UnfitRows::Skip) {
-            list_.skipped.push_back({line, std::string(TrimBlanks(channelText)), Joined(reasons)});
+            if (skippedKinds_.keep(line, joined)) {
+                list_.skipped.push_back({line, std::string(TrimBlanks(channelText)), joined});
+            }
             return;
         }
-        list_.problems.push_back({line, Joined(reasons), unfit});
+        list_.unfitRows += unfit ? 1 : 0;
+        problem(line, joined, unfit);
     }
 
     // The channel number, or 0 with a reason.
@@ -271,14 +274,20 @@ private:
 
     void unclosed(int line) { problem(line, "a quoted field is not closed"); }
 
-    void problem(int line, std::string reason) {
-        list_.problems.push_back({line, std::move(reason), false});
+    void problem(int line, std::string reason, bool unfit = false) {
+        ++list_.badRows;
+        if (problemKinds_.keep(line, reason)) {
+            list_.problems.push_back({line, std::move(reason), unfit});
+        }
     }
 
     ChannelList finish() {
         const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
         std::stable_sort(list_.problems.begin(), list_.problems.end(), byLine);
         std::stable_sort(list_.skipped.begin(), list_.skipped.end(), byLine);
+        list_.moreProblems = problemKinds_.more();
+        list_.moreSkipped = skippedKinds_.more();
+        list_.skippedRows = static_cast<int>(skippedKinds_.count());
         if (list_.refused()) {
             list_.channels.clear();
             list_.nameChanges.clear();
@@ -302,6 +311,8 @@ private:
     std::optional<ListColumns> columns_;
     std::map<int, int> seen_; // channel -> line of its first row
     ChannelList list_;
+    OfAKind problemKinds_;
+    OfAKind skippedKinds_;
 };
 
 // A CSV header of some other kind: two fields or more, none a number, some with a letter.
@@ -320,11 +331,6 @@ bool LooksLikeHeader(const std::vector<std::string>& fields) {
 }
 
 } // namespace
-
-int ChannelList::unfitProblems() const {
-    return static_cast<int>(std::count_if(problems.begin(), problems.end(),
-                                          [](const RowProblem& p) { return p.unfit; }));
-}
 
 std::optional<ListFormat> ListFormatByName(std::string_view name) {
     if (name == "txt") {

@@ -4,6 +4,7 @@
 // saves (num, channel_desc and freq in Hz). Each row names its own channel.
 
 #include "channels/channel_parts.h"
+#include "channels/of_a_kind.h"
 
 #include <optional>
 #include <string>
@@ -122,10 +123,17 @@ struct HeldColumn {
 struct ChannelList {
     // Every row with a frequency, by channel number. Empty when the file is refused.
     std::vector<ListedChannel> channels;
-    // Every bad row with all its reasons, by line. Any problem refuses the file.
+    // Every bad row with all its reasons, by line: the first kShownOfAKind of each
+    // kind of reason (channels/of_a_kind.h), and the others by kind. Any problem
+    // refuses the file.
     std::vector<RowProblem> problems;
-    // Rows left out under UnfitRows::Skip, by line; also when bad data refuses the file.
+    std::vector<MoreOfAKind> moreProblems;
+    int badRows = 0; // all of them
+    // Rows left out under UnfitRows::Skip, by line, likewise; also when bad data
+    // refuses the file.
     std::vector<SkippedRow> skipped;
+    std::vector<MoreOfAKind> moreSkipped;
+    int skippedRows = 0;                 // all of them
     std::vector<NameChange> nameChanges; // only with NameRule::Fit
     // The columns with values, in the order of the file's header; empty when refused.
     std::vector<HeldColumn> heldColumns;
@@ -133,9 +141,10 @@ struct ChannelList {
     bool nameProblems = false; // some problem is a name that does not fit
     int emptyChannels = 0;     // rows at frequency 0: neither programmed nor bad
 
-    bool refused() const { return !problems.empty(); }
-    // Problems that are rows the scanner has no place for only.
-    int unfitProblems() const;
+    bool refused() const { return badRows > 0; }
+    // Bad rows that are rows the scanner has no place for only.
+    int unfitProblems() const { return unfitRows; }
+    int unfitRows = 0;
 };
 
 // Reads a CHIRP or rigmem file (not a TXT list). Frequencies are rounded onto the

@@ -63,11 +63,17 @@ bool IsLineEnd(char c) {
 } // namespace
 
 CsvFile ReadCsv(std::string_view bytes) {
+    CsvFile file;
+    file.unclosedQuoteLine = ForEachCsvRecord(
+        bytes, [&file](CsvRecord& record) { file.records.push_back(std::move(record)); });
+    return file;
+}
+
+int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.remove_prefix(kByteOrderMark.size());
     }
 
-    CsvFile file;
     Scanner in(bytes);
     while (!in.atEnd()) {
         if (IsLineEnd(in.peek())) {
@@ -98,8 +104,7 @@ CsvFile ReadCsv(std::string_view bytes) {
                     break;
                 }
                 if (!closed) {
-                    file.unclosedQuoteLine = opened;
-                    return file;
+                    return opened;
                 }
             }
             // The unquoted part of the field (or what follows a closing quote).
@@ -114,9 +119,9 @@ CsvFile ReadCsv(std::string_view bytes) {
                 recordDone = true; // a line end
             }
         }
-        file.records.push_back(std::move(record));
+        take(record);
     }
-    return file;
+    return 0;
 }
 
 std::string CsvField(std::string_view field) {

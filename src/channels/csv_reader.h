@@ -1,6 +1,7 @@
 #pragma once
 // Cutting a CSV file into records, the way spreadsheets and radio tools write it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ struct CsvFile {
 // mark at the start is dropped. Empty lines give no record. Bytes are kept as
 // they are: no character set is assumed.
 CsvFile ReadCsv(std::string_view bytes);
+
+// The same records one at a time, as they are cut: `take` gets each in turn and
+// nothing of them is kept, so that a file of a million rows takes the space of one.
+// Returns the line of a quoted field that the file never closes (that record and
+// everything after it are not given), 0 when all are closed.
+int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take);
 
 // One field as it stands in a CSV line: quoted, with its quotes doubled, when it
 // holds a comma, a quote, CR or LF, or begins with the bytes of a byte-order mark

@@ -26,6 +26,12 @@ long long ShownUnits(double mhz) {
 
 } // namespace
 
+std::uint64_t ListPlan::unusedNotKept(UnusedLine::Why why) const {
+    const auto kept = static_cast<std::uint64_t>(std::count_if(
+        unused.begin(), unused.end(), [why](const UnusedLine& u) { return u.why == why; }));
+    return unusedCount(why) - kept;
+}
+
 std::uint64_t ListPlan::unusedCount() const {
     std::uint64_t all = 0;
     for (std::uint64_t count : unusedBy) {
@@ -39,8 +45,7 @@ void ListPlanner::take(const LineFate& fate) {
     rule_.lines = std::max(rule_.lines, trace.number);
     rule_.lineFeedLines += trace.lineFeed ? 1 : 0;
     const auto unused = [&](UnusedLine::Why why) {
-        ++rule_.unusedBy[Index(why)];
-        if (rule_.unused.size() >= kKeptUnusedLines) {
+        if (rule_.unusedBy[Index(why)]++ >= kShownOfAKind) {
             return; // counted, not kept
         }
         UnusedLine line;
@@ -107,16 +112,12 @@ ListPlan ListPlanner::plan(PlanOrder order) const {
         unused.earlierLine = first ? 0 : earlier->second;
         unused.excerpt = line.excerpt;
         unused.longer = line.longer;
-        ++plan.unusedBy[Index(unused.why)];
-        plan.unused.push_back(std::move(unused));
+        if (plan.unusedBy[Index(unused.why)]++ < kShownOfAKind) {
+            plan.unused.push_back(std::move(unused));
+        }
     }
-    // The rule's lines kept are its first ones, so the first of all lie among them
-    // and the lines above.
     std::stable_sort(plan.unused.begin(), plan.unused.end(),
                      [](const UnusedLine& a, const UnusedLine& b) { return a.line < b.line; });
-    if (plan.unused.size() > kKeptUnusedLines) {
-        plan.unused.resize(kKeptUnusedLines);
-    }
     if (order == PlanOrder::Sorted) {
         // No two channels share a frequency any more: any sort gives this order.
         std::sort(plan.channels.begin(), plan.channels.end(),
@@ -166,6 +167,22 @@ std::string SeparatedBy(char separator) {
 }
 
 } // namespace
+
+std::string UnusedKindText(UnusedLine::Why why) {
+    switch (why) {
+    case UnusedLine::Why::NotANumber:
+        return "not a number";
+    case UnusedLine::Why::OutOfRange:
+        return "outside 25-1300 MHz";
+    case UnusedLine::Why::EmptyChannel:
+        return "an empty channel";
+    case UnusedLine::Why::PastLastChannel:
+        return "past channel " + std::to_string(scanner::kChannels);
+    case UnusedLine::Why::Duplicate:
+        return "a duplicate of an earlier line";
+    }
+    return {};
+}
 
 std::string RefusalText(const ListRefusal& refusal) {
     switch (refusal.why) {

@@ -8,6 +8,7 @@
 
 #include "channels/channel_table.h"
 #include "channels/loader.h"
+#include "channels/of_a_kind.h"
 
 #include <array>
 #include <cstddef>
@@ -68,8 +69,8 @@ enum class PlanOrder {
 
 struct ListPlan {
     std::vector<PlannedChannel> channels; // channel 1, 2, ...
-    // The lines that give no channel, by line: all of them up to kKeptUnusedLines,
-    // the first ones beyond that (the counts below hold them all).
+    // The lines that give no channel, by line: the first kShownOfAKind
+    // (channels/of_a_kind.h) of each Why (the counts below hold them all).
     std::vector<UnusedLine> unused;
     std::array<std::uint64_t, UnusedLine::kWhys> unusedBy{}; // by Why
     std::uint64_t blankLines = 0;    // empty lines or lines of blanks: nothing to use
@@ -83,11 +84,11 @@ struct ListPlan {
     std::uint64_t unusedCount(UnusedLine::Why why) const {
         return unusedBy[static_cast<std::size_t>(why)];
     }
+    // Those of `why` beyond the ones in `unused`.
+    std::uint64_t unusedNotKept(UnusedLine::Why why) const;
     // Every line but the blank ones gives a channel.
     bool allUsed() const { return unusedCount() == 0; }
 };
-
-inline constexpr std::size_t kKeptUnusedLines = 1000;
 
 class ListPlanner {
 public:
@@ -124,6 +125,8 @@ int PutInTable(const ListPlan& plan, ChannelTable& table);
 // "a duplicate of line 3 (146.5250 MHz)". A number too long to show is left to the
 // line's excerpt.
 std::string UnusedText(const UnusedLine& line);
+// What lines of `why` are, in a few words: "a duplicate of an earlier line".
+std::string UnusedKindText(UnusedLine::Why why);
 // Why a list is refused, in words, without the line.
 std::string RefusalText(const ListRefusal& refusal);
 // What to do about it, in words, where there is something: for a row of fields, the

@@ -14,9 +14,6 @@ namespace veldrix::cli {
 
 namespace {
 
-// Problems said one by one up to this many; the rest are counted.
-constexpr std::size_t kProblemsShown = 20;
-
 std::string Name(const std::string& path) {
     return path == kStdio ? std::string("standard input") : path;
 }
@@ -132,12 +129,14 @@ int RunActivity(Environment& env, const Invocation& in) {
         }
     }
     if (!read.problems.empty()) {
-        for (std::size_t i = 0; i < read.problems.size() && i < kProblemsShown; ++i) {
-            Say(env.err, monitor::ProblemText(read.problems[i]));
+        for (const monitor::LogProblem& problem : read.problems) {
+            Say(env.err, monitor::ProblemText(problem));
         }
-        if (read.problems.size() > kProblemsShown) {
-            Say(env.err, "and " + std::to_string(read.problems.size() - kProblemsShown) +
-                             " more lines that are not records");
+        for (const MoreOfAKind& more : read.problemKinds.more()) {
+            Say(env.err,
+                "and " + std::to_string(more.count) +
+                    (more.count == 1 ? " more line like it: " : " more lines like it, from ") +
+                    more.reason);
         }
         Say(env.err, "nothing was summed up: every line of a log must be a record");
         return exit_code::kFileError;

@@ -37,9 +37,6 @@ int RunCheck(Environment& env, const Invocation& in) {
     for (const std::string& line : list.unused) {
         env.out << line << "\n";
     }
-    if (list.unusedLines > list.unused.size()) {
-        env.out << list.unusedLines - list.unused.size() << " more lines not used\n";
-    }
     env.out.flush();
     if (list.refused()) {
         for (const std::string& why : list.refusal) {

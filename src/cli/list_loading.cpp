@@ -120,6 +120,14 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
         list.unused.push_back(LineOf(name, line.line) + UnusedText(line) + ": " +
                               Quoted(line.excerpt, line.longer));
     }
+    for (std::size_t why = 0; why < UnusedLine::kWhys; ++why) {
+        const auto kind = static_cast<UnusedLine::Why>(why);
+        if (const std::uint64_t more = plan.unusedNotKept(kind); more > 0) {
+            list.unused.push_back(name + ": and " + std::to_string(more) +
+                                  (more == 1 ? " more line, " : " more lines, each ") +
+                                  UnusedKindText(kind));
+        }
+    }
     list.unusedLines = plan.unusedCount();
     // A row of fields refuses the list even where the window's loader takes it.
     if (failed || plan.refusal) {
@@ -200,8 +208,11 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
         for (const BackupProblem& problem : backup.problems) {
             list.refusal.push_back(name + " " + BackupProblemText(problem));
         }
-        Refuse(list, name + " is refused (" + std::to_string(backup.problems.size()) +
-                         (backup.problems.size() == 1 ? " problem" : " problems") +
+        for (const MoreOfAKind& more : backup.moreProblems) {
+            list.refusal.push_back(MoreOfAKindText(name, more));
+        }
+        Refuse(list, name + " is refused (" + std::to_string(backup.problemCount) +
+                         (backup.problemCount == 1 ? " problem" : " problems") +
                          "): nothing was sent");
         return list;
     }
@@ -269,7 +280,7 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
 
 // Why the list is refused, with the options that would let it through.
 std::string CsvRefusal(const std::string& name, const Invocation& in, const ChannelList& read) {
-    const int bad = static_cast<int>(read.problems.size());
+    const int bad = read.badRows;
     std::string text = name + " is refused (" + std::to_string(bad) +
                        (bad == 1 ? " bad row" : " bad rows") + "): nothing was sent";
     if (read.nameProblems) {
@@ -314,7 +325,9 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     list.form = ListForm::Csv;
     const FileContents contents = ReadRest(input);
     if (contents.failure) {
-        RefuseLines(list, name, ErrorText(*contents.failure));
+        for (const std::string& line : FailureLines(*contents.failure, name)) {
+            Refuse(list, line);
+        }
         return list;
     }
     if (OrderRefused(list, in, name, "row of a CSV list")) {
@@ -326,11 +339,17 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
                                   in.skipUnfit ? UnfitRows::Skip : UnfitRows::Refuse});
     for (const SkippedRow& row : read.skipped) {
         list.unused.push_back(name + " " + SkippedRowText(row));
-        ++list.unusedLines;
     }
+    for (const MoreOfAKind& more : read.moreSkipped) {
+        list.unused.push_back(MoreOfAKindText(name, more));
+    }
+    list.unusedLines = static_cast<std::uint64_t>(read.skippedRows);
     if (read.refused()) {
         for (const RowProblem& problem : read.problems) {
             list.refusal.push_back(name + " " + RowProblemText(problem));
+        }
+        for (const MoreOfAKind& more : read.moreProblems) {
+            list.refusal.push_back(MoreOfAKindText(name, more));
         }
         Refuse(list, CsvRefusal(name, in, read));
         return list;
@@ -361,6 +380,13 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
 
 std::string ListName(const std::string& path) {
     return path == kStdio ? std::string("standard input") : path;
+}
+
+std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more) {
+    const std::string where = more.line > 0 ? "line " + std::to_string(more.line) : "the file";
+    return name + ": and " + std::to_string(more.count) +
+           (more.count == 1 ? " more row like it, " : " more rows like it, from ") + where + ": " +
+           more.reason;
 }
 
 LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {

@@ -31,11 +31,14 @@ struct LoadedList {
     // tag stays as the scanner holds it, since the list gives them none.
     std::vector<std::string> remarks;
     // Each line that gives no channel, with why, by line: "vhf.txt line 4: not a
-    // number: \"hello\"", and each row of a CSV left out under --skip-unfit. Of a TXT
-    // list the first kKeptUnusedLines (channels/list_plan.h) only.
+    // number: \"hello\"", and each row of a CSV left out under --skip-unfit; the
+    // first kShownOfAKind (channels/of_a_kind.h) of each kind, then a line for the
+    // rest of each kind ("vhf.txt: and 1150 more lines, each a duplicate of an
+    // earlier line").
     std::vector<std::string> unused;
     std::uint64_t unusedLines = 0; // all of them
-    // Why the list is refused, a line each; empty when it is not.
+    // Why the list is refused, a line each (the first of each kind, then the rest of
+    // each kind counted); empty when it is not.
     std::vector<std::string> refusal;
     int status = 0; // the exit status of the refusal
 
@@ -48,6 +51,9 @@ struct LoadedList {
 LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state);
 
 // The list's name in messages: its path, or "standard input".
+// "vhf.txt: and 1150 more rows like line 52: Location 1 is also on line 2", for those
+// of a kind beyond the ones said.
+std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more);
 std::string ListName(const std::string& path);
 
 // What writing the list changes, in words for the question before it and for check:

@@ -45,6 +45,13 @@ void SayLines(std::ostream& err, std::string_view text) {
 }
 
 std::vector<std::string> FailureLines(const Failure& failure, std::string_view name) {
+    // A file past the size that any file of the scanner's channels stays far below is
+    // refused by that size, not for want of memory.
+    if (const std::string limit = failures::SizeLimitOf(failure); !limit.empty()) {
+        return {std::string(name) + " is larger than " + limit +
+                ", far more than a list or backup of the scanner's channels holds: it is not "
+                "read"};
+    }
     std::vector<std::string> lines = TextLines(ErrorText(failure));
     lines.back() += ": ";
     lines.back() += name;

@@ -195,6 +195,9 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status, Tab
             for (const BackupProblem& problem : backup.problems) {
                 Say(env.err, path + " " + BackupProblemText(problem));
             }
+            for (const MoreOfAKind& more : backup.moreProblems) {
+                Say(env.err, MoreOfAKindText(path, more));
+            }
             Say(env.err, refused);
             return std::nullopt;
         }
@@ -229,6 +232,9 @@ ChannelTableFromFile(Environment& env, const std::string& path, int& status, Tab
     if (list.refused()) {
         for (const RowProblem& problem : list.problems) {
             Say(env.err, path + " " + RowProblemText(problem));
+        }
+        for (const MoreOfAKind& more : list.moreProblems) {
+            Say(env.err, MoreOfAKindText(path, more));
         }
         Say(env.err, refused);
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "channels/channel_lists.h"
 #include "cli/backup_folder.h"
 #include "cli/exit_codes.h"
+#include "cli/list_loading.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
 
@@ -13,8 +14,6 @@ namespace veldrix::cli {
 namespace {
 
 constexpr const char* kLatest = "latest";
-// Problems said one by one up to this many; the rest are counted.
-constexpr std::size_t kProblemsShown = 50;
 
 // What a file that is no backup reads as, in words.
 std::string WhatItIs(std::string_view bytes) {
@@ -94,16 +93,27 @@ std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocatio
         Say(env.err, *path + " is not a backup but " + WhatItIs(bytes.bytes) +
                          ": nothing was sent (veldrix-cli write " + *path + " programs a list)");
         return std::nullopt;
-    case RestoreCheck::Verdict::Refused:
-        for (std::size_t i = 0; i < check.problems.size() && i < kProblemsShown; ++i) {
-            Say(env.err, ProblemLine(*path, loaded, check.problems[i]));
+    case RestoreCheck::Verdict::Refused: {
+        // The first of each kind, then how many more: the reader kept no more than these
+        // of a backup of a million bad rows, and counted the rest.
+        OfAKind shown;
+        for (const BackupProblem& problem : check.problems) {
+            if (shown.keep(problem.line, problem.reason)) {
+                Say(env.err, ProblemLine(*path, loaded, problem));
+            }
         }
-        if (check.problems.size() > kProblemsShown) {
-            Say(env.err,
-                "and " + std::to_string(check.problems.size() - kProblemsShown) + " more problems");
+        for (const MoreOfAKind& more : shown.more()) {
+            Say(env.err, MoreOfAKindText(*path, more));
+        }
+        for (const MoreOfAKind& more : backup.moreProblems) {
+            Say(env.err, MoreOfAKindText(*path, more));
+        }
+        for (const MoreOfAKind& more : backup.moreNamesProblems) {
+            Say(env.err, MoreOfAKindText(loaded.namesPath, more));
         }
         Say(env.err, *path + " is not a backup that can be restored: nothing was sent");
         return std::nullopt;
+    }
     case RestoreCheck::Verdict::KnowsNothing:
         Say(env.err, *path + " knows the frequency of no channel: nothing was sent");
         return std::nullopt;

@@ -101,13 +101,8 @@ LoadedList LoadList(Session& session, const Invocation& in) {
     for (const std::string& remark : list.remarks) {
         Say(err, remark);
     }
-    for (std::size_t i = 0; i < list.unused.size() && i < kUnusedSaid; ++i) {
-        Say(err, list.unused[i]);
-    }
-    if (list.unusedLines > std::min<std::uint64_t>(list.unused.size(), kUnusedSaid)) {
-        Say(err, std::to_string(list.unusedLines -
-                                std::min<std::uint64_t>(list.unused.size(), kUnusedSaid)) +
-                     " more lines not used; 'veldrix-cli check' lists them");
+    for (const std::string& line : list.unused) {
+        Say(err, line);
     }
     for (const std::string& why : list.refusal) {
         Say(err, why);

@@ -73,10 +73,9 @@ long SentUnits(double mhz); // as the programming line sends it
 long ReadUnits(double mhz); // as a read-back gives it
 
 // Loads the list as cli/list_loading.h does and says on standard error what became
-// of it: its remarks, the lines it does not use (the first kUnusedSaid of them) and,
-// when it is refused, why.
+// of it: its remarks, the lines it does not use (the first of each kind, and how many
+// more) and, when it is refused, why.
 LoadedList LoadList(Session& session, const Invocation& in);
-inline constexpr std::size_t kUnusedSaid = 50;
 
 // Says how a transfer that did not end as Done ended, and returns the exit status.
 int ReportEnd(Session& session, const TransferOutcome& outcome);

@@ -316,6 +316,12 @@ std::variant<Transmission, std::string> JsonLine(std::string_view line) {
 
 } // namespace
 
+void LogRead::addProblem(LogProblem problem) {
+    if (problemKinds.keep(problem.line, ProblemText(problem))) {
+        problems.push_back(std::move(problem));
+    }
+}
+
 std::string ProblemText(const LogProblem& problem) {
     return problem.file + ":" + std::to_string(problem.line) + ": " + problem.reason;
 }
@@ -335,16 +341,16 @@ void LogLines::add(std::string_view line) {
         }
         if (line.front() != '{') {
             kind_ = Kind::Neither;
-            into_.problems.push_back({file_, number_,
-                                      "neither the header of the monitor's CSV (" +
-                                          std::string(kCsvHeader) + ") nor a JSON record"});
+            into_.addProblem({file_, number_,
+                              "neither the header of the monitor's CSV (" +
+                                  std::string(kCsvHeader) + ") nor a JSON record"});
             return;
         }
         kind_ = Kind::Jsonl;
     }
     auto record = kind_ == Kind::Csv ? CsvLine(line) : JsonLine(line);
     if (auto* problem = std::get_if<std::string>(&record)) {
-        into_.problems.push_back({file_, number_, *problem});
+        into_.addProblem({file_, number_, *problem});
     } else {
         into_.records.push_back(std::move(std::get<Transmission>(record)));
     }

@@ -3,6 +3,7 @@
 // Every line that is not a record is a problem, by file and line; the records of
 // the lines that are come in file order.
 
+#include "channels/of_a_kind.h"
 #include "monitor/transmission.h"
 
 #include <string>
@@ -24,7 +25,13 @@ std::string ProblemText(const LogProblem& problem);
 
 struct LogRead {
     std::vector<Transmission> records;
+    // The lines that are not records: the first kShownOfAKind of each kind
+    // (channels/of_a_kind.h), in file order; `problemKinds` counts them all and holds
+    // the rest by kind, so that a log of a million bad lines takes little space.
     std::vector<LogProblem> problems;
+    OfAKind problemKinds;
+
+    void addProblem(LogProblem problem);
 };
 
 // One log read line by line, as it comes: its form is told by its first line that is

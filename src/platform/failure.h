@@ -55,9 +55,17 @@ inline Failure radioNotAnswering(int channel) {
     return {kDeviceTimeout, "RADIO NOT ANSWERING at channel " + std::to_string(channel)};
 }
 // A file that must be read whole and is larger than any such file of the scanner's.
+inline constexpr const char* kTooLargeToReadWhole = "Out of memory: the file is larger than ";
 inline Failure tooLargeToReadWhole(std::size_t limitBytes) {
-    return {kOutOfMemory,
-            "Out of memory: the file is larger than " + std::to_string(limitBytes >> 20) + " MiB"};
+    return {kOutOfMemory, kTooLargeToReadWhole + std::to_string(limitBytes >> 20) + " MiB"};
+}
+// Whether `failure` is that limit, not a lack of memory: "16 MiB", else empty.
+inline std::string SizeLimitOf(const Failure& failure) {
+    const std::string prefix = kTooLargeToReadWhole;
+    if (failure.number != kOutOfMemory || failure.description.rfind(prefix, 0) != 0) {
+        return {};
+    }
+    return failure.description.substr(prefix.size());
 }
 inline Failure internalError() {
     return {kInternalError, "Internal error"};

@@ -414,8 +414,8 @@ TEST(ListPlanner, HugeListsAreToldInASmallSpace) {
         EXPECT_LT(heap.peakAbove(), kSmall);
         EXPECT_EQ(plan.channels.size(), row.channels);
         EXPECT_EQ(plan.unusedCount(), row.unused);
-        EXPECT_LE(plan.unused.size(), kKeptUnusedLines);
-        EXPECT_EQ(plan.unused.size(), std::min<std::uint64_t>(row.unused, kKeptUnusedLines));
+        // Each list's unused lines are of one kind: the first of them are kept.
+        EXPECT_EQ(plan.unused.size(), std::min<std::uint64_t>(row.unused, kShownOfAKind));
         EXPECT_EQ(plan.unused.empty() ? std::string() : UnusedTexts(plan).front(), row.firstUnused);
         EXPECT_EQ(plan.blankLines > 0, row.blankLines);
         EXPECT_EQ(plan.refusal.has_value(), row.refused);

@@ -64,6 +64,14 @@ const std::string kThree = "146.52\r\n155.0063\r\n446.00625\r\n";
 const std::string kSkips = "146.52\r\nhello\r\n1400.5\r\n146.52\r\n155.005\r\n";
 const std::string kChirp = "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,FIRE,155.005\r\n";
 
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
+
 void RunRows(const std::vector<SaidRow>& rows) {
     RunSaidRows(rows, "list.txt");
 }
@@ -152,6 +160,28 @@ TEST(WhatHappened, ListsSayWhatBecameOfEveryLine) {
          .shows = {"CH002 155.0050 5K line 5\n", "list.txt line 2: not a number: \"hello\"\n",
                    "list.txt line 3: outside 25-1300 MHz (1400.5): \"1400.5\"\n",
                    "list.txt line 4: a duplicate of line 1 (146.5200 MHz): \"146.52\"\n"},
+         .watched = ""},
+        {.name = "check: 1200 duplicates, the first 50 said and the rest counted",
+         .args = {"check", "LIST"},
+         .list = Repeated("146.52\r\n", 1201),
+         .status = 1,
+         .says = {"write programs channel 1; 1200 lines skipped, see above"},
+         .shows = {"list.txt line 51: a duplicate of line 1 (146.5200 MHz)",
+                   "list.txt: and 1150 more lines, each a duplicate of an earlier line\n"},
+         .silent = {"list.txt line 52:"},
+         .watched = ""},
+        {.name = "check: a backup's channel with an empty tag is said",
+         .args = {"check", "LIST"},
+         .list = "VELDRIX backup,1,program,0.1.0,time,2026-12-21T03:15:00+01:00,port,/dev/ttyUSB0,"
+                 "baud,9600,scanner,VR1.00,channels,2\r\n"
+                 "Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,Channel "
+                 "line,Tag line\r\n"
+                 "1,146.5200,,off,off,off,off,off,0,C001 F01465200 TF DF LF AF RF N000,TA C 001\r\n"
+                 "2,155.0050,TOWER,off,off,off,off,off,0,C002 F01550050 TF DF LF AF RF N000,TA C "
+                 "002 TOWER\r\n"
+                 "VELDRIX backup end,2\r\n",
+         .says = {"list.txt: 1 channel has an empty tag in it: "},
+         .shows = {"CH001 146.5200 5K line 3\n", "CH002 155.0050 5K \"TOWER\" line 4\n"},
          .watched = ""},
         {.name = "check: a list refused names its file and line",
          .args = {"check", "LIST"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the desktop icons committed beside this script, so that the build needs
 # no converter. The 16 x 16 one is the window icon itself, pixel for pixel, taken
-# from src/shell/window_icon.cpp; the larger ones come from veldrix.svg.
+# from src/shell/window_icon.cpp; the larger ones come from veldrix.svg. VELDRIX Desk's
+# come from veldrix-desk.svg at every size.
 # Needs rsvg-convert (Debian: librsvg2-bin) and python3. Run it after changing either.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -36,5 +37,8 @@ PY
 
 for size in 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$here/veldrix.svg" -o "$here/veldrix-$size.png"
+done
+for size in 16 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" "$here/veldrix-desk.svg" -o "$here/veldrix-desk-$size.png"
 done
 ls -l "$here"/veldrix-*.png

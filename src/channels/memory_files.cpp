@@ -159,6 +159,7 @@ void ReadChannelFile(const std::string& bytes, const std::string& name, OpenedLi
     list.form = ListForm::ChannelFile;
     const BackupContents backup = ReadBackup(bytes);
     list.header = backup.header;
+    list.backupForm = backup.form;
     if (!backup.problems.empty()) {
         for (const BackupProblem& problem : backup.problems) {
             list.refusal.push_back(name + " " + BackupProblemText(problem));

@@ -33,7 +33,8 @@ struct OpenedList {
     int leftOutRows = 0;
     // A backup that gives all 500 channels, each with its frequency.
     bool wholeBackup = false;
-    BackupHeader header; // a backup table's
+    BackupForm backupForm = BackupForm::Other; // of a channel file
+    BackupHeader header;                       // a backup table's
 
     bool refused() const { return !refusal.empty(); }
 };

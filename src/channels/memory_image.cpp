@@ -143,6 +143,53 @@ std::optional<std::vector<ChannelChange>> MoveChannels(const MemoryImage& image,
     return changes;
 }
 
+Placed PlaceChannels(const std::vector<ChannelChange>& channels, const Placement& placement) {
+    Placed placed;
+    if (channels.empty()) {
+        placed.problem = "the list gives no channel";
+        return placed;
+    }
+    int lowest = scanner::kChannels;
+    int highest = 1;
+    for (const ChannelChange& change : channels) {
+        lowest = std::min(lowest, change.channel);
+        highest = std::max(highest, change.channel);
+    }
+    const int span = highest - lowest + 1;
+    const std::string spans =
+        "the list spans " + std::to_string(span) + (span == 1 ? " channel" : " channels") + " (" +
+        std::to_string(lowest) + (span == 1 ? "" : "-" + std::to_string(highest)) + ")";
+    int first = lowest;
+    switch (placement.kind) {
+    case Placement::Kind::OwnChannels:
+        break;
+    case Placement::Kind::FromChannel:
+        first = placement.channel;
+        if (first < 1 || first + span - 1 > scanner::kChannels) {
+            placed.problem = spans + ": from channel " + std::to_string(first) +
+                             " it would pass channel " + std::to_string(scanner::kChannels);
+            return placed;
+        }
+        break;
+    case Placement::Kind::IntoBank:
+        first = FirstOfBank(placement.bank);
+        if (span > kBankChannels) {
+            placed.problem = spans + ": bank " + std::string(1, BankLetter(placement.bank)) + " (" +
+                             std::to_string(first) + "-" +
+                             std::to_string(LastOfBank(placement.bank)) + ") holds " +
+                             std::to_string(kBankChannels);
+            return placed;
+        }
+        break;
+    }
+    for (const ChannelChange& change : channels) {
+        placed.changes.push_back({change.channel - lowest + first, change.after});
+    }
+    std::sort(placed.changes.begin(), placed.changes.end(),
+              [](const ChannelChange& a, const ChannelChange& b) { return a.channel < b.channel; });
+    return placed;
+}
+
 std::optional<int> FindChannel(const MemoryImage& image, std::string_view query, int after) {
     if (csv_fields::TrimBlanks(query).empty()) {
         return std::nullopt;

@@ -70,6 +70,28 @@ struct ChannelChange {
 std::optional<std::vector<ChannelChange>> MoveChannels(const MemoryImage& image,
                                                        std::vector<int> channels, int to);
 
+// Where the channels of a list go in the memory.
+struct Placement {
+    enum class Kind {
+        OwnChannels, // each at the number the list gives it
+        FromChannel, // the lowest at `channel`
+        IntoBank,    // the lowest at the first channel of `bank`, all inside the bank
+    };
+    Kind kind = Kind::OwnChannels;
+    int channel = 1;
+    int bank = 0;
+};
+
+struct Placed {
+    std::vector<ChannelChange> changes; // by channel; empty when it does not fit
+    std::string problem;                // why not, in words
+};
+
+// `channels` (by their own numbers) moved together, the gaps between them kept.
+//   channels 1, 2, 5 from channel 101: 101, 102, 105
+//   channels 1-60 into bank C: refused, bank C (101-150) holds 50
+Placed PlaceChannels(const std::vector<ChannelChange>& channels, const Placement& placement);
+
 // The next channel after `after` (wrapping round past 500) whose frequency or tag
 // matches `query`: a frequency in MHz matches a channel whose four-decimal text begins
 // with it or that lies at the query moved onto its grid; any text matches a tag that

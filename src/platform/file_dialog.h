@@ -26,6 +26,7 @@ struct FileDialogResult {
     bool cancelled = false;
     std::string path;     // full path of the chosen file when not cancelled
     MaybeFailure failure; // the dialog itself failed (not a cancel)
+    int filterIndex = 0;  // the filter chosen, counted from 1 as the request's; 0: not known
 };
 
 class FileDialog {

@@ -170,6 +170,49 @@ TEST(MoveChannels, TheMovedLandInOrderAndTheDisplacedTakeTheirPlaces) {
     EXPECT_FALSE(MoveChannels(image, {}, 3));
 }
 
+TEST(PlaceChannels, TogetherWithTheirGapsOrWhyTheyDoNotFit) {
+    const std::vector<ChannelChange> list = {{1, At(1465250)}, {2, At(1465300)}, {5, At(1465500)}};
+    std::vector<ChannelChange> sixty;
+    for (int channel = 1; channel <= 60; ++channel) {
+        sixty.push_back({channel, At(1465250)});
+    }
+    struct Case {
+        const char* name;
+        const std::vector<ChannelChange>* channels;
+        Placement placement;
+        std::vector<int> at;
+        std::string problem;
+    };
+    using Kind = Placement::Kind;
+    const std::vector<Case> cases = {
+        {"at their own channels", &list, {Kind::OwnChannels, 0, 0}, {1, 2, 5}, ""},
+        {"from channel 101", &list, {Kind::FromChannel, 101, 0}, {101, 102, 105}, ""},
+        {"into bank C", &list, {Kind::IntoBank, 0, 2}, {101, 102, 105}, ""},
+        {"to the very end", &list, {Kind::FromChannel, 496, 0}, {496, 497, 500}, ""},
+        {"past channel 500",
+         &list,
+         {Kind::FromChannel, 497, 0},
+         {},
+         "the list spans 5 channels (1-5): from channel 497 it would pass channel 500"},
+        {"more than a bank",
+         &sixty,
+         {Kind::IntoBank, 0, 2},
+         {},
+         "the list spans 60 channels (1-60): bank C (101-150) holds 50"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Placed placed = PlaceChannels(*row.channels, row.placement);
+        std::vector<int> at;
+        for (const ChannelChange& change : placed.changes) {
+            at.push_back(change.channel);
+        }
+        EXPECT_EQ(at, row.at);
+        EXPECT_EQ(placed.problem, row.problem);
+    }
+    EXPECT_EQ(PlaceChannels(list, {Kind::IntoBank, 0, 9}).changes.back().after.units, 1465500);
+}
+
 TEST(FindChannel, ByFrequencyOrTagFromTheNextChannelRound) {
     MemoryImage image;
     image.set(3, At(1465250, "FIRE"));

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# veldrix --help and --version answer on a terminal without any display, and the
-# manual page lists exactly the options that --help lists.
-#   own_options_test.sh VELDRIX MAN_PAGE VERSION
+# A program's --help and --version answer on a terminal without any display, and its
+# manual page lists exactly the options that --help lists (veldrix, veldrix-desk).
+#   own_options_test.sh PROGRAM MAN_PAGE VERSION
 set -euo pipefail
 veldrix="$1"
 page="$2"
 version="$3"
+name="$(basename "$veldrix")"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 failed=0
@@ -26,27 +27,27 @@ for row in "--help" "-platform xcb --help" "--version --help"; do
     # shellcheck disable=SC2086 # the row is a list of arguments
     headless $row || status=$?
     if [ "$status" != 0 ]; then
-        fail "veldrix $row: exit $status"
-    elif ! grep -q '^usage: veldrix ' "$out/stdout" || [ -s "$out/stderr" ]; then
-        fail "veldrix $row: no usage text, or something on stderr"
+        fail "$name $row: exit $status"
+    elif ! grep -q "^usage: $name " "$out/stdout" || [ -s "$out/stderr" ]; then
+        fail "$name $row: no usage text, or something on stderr"
     fi
 done
 
 status=0
 headless --version || status=$?
 if [ "$status" != 0 ]; then
-    fail "veldrix --version: exit $status"
-elif [ "$(cat "$out/stdout")" != "veldrix $version" ] || [ -s "$out/stderr" ]; then
-    fail "veldrix --version: not 'veldrix $version'"
+    fail "$name --version: exit $status"
+elif [ "$(cat "$out/stdout")" != "$name $version" ] || [ -s "$out/stderr" ]; then
+    fail "$name --version: not '$name $version'"
 fi
 
 # A help that could not be written is not passed off as printed.
 if [ -w /dev/full ]; then
     if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$veldrix" --help >/dev/full 2>"$out/stderr"; then
-        echo "FAIL: veldrix --help >/dev/full: exit 0"
+        echo "FAIL: $name --help >/dev/full: exit 0"
         failed=1
     elif ! grep -q 'could not write' "$out/stderr"; then
-        echo "FAIL: veldrix --help >/dev/full: nothing said"
+        echo "FAIL: $name --help >/dev/full: nothing said"
         failed=1
     fi
 fi

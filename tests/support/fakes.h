@@ -2,10 +2,12 @@
 // Scripted stand-ins for the platform, driven by a virtual clock: nothing sleeps.
 
 #include "platform/busy_cursor.h"
+#include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/message_boxes.h"
 #include "platform/pacer.h"
+#include "platform/questions.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 
@@ -138,6 +140,41 @@ public:
     std::deque<bool> answers; // confirm() answers, OK by default when empty
     std::vector<Shown> shown;
     std::function<void()> onShow; // runs while a box is "open"
+};
+
+// Questions answered by the words of a button, in turn; with no answer left, the box
+// is closed, which gives its escape button.
+class FakeQuestions : public Questions {
+public:
+    int ask(const Question& question) override {
+        asked.push_back(question);
+        if (onAsk) {
+            onAsk(question);
+        }
+        if (answers.empty()) {
+            return question.escape;
+        }
+        const std::string answer = answers.front();
+        answers.pop_front();
+        for (std::size_t i = 0; i < question.buttons.size(); ++i) {
+            if (question.buttons[i] == answer) {
+                return static_cast<int>(i);
+            }
+        }
+        unanswerable.push_back(answer);
+        return question.escape;
+    }
+    std::deque<std::string> answers;
+    std::vector<Question> asked;
+    std::vector<std::string> unanswerable; // answers the question had no button for
+    std::function<void(const Question&)> onAsk;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    std::string text() override { return held; }
+    void setText(const std::string& text) override { held = text; }
+    std::string held;
 };
 
 class FakeFileDialog : public FileDialog {

@@ -111,6 +111,7 @@ FileDialogResult QtFileDialog::show(const FileDialogRequest& request) {
         return result;
     }
     result.path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return result;
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// VELDRIX Desk's window: the grid of the 500 channels, the notes on the last file,
+// the status line, and the menus. The Scanner menu is where the scanner's operations
+// go; its actions are there and disabled until they come.
+
+#include "desk/channel_filter.h"
+#include "desk/desk_options.h"
+#include "desk/desk_services.h"
+#include "desk/document.h"
+#include "desk/grid_editing.h"
+#include "desk/memory_model.h"
+
+#include <QMainWindow>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QDockWidget;
+class QTableView;
+
+namespace veldrix::desk {
+
+class DeskWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    DeskWindow(DeskServices& services, const Connection& connection, QWidget* parent = nullptr);
+
+    // [FILE] of the command line.
+    bool openAtStart(const std::string& path);
+
+    MemoryModel& model() { return model_; }
+    Document& document() { return document_; }
+    GridEditing& editing() { return editing_; }
+    QTableView* grid() const { return grid_; }
+    QListWidget* notes() const { return notes_; }
+    // The channels selected in the grid, by number, and the one with the focus.
+    std::vector<int> selectedChannels() const;
+    int currentChannel() const;
+    // Selects these channels, the first one current, showing its bank when a bank alone
+    // is shown.
+    void selectChannels(const std::vector<int>& channels, int column = -1);
+    // The Scanner menu's actions: Read, Compare, Write, Backups.
+    const std::vector<QAction*>& scannerActions() const { return scannerActions_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildGrid();
+    void buildBar(QWidget* top);
+    void buildNotes();
+    void buildMenus();
+    QAction* action(const QString& text, const QKeySequence& keys, void (DeskWindow::*slot)());
+    void showNotes(const Notes& notes);
+    void say(const QString& text);
+    void refreshTitle();
+
+    void openFile();
+    void importList();
+    void saveFile();
+    void saveFileAs();
+    void copyRows();
+    void cutRows();
+    void pasteRows();
+    void emptyRows();
+    void moveUp();
+    void moveDown();
+    void moveTo();
+    void findNext();
+    void focusFind();
+    void about();
+
+    DeskServices& services_;
+    MemoryModel model_;
+    ChannelFilter filter_;
+    Document document_;
+    GridEditing editing_;
+    QTableView* grid_ = nullptr;
+    QComboBox* bank_ = nullptr;
+    QLineEdit* find_ = nullptr;
+    QDockWidget* notesDock_ = nullptr;
+    QListWidget* notes_ = nullptr;
+    QLabel* connection_ = nullptr;
+    std::vector<QAction*> scannerActions_;
+};
+
+} // namespace veldrix::desk

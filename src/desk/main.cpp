@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QScreen>
 #include <ctime>
 #include <iostream>
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VELDRIX Desk"));
     QApplication::setOrganizationName(QStringLiteral("VELDRIX"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELDRIX_DESK_APP_ID));
+    // The icon the package installs, where it is installed.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELDRIX_DESK_APP_ID)));
     // Qt has taken its own options: what is left is ours, with the FILE.
     std::vector<std::string> rest;
     const QStringList arguments = QCoreApplication::arguments();

@@ -44,6 +44,9 @@ faults=(
     "cli-keep-takes-any-name|src/cli/backup_folder.cpp|name ? Entry(files, path, *name) : std::nullopt|Entry(files, path, name.value_or(BackupNameParts{}))|cli_tests"
     "cli-restore-past-a-refused-clear|src/cli/restore_command.cpp|if (session.console().ConsoleText().rfind(\"OK\", 0) != 0) {|if (false) {|cli_tests"
     "cli-backup-saved-though-unrestorable|src/cli/backup_taking.cpp|taken.status = SayReaderProblems(env, ReaderProblems(table));|taken.status = 0;|cli_tests"
+    "append-leaves-cut-record|src/platform/std/std_files.cpp|if (failure && written > 0) {|if (false) {|std_files_append_test"
+    "monitor-header-twice|src/cli/monitor_support.cpp|format == RecordFormat::Csv && start.fresh && !start.exists|false|cli_monitor_tests"
+    "activity-refuses-cut-line|src/monitor/log_reader.cpp|        if (cut) {|        if (false) {|monitor_test cli_monitor_tests"
 )
 
 field() { # field N LINE

@@ -128,6 +128,15 @@ int RunActivity(Environment& env, const Invocation& in) {
             return exit_code::kFileError;
         }
     }
+    // Lines a monitor left (a record cut short, the header twice): named, passed over.
+    for (const monitor::LogProblem& line : read.skipped) {
+        Say(env.err, monitor::ProblemText(line));
+    }
+    for (const MoreOfAKind& more : read.skippedKinds.more()) {
+        Say(env.err, "and " + std::to_string(more.count) +
+                         (more.count == 1 ? " more line like it: " : " more lines like it, from ") +
+                         more.reason);
+    }
     if (!read.problems.empty()) {
         for (const monitor::LogProblem& problem : read.problems) {
             Say(env.err, monitor::ProblemText(problem));

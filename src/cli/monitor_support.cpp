@@ -132,6 +132,7 @@ std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& pat
         SayFileFailure(env, *ends.failure, path);
         return std::nullopt;
     }
+    start.exists = true;
     if (!ends.firstLine.empty()) {
         if (const std::string unfit = Unfit(ends.firstLine, format); !unfit.empty()) {
             Say(env.err, path + " " + unfit + ": nothing was written to it");
@@ -143,9 +144,54 @@ std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& pat
     return start;
 }
 
+namespace {
+
+enum class Made { Yes, There, Failed };
+
+// A new CSV log made with its header in one step, only where no file is: There when
+// another (a second monitor) made one first.
+Made MakeWithHeader(Environment& env, const std::string& path) {
+    NewFileResult made = env.files.place(path);
+    MaybeFailure failure = made.failure;
+    if (made.file) {
+        failure = made.file->write(std::string(monitor::kCsvHeader) +
+                                   monitor::RecordLineEnd(RecordFormat::Csv));
+        failure = failure ? failure : made.file->commit();
+    }
+    if (!failure) {
+        return Made::Yes;
+    }
+    if (failure->number == EEXIST) {
+        return Made::There;
+    }
+    SayFileFailure(env, *failure, path);
+    return Made::Failed;
+}
+
+} // namespace
+
 std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
-                                         RecordFormat format, const LogStart& start) {
+                                         RecordFormat format, const LogStart& found) {
     MonitorLog log{path, format, nullptr};
+    LogStart start = found;
+    if (path != kStdio && format == RecordFormat::Csv && start.fresh && !start.exists) {
+        switch (MakeWithHeader(env, path)) {
+        case Made::Failed:
+            return std::nullopt;
+        case Made::Yes:
+            start.fresh = false;
+            break;
+        case Made::There: {
+            // Made meanwhile: what it holds now decides, as for any log found.
+            const std::optional<LogStart> now = CheckMonitorLog(env, path, format);
+            if (!now) {
+                return std::nullopt;
+            }
+            start = *now;
+            break;
+        }
+        }
+    }
     const std::string name = path == kStdio ? std::string("standard output") : path;
     CreateResult opened = env.files.append(path);
     if (!opened.writer) {

@@ -15,23 +15,27 @@
 
 namespace veldrix::cli {
 
-// The log, open at its end. A new or empty file gets the CSV header first; an
-// existing one must be a log of the same form, else it is refused and left as it
-// is. A last line cut short (a run killed in the middle of a write, a full disk)
-// stays as it is, and the records start on a line of their own.
+// The log, open at its end. A new or empty file gets the CSV header first; a new one
+// is made with its header in one step, where no file is (two monitors starting on
+// one new log: one makes it, the other adds to it). An existing one must be a log of
+// the same form, else it is refused and left as it is. A last line cut short (a run
+// killed in the middle of a write, a disk full under an earlier version) stays as it
+// is, and the records start on a line of their own.
 struct MonitorLog {
     std::string path; // "-": standard output
     monitor::RecordFormat format = monitor::RecordFormat::Csv;
     std::unique_ptr<LineWriter> writer;
 
-    // One record, written whole in one piece and flushed.
+    // One record, written whole in one piece and flushed; a write that fails leaves
+    // nothing of it in the file.
     MaybeFailure add(Environment& env, const monitor::Transmission& t);
 };
 
 // What the log holds before the records are added to it.
 struct LogStart {
-    bool fresh = true; // nothing yet: a CSV log begins with its header
-    bool cut = false;  // its last line is cut short
+    bool fresh = true;   // nothing yet: a CSV log begins with its header
+    bool cut = false;    // its last line is cut short
+    bool exists = false; // a file is there (perhaps empty)
 };
 
 // Whether records can be added to `path`, before anything is sent: a file there must

@@ -3,6 +3,7 @@
 #include "monitor/records.h"
 #include "monitor/safe_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -119,6 +120,80 @@ std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
         return std::nullopt;
     }
     return fields;
+}
+
+// Whether `line`, no CSV record, is the beginning of one: fewer fields than a record,
+// or a quote still open, each field before the last as a record has it, the last
+// (where the line stops) as far as it goes.
+bool CsvRecordCutShort(std::string_view line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"' && fields.back().empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (!quoted && fields.size() >= std::size(kNames)) {
+        return false;
+    }
+    const std::size_t whole = fields.size() - 1; // the fields before the one it stops in
+    for (std::size_t i = 0; i < whole; ++i) {
+        const std::string& f = fields[i];
+        const bool fine = i < 2    ? ParseStamp(f).has_value()
+                          : i == 3 ? ChannelsText(f)
+                          : i == 5 ? true
+                                   : Number(f).has_value();
+        if (!fine) {
+            return false;
+        }
+    }
+    // Where it stops, what there is of its field is a beginning of that field; only
+    // the tag is ever quoted.
+    const std::string& last = fields.back();
+    constexpr std::array<const char*, 7> kCharacters = {"0123456789-T:.+Z", "0123456789-T:.+Z",
+                                                        "0123456789.",      "0123456789/",
+                                                        "0123456789.",      nullptr,
+                                                        "0123456789"};
+    if (quoted) {
+        return whole == 5;
+    }
+    return kCharacters[whole] == nullptr ||
+           (!(whole == 0 && last.empty()) &&
+            last.find_first_not_of(kCharacters[whole]) == std::string::npos);
+}
+
+// Whether `line`, no JSON record, stops inside its object: the object is never closed.
+bool JsonRecordCutShort(std::string_view line) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            i += c == '\\' ? 1 : 0;
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return false;
+        }
+    }
+    return depth > 0;
 }
 
 std::variant<Transmission, std::string> CsvLine(std::string_view line) {
@@ -322,6 +397,12 @@ void LogRead::addProblem(LogProblem problem) {
     }
 }
 
+void LogRead::addSkipped(LogProblem line) {
+    if (skippedKinds.keep(line.line, ProblemText(line))) {
+        skipped.push_back(std::move(line));
+    }
+}
+
 std::string ProblemText(const LogProblem& problem) {
     return problem.file + ":" + std::to_string(problem.line) + ": " + problem.reason;
 }
@@ -348,9 +429,20 @@ void LogLines::add(std::string_view line) {
         }
         kind_ = Kind::Jsonl;
     }
+    if (kind_ == Kind::Csv && line == kCsvHeader) {
+        into_.addSkipped(
+            {file_, number_, "the header again (two monitors began this log): skipped"});
+        return;
+    }
     auto record = kind_ == Kind::Csv ? CsvLine(line) : JsonLine(line);
     if (auto* problem = std::get_if<std::string>(&record)) {
-        into_.addProblem({file_, number_, *problem});
+        const bool cut = kind_ == Kind::Csv ? CsvRecordCutShort(line) : JsonRecordCutShort(line);
+        if (cut) {
+            into_.addSkipped(
+                {file_, number_, "a record cut short (its monitor stopped writing it): skipped"});
+        } else {
+            into_.addProblem({file_, number_, *problem});
+        }
     } else {
         into_.records.push_back(std::move(std::get<Transmission>(record)));
     }

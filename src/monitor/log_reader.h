@@ -1,7 +1,10 @@
 #pragma once
 // Reading the monitor's logs back, CSV or JSON Lines, each told by its first line.
 // Every line that is not a record is a problem, by file and line; the records of
-// the lines that are come in file order.
+// the lines that are come in file order. Two kinds of line are no record but no
+// problem either, only skipped and named: a record cut short (a monitor stopped, or a
+// disk full, in the middle of writing it) and the CSV header again (two monitors that
+// began one log).
 
 #include "channels/of_a_kind.h"
 #include "monitor/transmission.h"
@@ -32,6 +35,11 @@ struct LogRead {
     OfAKind problemKinds;
 
     void addProblem(LogProblem problem);
+    // The lines that are no record but no problem either, kept the same way.
+    std::vector<LogProblem> skipped;
+    OfAKind skippedKinds;
+
+    void addSkipped(LogProblem line);
 };
 
 // One log read line by line, as it comes: its form is told by its first line that is

@@ -118,8 +118,10 @@ public:
     }
     // Opens the file to add to its end, creating it when it is not there; what it
     // holds stays, and every write goes to the end even when another writer added to
-    // it meanwhile. Refused as create() refuses. Files that only read need not offer
-    // it: they refuse.
+    // it meanwhile. A write is whole or takes nothing: one that fails on its way (a
+    // full disk) cuts the file back to where it began (on POSIX systems; unless another
+    // writer added to it in that moment). Refused as create() refuses. Files that
+    // only read need not offer it: they refuse.
     virtual CreateResult append(const std::string& path) {
         (void)path;
         return {nullptr, failures::fileNotCreated()};

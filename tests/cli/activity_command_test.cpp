@@ -92,6 +92,26 @@ TEST(CliActivity, QuietChannelsOfTheTableAndTheBusiestFirst) {
     EXPECT_EQ(a.rig.out.str(), "");
 }
 
+// A log that two monitors began, and one of them left a record cut short in: summed up,
+// each such line named, not the whole day refused.
+TEST(CliActivity, SkipsAndNamesACutOrRepeatedLine) {
+    ActivityRig a;
+    const std::string record =
+        "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,FIRE,128\r\n";
+    const std::string header = "start,end,seconds,channel,frequency,tag,level\r\n";
+    const std::string log = a.rig.dir.write(
+        "log.csv", header + header + record + record.substr(0, 50) + "\r\n" +
+                       "2026-12-21T09:00:00.000+01:00,2026-12-21T09:00:02.000+01:00,"
+                       "2.0,7,154.4300,FIRE,90\r\n");
+    ASSERT_EQ(a.run({log}), 0) << a.rig.err.str();
+    EXPECT_EQ(a.rig.err.str(),
+              "veldrix-cli: " + log +
+                  ":2: the header again (two monitors began this log): skipped\n" +
+                  "veldrix-cli: " + log +
+                  ":4: a record cut short (its monitor stopped writing it): skipped\n");
+    EXPECT_TRUE(Holds(a.rig.out.str(), "2 transmissions, 0:07 on the air")) << a.rig.out.str();
+}
+
 TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {
     struct Case {
         const char* name;
@@ -106,8 +126,8 @@ TEST(CliActivity, RefusesWhatIsNotALogAndNamesEachBadLine) {
          "start,end,seconds,channel,frequency,tag,level\r\n"
          "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,F,1\r\n"
          "2026-12-21T08:02:10.250+01:00,x,4.5,7,154.4300,F,1\r\n"
-         "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,F\r\n",
-         {"LOG:3: start and end must be times", "LOG:4: has 6 fields, not 7"}},
+         "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,154.4300,F,1,2\r\n",
+         {"LOG:3: start and end must be times", "LOG:4: has 8 fields, not 7"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -449,6 +449,41 @@ TEST(CliMonitor, ALogIsAppendedToAndNeverReplaced) {
     }
 }
 
+// Two monitors starting on one new log: the one that makes it writes the header, the
+// other adds its records after the first one's; the header is there once.
+TEST(CliMonitor, TwoMonitorsOnOneNewLogWriteItsHeaderOnce) {
+    const std::string first = std::string(monitor::kCsvHeader) + "\r\n" +
+                              "2026-12-21T07:00:00.000+01:00,2026-12-21T07:00:01.000+01:00,1.0,2,"
+                              "146.5200,TOWER,10\r\n";
+    struct Case {
+        const char* name;
+        bool other; // another monitor makes the log between this one's look and its start
+    };
+    for (const Case& row : {Case{"alone", false}, Case{"another made it meanwhile", true}}) {
+        SCOPED_TRACE(row.name);
+        MonitorRig m;
+        m.onAir({{2, 90, 1000, 2000}});
+        cli::Invocation in = m.watch(3000);
+        in.channelsFrom =
+            m.rig.dir.write("b.txt", "CH002 146.5200 >C002 F01465200 TF DF LF AF RF N000\r\n");
+        in.output = m.rig.dir.file("today.csv");
+        auto answer = m.rig.port.responder;
+        bool made = false;
+        m.rig.port.responder = [&](FakeSerialPort& p, const std::string& line) {
+            if (row.other && !made) {
+                made = true; // the probe: this monitor has looked, and found no log
+                TempDir::write_to(in.output, first);
+            }
+            answer(p, line);
+        };
+        ASSERT_EQ(m.run(in), 0) << m.rig.err.str();
+        const std::string log = TempDir::read(in.output);
+        EXPECT_EQ(log.find(monitor::kCsvHeader), 0u) << log;
+        EXPECT_EQ(log.find(monitor::kCsvHeader, 1), std::string::npos) << "once: " << log;
+        EXPECT_EQ(MonitorRig::Records(log).size(), row.other ? 2u : 1u) << log;
+    }
+}
+
 TEST(CliMonitor, ShortOnesAreLeftOutWhenAskedAndSaidSo) {
     MonitorRig m;
     const std::string backup =

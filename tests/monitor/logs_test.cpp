@@ -114,6 +114,76 @@ TEST(MonitorLogs, EachBadLineIsNamedByFileAndLine) {
     }
 }
 
+// What monitors leave in a log that is no record: a record cut short, the header again.
+// Each is skipped and named; the records around it count.
+TEST(MonitorLogs, ACutOrRepeatedLineIsSkippedAndNamed) {
+    const std::string good = "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,7,"
+                             "154.4300,FIRE,128";
+    const std::string json = "{\"start\":\"2026-12-21T08:02:10.250+01:00\",\"end\":\"2026-12-21T"
+                             "08:02:14.750+01:00\",\"seconds\":4.5,\"channel\":\"7\",\"frequency"
+                             "\":154.43,\"tag\":\"F\",\"level\":1}";
+    const std::string header = std::string(kCsvHeader) + "\r\n";
+    const std::string cut = "f:3: a record cut short (its monitor stopped writing it): skipped";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> skipped;
+        std::vector<std::string> problems;
+        std::size_t records;
+    };
+    const std::vector<Row> rows = {
+        {"the header twice: two monitors began the log",
+         header + header + good + "\r\n",
+         {"f:2: the header again (two monitors began this log): skipped"},
+         {},
+         1},
+        {"cut in its start",
+         header + good + "\r\n2026-12-21T08:0\r\n" + good + "\r\n",
+         {cut},
+         {},
+         2},
+        {"cut in its tag, in quotes",
+         header + good + "\r\n" + good.substr(0, good.find("FIRE")) + "\"FIRE,DI\r\n" + good +
+             "\r\n",
+         {cut},
+         {},
+         2},
+        {"cut after its tag",
+         header + good + "\r\n" + good.substr(0, good.rfind(',')) + "\r\n",
+         {cut},
+         {},
+         1},
+        {"cut as the file ends", header + good + "\r\n" + good.substr(0, 40), {cut}, {}, 1},
+        {"JSON cut", json + "\n" + json + "\n" + json.substr(0, 30) + "\n", {cut}, {}, 2},
+        {"no beginning of a record: still a problem",
+         header + good + "\r\nhello,world\r\n",
+         {},
+         {"f:3: has 2 fields, not 7"},
+         1},
+        {"a quote where the monitor writes none: a problem",
+         header + good + "\r\n" + good.substr(0, good.find("154")) + "\"154.43\r\n",
+         {},
+         {"f:3: a quote is left open"},
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogRead read;
+        ReadLog(row.text, "f", read);
+        std::vector<std::string> skipped;
+        for (const LogProblem& line : read.skipped) {
+            skipped.push_back(ProblemText(line));
+        }
+        std::vector<std::string> problems;
+        for (const LogProblem& problem : read.problems) {
+            problems.push_back(ProblemText(problem));
+        }
+        EXPECT_EQ(skipped, row.skipped);
+        EXPECT_EQ(problems, row.problems);
+        EXPECT_EQ(read.records.size(), row.records);
+    }
+}
+
 TEST(MonitorSummary, PerChannelWithFirstAndLastHeardAndTheLongest) {
     Summary summary;
     for (const Transmission& t : TwoDays()) {

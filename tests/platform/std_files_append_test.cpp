@@ -9,7 +9,11 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace veldrix {
@@ -48,6 +52,33 @@ TEST(StdFilesAppend, KeepsWhatTheFileHeldAndMakesAMissingOne) {
 }
 
 #ifndef _WIN32
+// A write that the disk cuts short takes back what it wrote: the file ends where it
+// did, never in a piece of a record. The disk is full where the file may grow no more
+// (RLIMIT_FSIZE, in a child of its own: no root needed, nothing else limited).
+TEST(StdFilesAppend, AWriteThatFailsOnItsWayLeavesNothingOfItself) {
+    TempDir dir;
+    const std::string head = "start,end,seconds,channel,frequency,tag,level\r\n";
+    const std::string log = dir.write("log.csv", head);
+    const std::string record =
+        "2026-12-21T08:02:10.250+01:00,2026-12-21T08:02:14.750+01:00,4.5,1,154.4300,FIRE,128\r\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        const rlimit limit{head.size() + record.size() / 2, head.size() + record.size() / 2};
+        StdFiles files;
+        CreateResult appended = files.append(log);
+        const bool refused = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && appended.writer &&
+                             appended.writer->write(record).has_value();
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write said it failed";
+    EXPECT_EQ(TempDir::read(log), head) << "nothing of the record is left";
+}
+
 TEST(StdFilesAppend, RefusesWhatCreateRefuses) {
     TempDir dir;
     StdFiles files;

@@ -46,8 +46,11 @@ inline MaybeFailure CheckKind(mode_t mode) {
 }
 
 // Every byte, as many calls as it takes; a full disk shows at the call it cuts.
-inline MaybeFailure WriteAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
+// `written`, when given, counts the bytes that went.
+inline MaybeFailure WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr) {
+    std::size_t local = 0;
+    std::size_t& done = written != nullptr ? *written : local;
+    done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {

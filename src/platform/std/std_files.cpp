@@ -58,7 +58,9 @@ private:
 
 class FdLineWriter : public LineWriter {
 public:
-    explicit FdLineWriter(int fd) : fd_(fd) {}
+    // `whole`: a write that fails takes back what it wrote, so that the file never
+    // ends in a piece of it (an appended record).
+    explicit FdLineWriter(int fd, bool whole = false) : fd_(fd), whole_(whole) {}
     ~FdLineWriter() override {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -91,10 +93,32 @@ private:
         }
         line_.assign(text);
         line_ += end;
-        return WriteAll(fd_, line_);
+        if (!whole_) {
+            return WriteAll(fd_, line_);
+        }
+        struct stat before {};
+        if (::fstat(fd_, &before) != 0) {
+            return FromErrno(errno);
+        }
+        std::size_t written = 0;
+        MaybeFailure failure = WriteAll(fd_, line_, &written);
+        if (failure && written > 0) {
+            TakeBack(before.st_size, written);
+        }
+        return failure;
+    }
+
+    // After a write that failed on its way (a full disk): the file cut back to its end
+    // before it, unless another writer added to it meanwhile, whose part stays.
+    void TakeBack(off_t end, std::size_t written) {
+        struct stat after {};
+        if (::fstat(fd_, &after) == 0 && after.st_size == end + static_cast<off_t>(written)) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd_, end);
+        }
     }
 
     int fd_;
+    bool whole_;
     std::string line_;
 };
 
@@ -208,7 +232,7 @@ namespace {
 // look first, so that a device is never even opened; then open without following a
 // link and without waiting for a pipe's reader, and look again at what was opened,
 // in case the name changed in between.
-CreateResult OpenForWriting(const std::string& path, int flags, bool empty) {
+CreateResult OpenForWriting(const std::string& path, int flags, bool empty, bool whole) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (MaybeFailure refused = CheckKind(st.st_mode)) {
@@ -237,17 +261,17 @@ CreateResult OpenForWriting(const std::string& path, int flags, bool empty) {
         ::close(fd);
         return {nullptr, refused};
     }
-    return {std::make_unique<FdLineWriter>(fd), std::nullopt};
+    return {std::make_unique<FdLineWriter>(fd, whole), std::nullopt};
 }
 
 } // namespace
 
 CreateResult StdFiles::create(const std::string& path) {
-    return OpenForWriting(path, 0, true);
+    return OpenForWriting(path, 0, true, false);
 }
 
 CreateResult StdFiles::append(const std::string& path) {
-    return OpenForWriting(path, O_APPEND, false);
+    return OpenForWriting(path, O_APPEND, false, true);
 }
 
 #else

@@ -47,7 +47,7 @@ SavedSettings ReadSavedSettings(SettingsStore& store) {
 Session::Session(Environment& env, const Invocation& invocation)
     : env_(env), invocation_(invocation), saved_(ReadSavedSettings(env.settings)),
       port_(env.serial, env.pacer, scanner::kStaleInputQuietMs, scanner::kStaleInputLongestMs),
-      channel_(port_, console_, state_),
+      quiet_(port_), channel_(quiet_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
       panel_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}) {
     if (env.ownSettings != nullptr) {
@@ -103,6 +103,7 @@ int Session::connect() {
     switch (attempt) {
     case Attempt::Connected:
         keep();
+        quieten();
         return exit_code::kDone;
     case Attempt::NotFound:
         sayNotFound(tried);
@@ -152,6 +153,18 @@ void Session::keep() {
     if (const MaybeFailure failure = store->lastWriteFailure()) {
         Say(env_.err, "where the scanner was found could not be kept: " + failure->description);
     }
+}
+
+void Session::quieten() {
+    std::string lines;
+    for (const std::string& line : commands::ReportsOff()) {
+        lines += line;
+        lines += kCrLf;
+    }
+    if (!channel_.WriteOutput(lines)) {
+        (void)awaitAnswers();
+    }
+    console_.ClearConsole();
 }
 
 bool Session::deviceGone() {

@@ -13,6 +13,7 @@
 #include "link/link_view.h"
 #include "link/port_connection.h"
 #include "link/remote_panel.h"
+#include "link/unasked_lines.h"
 #include "platform/clean_port.h"
 
 #include <string>
@@ -81,6 +82,9 @@ private:
     void sayNotFound(const std::vector<int>& tried);
     // Where the scanner answered, into veldrix-cli's own settings.
     void keep();
+    // Turns off the reports the scanner would send unasked, as other programs of this
+    // model do once connected; their answers are not looked at.
+    void quieten();
 
     Environment& env_;
     const Invocation& invocation_;
@@ -89,7 +93,8 @@ private:
     RunState state_;
     BufferConsole console_;
     CliMessages messages_;
-    CleanPort port_; // nothing left on the line by an earlier run is read as an answer
+    CleanPort port_;     // nothing left on the line by an earlier run is read as an answer
+    UnaskedLines quiet_; // nor a report the scanner sends unasked
     CommandChannel channel_;
     PortConnection connection_;
     RemotePanel panel_;

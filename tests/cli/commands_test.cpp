@@ -222,7 +222,7 @@ TEST(CliSend, OneLineAndTheScannersAnswer) {
     rig.preload(12, 146.5125);
     EXPECT_EQ(rig.run({"send", "MA012"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str(), "C012 F01465125 TF DF LF AF RF N000\n");
-    EXPECT_TRUE(Holds(rig.port.written, "VR\r\nMA012\r\n"));
+    EXPECT_TRUE(Holds(rig.port.written, "VR\r\nQUF\r\nRIF\r\nIDF\r\nMA012\r\n"));
 
     EXPECT_EQ(rig.run({"send", "PM001 01465125"}), 0);
     EXPECT_EQ(rig.out.str(), "OK\n");

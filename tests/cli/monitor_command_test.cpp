@@ -120,9 +120,10 @@ TEST(CliMonitor, ListensAtOnceAndTheDisplayNamesEachChannelHeard) {
         {{2, 80, 500, 2000}, {5, 200, 5000, 35000}, {2, 150, 35000, 38000}, {9, 30, 50000, 52000}});
     ASSERT_EQ(m.run(m.watch(60000)), 0) << m.rig.err.str();
     const std::string err = m.rig.err.str();
+    // Its questions, and at connect the reports it would be sent unasked turned off.
     for (const std::string& line : m.rig.port.lines) {
         ASSERT_TRUE(line == "VR" || line == "SQ" || line == "SG" || line == "LCD CHN" ||
-                    line == "LCD LINE1")
+                    line == "LCD LINE1" || line == "QUF" || line == "RIF" || line == "IDF")
             << line;
     }
     // Each channel's tag asked once: three channels heard.
@@ -246,8 +247,11 @@ TEST(CliMonitor, TakesTheTableFromABackupAndSendsNothingButItsQuestions) {
     in.output = m.rig.dir.file("log.jsonl");
     ASSERT_EQ(m.run(in), 0) << m.rig.err.str();
     EXPECT_TRUE(Holds(m.rig.err.str(), "the tags are taken from " + names));
+    // Its questions, and at connect the reports it would be sent unasked turned off.
     for (const std::string& line : m.rig.port.lines) {
-        ASSERT_TRUE(line == "VR" || line == "SQ" || line == "SG") << line;
+        ASSERT_TRUE(line == "VR" || line == "SQ" || line == "SG" || line == "QUF" ||
+                    line == "RIF" || line == "IDF")
+            << line;
     }
     const std::string log = TempDir::read(in.output);
     const std::vector<monitor::Transmission> records = MonitorRig::Records(log);

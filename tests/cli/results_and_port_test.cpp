@@ -182,7 +182,8 @@ TEST(CliConnect, WhatAnEarlierRunLeftOnTheLineIsNotTheProbesAnswer) {
     EXPECT_EQ(rig.run({"probe"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str(), "VR1.00\n");
     EXPECT_EQ(rig.port.discardsAtMs, std::vector<std::int64_t>{0});
-    EXPECT_EQ(rig.port.lines, std::vector<std::string>{"VR"});
+    // Once the probe is answered, the reports the scanner would send unasked go off.
+    EXPECT_EQ(rig.port.lines, (std::vector<std::string>{"VR", "QUF", "RIF", "IDF"}));
     // The probe went out once the line had been quiet for a while after the last byte.
     EXPECT_GE(rig.pacer.nowMs(), 150 + scanner::kStaleInputQuietMs);
 }

@@ -47,6 +47,20 @@ TEST(CliRead, AllChannelsOrARangeAsSaveWritesThem) {
     ExpectLinesOfTheScanner(rig, range, 20);
 }
 
+// A scanner whose reports are on sends "+" and "-" as its squelch opens and closes,
+// between answers: none is taken for a channel's answer.
+TEST(CliRead, ASquelchReportBetweenAnswersIsNoAnswer) {
+    CliRig rig;
+    rig.preload(21, 446.00625);
+    rig.preload(22, 155.0);
+    const std::string own21 = sim::FormatChannelLine(21, rig.scanner.channel(21)) + "\r";
+    rig.simulated.fault = ForLine("MA021", Delivery::Instead("+\r" + own21 + "-\r", 20));
+    ASSERT_EQ(rig.run({"read", "--channels", "20-22"}), 0) << rig.err.str();
+    const std::vector<std::string> range = CrLfLines(rig.out.str());
+    ASSERT_EQ(range.size(), 3u);
+    ExpectLinesOfTheScanner(rig, range, 20);
+}
+
 TEST(CliRead, ProgressOnlyOnATerminal) {
     CliRig rig;
     rig.terminal.error = true;

@@ -35,8 +35,9 @@ void SimulatedScanner::answer(FakeSerialPort& port, const std::string& line) {
         onLine(line);
     }
     core.setTime(static_cast<double>(port.now));
-    const std::optional<std::string> own = core.execute(line);
     std::optional<Delivery> chosen = fault ? fault(heard, line) : std::nullopt;
+    const bool refused = chosen && chosen->fault && !sim::CarriedOut(chosen->fault);
+    const std::optional<std::string> own = refused ? std::nullopt : core.execute(line);
     if (!chosen) {
         const auto word = delayOf.find(Word(line));
         chosen = Delivery::After(word == delayOf.end() ? delayMs : word->second);

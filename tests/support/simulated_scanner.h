@@ -62,7 +62,8 @@ struct Delivery {
 class SimulatedScanner {
 public:
     // The fault of a case: how the answer to the n-th line written (from 1) comes;
-    // nothing for the usual way. The scanner carries the line out either way.
+    // nothing for the usual way. The scanner carries the line out either way, but
+    // for a faulty answer that refuses it (NG, ERR: sim::CarriedOut).
     using Fault = std::function<std::optional<Delivery>(std::size_t n, const std::string& line)>;
 
     explicit SimulatedScanner(FakeSerialPort& port, sim::BandCheck bands = sim::BandCheck::Wide);

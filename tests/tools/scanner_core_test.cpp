@@ -1,3 +1,4 @@
+#include "activity.h"
 #include "scanner_core.h"
 
 #include <gtest/gtest.h>
@@ -127,10 +128,29 @@ TEST(ScannerCore, AnswersEachCommand) {
         {"tag without a kind", {}, "TA", "NG\r"},
         {"unknown command", {}, "XYZ", "ERR\r"},
         // Listed for the family, but with no syntax known: not carried out.
-        {"lockout, not known", {"MA007"}, "LO", "ERR\r"},
         {"unlock, not known", {"MA007"}, "LU", "ERR\r"},
-        {"delay, not known", {"MA007"}, "DLN", "ERR\r"},
         {"tone, not known", {"MA007"}, "TC 012", "ERR\r"},
+        {"lockout asked", {"MA007"}, "LO", "LOF\r"},
+        {"lockout set", {"MA007"}, "LON", "OK\r"},
+        {"lockout set, read", {"MA007", "LON"}, "LO", "LON\r"},
+        {"lockout with nothing selected", {}, "LON", "NG\r"},
+        {"lockout while tuned", {"MA007", "RF01455000"}, "LOF", "NG\r"},
+        {"lockout with an argument", {"MA007"}, "LON 1", "NG\r"},
+        {"delay asked", {"MA007"}, "DL", "DLF\r"},
+        {"delay on, its time kept", {"MA007", "DLN -10"}, "DL", "DLN -10\r"},
+        {"bare delay on keeps the time", {"MA007", "DLN +4", "DLF", "DLN"}, "DL", "DLN +4\r"},
+        {"delay of an unknown time", {"MA007"}, "DLN +3", "NG\r"},
+        {"delay glued to its time", {"MA007"}, "DLN+2", "NG\r"},
+        {"delay with nothing selected", {}, "DLF", "NG\r"},
+        {"squelch reports off", {}, "QUF", "OK\r"},
+        {"squelch reports on", {}, "QUN", "OK\r"},
+        {"priority reports off", {}, "RIF", "OK\r"},
+        {"ID reports off", {}, "IDF", "OK\r"},
+        {"reports off with an argument", {}, "QUF 1", "NG\r"},
+        {"a tag cleared with blanks reads as blanks",
+         {"TA C 007 TOWER", "TA C 007                 "},
+         "TA C 007",
+         "TA C 007                 \r"},
         {"lower-case command", {}, "vr", "ERR\r"},
         {"mode glued to its command", {}, "RMAM", "ERR\r"},
         {"wide bands take 600 MHz", {}, "PM001 06000000", "OK\r", BandCheck::Wide},
@@ -218,6 +238,35 @@ TEST(ScannerCore, ProgrammingKeepsTheChannelFlags) {
               std::vector<std::string>{"C009 F04600000 TF DF LN AF RF N012\r"});
 }
 
+TEST(ScannerCore, TheSelectedChannelsPartsAreItsOwnAndPmPutsThemBack) {
+    ScannerCore core;
+    core.feed("PM007 01465250\rTA C 007 TOWER\rMA007\r");
+    const std::vector<std::string> answers =
+        core.feed("LON\rDLN -5\rATN\rRM NFM\rLO\rDL\rAT\rRM\rMA007\r");
+    EXPECT_EQ(answers, (std::vector<std::string>{"OK\r", "OK\r", "OK\r", "OK\r", "LON\r",
+                                                 "DLN -5\r", "ATN\r", "RM NFM\r",
+                                                 "C007 F01465250 TF DN LN AN RF N000\r"}));
+    EXPECT_EQ(core.channel(7).mode, "NFM");
+    EXPECT_EQ(core.channel(7).delayTime, "-5");
+    EXPECT_EQ(core.channel(8), Channel{}) << "no other channel is touched";
+
+    // Tuned off the channels, the receiver's own attenuator and mode answer.
+    EXPECT_EQ(core.feed("RF01455000\rAT\rRM\rATN\rLON\r"),
+              (std::vector<std::string>{"OK\r", "ATF\r", "RM AUTO\r", "OK\r", "NG\r"}));
+    EXPECT_TRUE(core.attenuator());
+    EXPECT_TRUE(core.channel(7).attenuator);
+
+    // PM stores the frequency and puts mode, delay, attenuator and record back; the
+    // lockout and the tag stay.
+    Channel recording = core.channel(7);
+    recording.record = true;
+    core.setChannel(7, recording);
+    core.feed("PM007 01465300\r");
+    EXPECT_EQ(core.feed("MA007\rRM\rDLN\rDL\rTA C 007\r"),
+              (std::vector<std::string>{"C007 F01465300 TF DF LN AF RF N000\r", "RM AUTO\r", "OK\r",
+                                        "DLN +2\r", "TA C 007 TOWER\r"}));
+}
+
 TEST(ScannerCore, ChannelLineFormatsEveryField) {
     Channel channel;
     channel.frequency = 1183500;
@@ -274,6 +323,43 @@ TEST(ScannerCore, MemoryDumpLoadsBackUnchanged) {
     ASSERT_TRUE(copy.loadMemory(dump));
     EXPECT_EQ(copy.dumpMemory(), dump);
     EXPECT_EQ(copy.channel(500).tag, " edge: 16 chars ");
+}
+
+TEST(ScannerCore, MemoryKeepsEachChannelsModeAndDelayTime) {
+    ScannerCore core;
+    core.feed("PM003 01183500\rMA003\rRM AM\rDLN -10\rMA004\rDLN +1\rDLF\r");
+    const std::string dump = core.dumpMemory();
+    EXPECT_NE(dump.find("C003 F01183500 TF DN LF AF RF N000\nC003 RM AM\nC003 DLN -10\n"),
+              std::string::npos);
+    EXPECT_NE(dump.find("C004 F00000000 TF DF LF AF RF N000\nC004 DLN +1\n"), std::string::npos);
+    EXPECT_EQ(dump.find("C005 RM"), std::string::npos) << "the band's mode is not written";
+
+    ScannerCore copy;
+    ASSERT_TRUE(copy.loadMemory(dump));
+    EXPECT_EQ(copy.dumpMemory(), dump);
+    EXPECT_EQ(copy.channel(3).mode, "AM");
+    EXPECT_EQ(copy.channel(4).delayTime, "+1");
+    for (const char* bad : {"C003 RM USB", "C003 DLN +3", "C000 RM AM", "C003 XX AM"}) {
+        EXPECT_FALSE(copy.loadMemory(std::string(bad) + "\n")) << bad;
+    }
+}
+
+TEST(ScannerCore, SquelchReportsComeOnceAChangeAndStopAtQuf) {
+    ScannerCore core;
+    core.feed("PM002 01465200\r");
+    core.scan().setActivity(Activity::Scheduled({{2, 99, 0.0, 600.0}}));
+    core.setSquelchReports(true); // as the simulator starts
+    core.setTime(0);
+    EXPECT_EQ(core.unaskedReport(), std::nullopt);
+    core.feed("MA002\r");
+    EXPECT_EQ(core.unaskedReport(), "+\r");
+    EXPECT_EQ(core.unaskedReport(), std::nullopt) << "once a change";
+    core.feed("MA001\r");
+    EXPECT_EQ(core.unaskedReport(), "-\r");
+    EXPECT_EQ(core.feed("QUF\r"), std::vector<std::string>{"OK\r"});
+    core.feed("MA002\r");
+    EXPECT_EQ(core.unaskedReport(), std::nullopt);
+    EXPECT_FALSE(core.reportsSquelch());
 }
 
 TEST(ScannerCore, MemoryLoadTakesSomeLinesAndRefusesBadOnesWhole) {

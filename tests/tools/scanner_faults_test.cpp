@@ -47,14 +47,19 @@ struct TargetRow {
 };
 
 TEST(ScannerFaults, TargetsNameTheirCommands) {
-    const std::vector<std::string> lines = {"VR", "PM007", "TA C 007", "PM008", "TA C 008"};
+    const std::vector<std::string> lines = {"VR",       "PM007", "TA C 007", "PM008",
+                                            "TA C 008", "LON",   "LOF"};
     const std::vector<TargetRow> rows = {
-        {"any", FaultTarget::Any, 0, {true, true, true, true, true}},
-        {"reads", FaultTarget::Reads, 0, {false, true, true, true, true}},
-        {"lines", FaultTarget::Lines, 0, {false, true, false, true, false}},
-        {"tags", FaultTarget::Tags, 0, {false, false, true, false, true}},
-        {"any of channel 7", FaultTarget::Any, 7, {false, true, true, false, false}},
-        {"tags of channel 8", FaultTarget::Tags, 8, {false, false, false, false, true}},
+        {"any", FaultTarget::Any, 0, {true, true, true, true, true, true, true}},
+        {"reads", FaultTarget::Reads, 0, {false, true, true, true, true, false, false}},
+        {"lines", FaultTarget::Lines, 0, {false, true, false, true, false, false, false}},
+        {"tags", FaultTarget::Tags, 0, {false, false, true, false, true, false, false}},
+        {"any of channel 7", FaultTarget::Any, 7, {false, true, true, false, false, false, false}},
+        {"tags of channel 8",
+         FaultTarget::Tags,
+         8,
+         {false, false, false, false, true, false, false}},
+        {"lockout", FaultTarget::Lockout, 0, {false, false, false, false, false, true, true}},
     };
     for (const TargetRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -64,6 +69,7 @@ TEST(ScannerFaults, TargetsNameTheirCommands) {
         }
     }
     EXPECT_EQ(FaultTargetNamed("tags"), FaultTarget::Tags);
+    EXPECT_EQ(FaultTargetNamed("lockout"), FaultTarget::Lockout);
     EXPECT_EQ(FaultTargetNamed("all"), std::nullopt);
 }
 

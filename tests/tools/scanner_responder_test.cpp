@@ -194,6 +194,17 @@ TEST(ScannerResponder, AppliesFaults) {
     }
 }
 
+TEST(ScannerResponder, ALockoutAnsweredNgIsNotCarriedOut) {
+    Options options = Line(9600, 0);
+    options.faults = {.answer = AnswerFault::Ng, .target = FaultTarget::Lockout};
+    ScannerCore core;
+    Responder responder(core, options);
+    responder.receive(0, "MA007\r\nLON\r\nDLN +4\r\nLO\r\n");
+    EXPECT_EQ(responder.takeDue(kForever), "C007 F00000000 TF DF LF AF RF N000\rNG\rOK\rLOF\r");
+    EXPECT_FALSE(core.channel(7).lockout);
+    EXPECT_TRUE(core.channel(7).delay) << "the other parts are taken";
+}
+
 // A backup's reads of channels 6 to 9, each line then tag, against faults aimed at them.
 TEST(ScannerResponder, FaultsHitOnlyTheCommandsTheyAimAt) {
     const std::string line6 = "C006 F00000000 TF DF LF AF RF N000\r";

@@ -24,6 +24,9 @@ TEST(ScannerSimScan, StopsOnWhatIsOnTheAirAndLogsWhatItHeard) {
     {
         Port port(dir.file("COM22"));
         ASSERT_TRUE(port.isOpen());
+        // As every program of this model does at connect: no report in between answers.
+        ASSERT_TRUE(port.send("QUF\r\n"));
+        EXPECT_EQ(port.readAnswer(), "OK\r");
         ASSERT_TRUE(port.send("SQ\r\n"));
         EXPECT_EQ(port.readAnswer(), "-\r") << "in manual mode on channel 1: nothing there";
         ASSERT_TRUE(port.send("KEY00\r\n"));
@@ -45,6 +48,32 @@ TEST(ScannerSimScan, StopsOnWhatIsOnTheAirAndLogsWhatItHeard) {
     const auto [heard, count] = Records(TempDir::read(log), "heard");
     EXPECT_EQ(count, 1) << TempDir::read(log);
     EXPECT_EQ(heard.rfind("C002 F01465200 S099 ", 0), 0u) << heard;
+}
+
+TEST(ScannerSimScan, TellsTheSquelchUnaskedUntilTurnedOff) {
+    TempDir dir;
+    const std::string memory = dir.write("memory.txt", "C002 F01465200 TF DF LF AF RF N000\n");
+    const std::string activity = dir.write("activity.txt", "2 99 0 600\n");
+    Simulator sim({"--port", "24", "--ports-dir", dir.path().string(), "--memory", memory,
+                   "--activity", activity, "--delay-ms", "0", "--scan-hold-ms", "0"});
+    ASSERT_TRUE(sim.started());
+    ASSERT_FALSE(sim.firstLine().empty());
+    Port port(dir.file("COM24"));
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(port.send("MA002\r\n"));
+    // The squelch opens on channel 2: a "+" comes ahead of the next answer, asked by
+    // no command of its own.
+    EXPECT_EQ(port.readAnswer(), "C002 F01465200 TF DF LF AF RF N000\r");
+    ASSERT_TRUE(port.send("VR\r\n"));
+    EXPECT_EQ(port.readAnswer(), "+\r");
+    EXPECT_EQ(port.readAnswer(), "VR1.00\r");
+    // Off: the squelch closing on channel 1 tells nothing.
+    ASSERT_TRUE(port.send("QUF\r\n"));
+    EXPECT_EQ(port.readAnswer(), "OK\r");
+    ASSERT_TRUE(port.send("MA001\r\n"));
+    EXPECT_EQ(port.readAnswer(), "C001 F00000000 TF DF LF AF RF N000\r");
+    ASSERT_TRUE(port.send("VR\r\n"));
+    EXPECT_EQ(port.readAnswer(), "VR1.00\r");
 }
 
 TEST(ScannerSimScan, AScheduleWithABadLineIsRefusedByItsLine) {

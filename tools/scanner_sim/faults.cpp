@@ -100,10 +100,20 @@ std::optional<FaultTarget> FaultTargetNamed(std::string_view name) {
     if (name == "tags") {
         return FaultTarget::Tags;
     }
+    if (name == "lockout") {
+        return FaultTarget::Lockout;
+    }
     return std::nullopt;
 }
 
+bool CarriedOut(const std::optional<AnswerFault>& fault) {
+    return fault != AnswerFault::Ng && fault != AnswerFault::Err;
+}
+
 bool Targets(FaultTarget target, int channel, std::string_view line) {
+    if (target == FaultTarget::Lockout) {
+        return channel == 0 && (line == "LON" || line == "LOF");
+    }
     const std::optional<ChannelRead> read = ReadOf(line);
     if (channel != 0 && (!read || read->channel != channel)) {
         return false;
@@ -117,6 +127,8 @@ bool Targets(FaultTarget target, int channel, std::string_view line) {
         return read && !read->tag;
     case FaultTarget::Tags:
         return read && read->tag;
+    case FaultTarget::Lockout:
+        return false;
     }
     return false;
 }

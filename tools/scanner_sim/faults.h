@@ -58,16 +58,21 @@ std::optional<ChannelRead> ReadOf(std::string_view line);
 
 // Which commands a fault may hit.
 enum class FaultTarget {
-    Any,   // every command
-    Reads, // channel reads, of lines and tags
-    Lines, // reads of a channel's line
-    Tags,  // reads of a channel's tag
+    Any,     // every command
+    Reads,   // channel reads, of lines and tags
+    Lines,   // reads of a channel's line
+    Tags,    // reads of a channel's tag
+    Lockout, // the selected channel's lockout set: "LON", "LOF"
 };
 
 std::optional<FaultTarget> FaultTargetNamed(std::string_view name);
 
 // Whether `line` is one `target` names; with `channel` (1..500), only reads of it.
 bool Targets(FaultTarget target, int channel, std::string_view line);
+
+// A command answered with a refusal ("NG", "ERR") in place of its own answer is not
+// carried out: the scanner changes nothing.
+bool CarriedOut(const std::optional<AnswerFault>& fault);
 
 // What `fault` sends to `line` in place of `own`, the answer `core` gave; nullopt
 // for nothing. `random` draws the garbage.

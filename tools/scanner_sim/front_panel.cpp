@@ -214,10 +214,12 @@ DisplayShown ScannerCore::shown() const {
     light("RMT", panel_.remote);
     light("CHAN", on != nullptr);
     light("FREQ", !scanning && selected_ == 0);
-    light("ATT", attenuator_ || (on != nullptr && on->attenuator));
-    light("AM", mode_ == "AM");
-    light("FM", mode_ == "FM" || mode_ == "NFM");
-    light("WFM", mode_ == "WFM");
+    // A channel's own attenuator and mode; tuned off the channels, the receiver's.
+    const std::string& modulation = on != nullptr ? on->mode : mode_;
+    light("ATT", on != nullptr ? on->attenuator : attenuator_);
+    light("AM", modulation == "AM");
+    light("FM", modulation == "FM" || modulation == "NFM");
+    light("WFM", modulation == "WFM");
     if (on != nullptr) {
         light("DLY", on->delay);
         light("LOUT", on->lockout);

@@ -278,6 +278,7 @@ int main(int argc, char** argv) {
 
     ScannerCore core(options.bands);
     core.setDisplayLastCr(options.lcdLastCr);
+    core.setSquelchReports(options.squelchReports);
     if (!options.memoryFile.empty() && !LoadMemory(core, options.memoryFile)) {
         std::cerr << "veldrix-scanner-sim: " << options.memoryFile
                   << " holds a line that is not a channel line\n";

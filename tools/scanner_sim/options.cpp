@@ -120,7 +120,7 @@ const std::map<std::string, Setter>& ValueOptions() {
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              const std::optional<FaultTarget> target = FaultTargetNamed(v);
              if (!target) {
-                 return Bad("--fault-on", v, "any, reads, lines or tags");
+                 return Bad("--fault-on", v, "any, reads, lines, tags or lockout");
              }
              o.faults.target = *target;
              return std::nullopt;
@@ -154,6 +154,14 @@ const std::map<std::string, Setter>& ValueOptions() {
              } else {
                  return Bad("--scan-between", v, "passing, last or nothing");
              }
+             return std::nullopt;
+         }},
+        {"--squelch-reports",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "on" && v != "off") {
+                 return Bad("--squelch-reports", v, "on or off");
+             }
+             o.squelchReports = v == "on";
              return std::nullopt;
          }},
         Text("--log", [](Options& o) -> std::string& { return o.logFile; }),
@@ -258,6 +266,9 @@ std::string UsageText() {
         "  --scan-between W  what SG names between channels: passing (the channel passed\n"
         "                    at that moment, default), last (the one last stopped on),\n"
         "                    nothing (frequency 0); the level is 000\n"
+        "  --squelch-reports on|off\n"
+        "                    whether the scanner sends \"+\" or \"-\" unasked each time the\n"
+        "                    squelch opens or closes, until QUF (default on)\n"
         "faults:\n"
         "  --fault F         the answers hit get, instead of their own:\n";
     for (const AnswerFaultRow& row : kAnswerFaults) {
@@ -269,7 +280,9 @@ std::string UsageText() {
             "  --garbage         the same as --fault garbage\n"
             "  --late-ms X       the answers hit start X ms later than the delay\n"
             "  --fault-on W      which commands may be hit: any (default), reads (MAnnn,\n"
-            "                    PMnnn, TA C nnn), lines (MAnnn, PMnnn) or tags (TA C nnn)\n"
+            "                    PMnnn, TA C nnn), lines (MAnnn, PMnnn), tags (TA C nnn)\n"
+            "                    or lockout (LON, LOF); a command answered NG or ERR is\n"
+            "                    not carried out\n"
             "  --fault-channel C only those that read channel C\n"
             "  --fault-every K   only every K-th of them (default 1)\n"
             "  --faults-after N  none of the first N of them (default 0)\n"

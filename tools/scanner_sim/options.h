@@ -48,6 +48,9 @@ struct Options {
     // What is on the air: a schedule file, "random" (from the seed), or empty: nothing.
     std::string activity;
     ScanSettings scan;
+    // The squelch reports the scanner sends unasked until told "QUF": on, since which
+    // are on from the factory is not known.
+    bool squelchReports = true;
 
     bool operator==(const Options&) const = default;
 };

@@ -39,8 +39,13 @@ void Responder::receive(double nowMs, std::string_view bytes) {
         }
         ++commands_;
         core_.setTime(inFreeMs_); // the command is read once its CR is in
-        const std::string own = Keeps(faults, *line) ? "OK\r" : core_.execute(*line).value_or("");
+        if (const std::optional<std::string> report = core_.unaskedReport()) {
+            answer(inFreeMs_, 0.0, *report); // sent as the squelch changed, ahead of the answer
+        }
         const bool hit = hits(*line);
+        const bool refused = hit && !CarriedOut(faults.answer);
+        const std::string own =
+            Keeps(faults, *line) || refused ? "OK\r" : core_.execute(*line).value_or("");
         const std::optional<std::string> sent =
             hit && faults.answer ? FaultyAnswer(*faults.answer, *line, own, core_, random_)
                                  : std::optional<std::string>(own);

@@ -217,16 +217,26 @@ std::optional<std::string> ScannerCore::execute(std::string_view line) {
     scan_.commandHeard();
     // Any command takes the scanner back into remote mode (E held left it).
     panel_.remote = true;
-    for (const Command& command : kCommands) {
-        if (command.word == word) {
-            std::string answer = (this->*command.handle)(args);
-            scan_.settle(channels_, manual());
-            noteDisplay();
-            // E held answers nothing.
-            return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
+    const auto find = [word](const auto& table) -> const Command* {
+        for (const Command& command : table) {
+            if (command.word == word) {
+                return &command;
+            }
         }
+        return nullptr;
+    };
+    const Command* command = find(kCommands);
+    if (command == nullptr) {
+        command = find(kChannelCommands);
     }
-    return kErr;
+    if (command == nullptr) {
+        return kErr;
+    }
+    std::string answer = (this->*command->handle)(args);
+    scan_.settle(channels_, manual());
+    noteDisplay();
+    // E held answers nothing.
+    return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
 }
 
 const Channel& ScannerCore::channel(int number) const {
@@ -253,6 +263,13 @@ std::string ScannerCore::dumpMemory() const {
             text += FormatTagLine(number, tag);
             text += '\n';
         }
+        for (const std::string& line : {FormatModeLine(number, channel(number)),
+                                        FormatDelayTimeLine(number, channel(number))}) {
+            if (!line.empty()) {
+                text += line;
+                text += '\n';
+            }
+        }
     }
     return text;
 }
@@ -273,14 +290,19 @@ bool ScannerCore::loadMemory(std::string_view text) {
             loaded[static_cast<std::size_t>(tagged->first - 1)].tag = tagged->second;
             continue;
         }
+        if (LoadPartLine(line, loaded)) {
+            continue;
+        }
         auto entry = ParseChannelLine(line);
         if (!entry) {
             return false;
         }
-        // The step and the tag are not part of the line: keep what the channel had.
+        // The step, tag, mode and delay time are not part of the line: keep the channel's.
         Channel& slot = loaded[static_cast<std::size_t>(entry->first - 1)];
         entry->second.step = slot.step;
         entry->second.tag = slot.tag;
+        entry->second.mode = slot.mode;
+        entry->second.delayTime = slot.delayTime;
         slot = entry->second;
     }
     channels_ = loaded;
@@ -328,7 +350,9 @@ std::string ScannerCore::programChannel(std::string_view args) {
     if (!InBands(frequency, bands_)) {
         return kNg;
     }
-    channels_[static_cast<std::size_t>(*number - 1)].frequency = frequency;
+    Channel& slot = channels_[static_cast<std::size_t>(*number - 1)];
+    slot.frequency = frequency;
+    Reprogrammed(slot);
     return kOk;
 }
 
@@ -343,42 +367,6 @@ std::string ScannerCore::step(std::string_view args) {
         vfoStep_ = tag;
     }
     return kOk;
-}
-
-std::string ScannerCore::modulation(std::string_view args) {
-    if (args.empty()) {
-        return "RM " + mode_ + '\r';
-    }
-    for (std::string_view name : {" AM", " NFM", " FM", " WFM", " AUTO"}) {
-        if (args == name) {
-            mode_ = std::string(name.substr(1));
-            return kOk;
-        }
-    }
-    return kNg;
-}
-
-std::string ScannerCore::attenuatorOn(std::string_view args) {
-    if (!args.empty()) {
-        return kNg;
-    }
-    attenuator_ = true;
-    return kOk;
-}
-
-std::string ScannerCore::attenuatorOff(std::string_view args) {
-    if (!args.empty()) {
-        return kNg;
-    }
-    attenuator_ = false;
-    return kOk;
-}
-
-std::string ScannerCore::attenuatorQuery(std::string_view args) {
-    if (!args.empty()) {
-        return kNg;
-    }
-    return attenuator_ ? "ATN\r" : "ATF\r";
 }
 
 std::string ScannerCore::clearAll(std::string_view args) {

@@ -24,6 +24,11 @@ inline constexpr long kUnitsPerMHz = scanner::kUnitsPerMHz;
 // A channel's text tag shows in a field of this many characters of the display.
 inline constexpr std::size_t kTagLength = scanner::kNameLength;
 
+// A channel's mode when it has none of its own: the band's, which "PM" puts back.
+inline constexpr const char* kBandMode = "AUTO";
+// The delay's time until one is set, and after "PM".
+inline constexpr const char* kDefaultDelayTime = "+2";
+
 struct Channel {
     long frequency = 0; // 100 Hz units, 0 for an empty channel
     bool trunked = false;
@@ -34,6 +39,9 @@ struct Channel {
     int tone = 0; // 0 for none, at most 999
     std::string step = "5K";
     std::string tag; // at most kTagLength characters, not part of the channel line
+    // Not in the channel line either: "RM" and "DL" with the channel selected.
+    std::string mode = kBandMode;
+    std::string delayTime = kDefaultDelayTime; // what the delay holds while it is on
 
     bool operator==(const Channel&) const = default;
 };
@@ -46,6 +54,14 @@ std::optional<std::pair<int, Channel>> ParseChannelLine(std::string_view line);
 // "TA C 001 TOWER" for channel 1's tag: the answer to "TA C 001", and how the memory
 // file keeps it.
 std::string FormatTagLine(int number, const std::string& tag);
+
+// How the memory file keeps a channel's mode and delay time, neither of which its
+// channel line shows: "C001 RM NFM", "C001 DLN -5" (written only where they are not
+// kBandMode and kDefaultDelayTime).
+std::string FormatModeLine(int number, const Channel& channel);
+std::string FormatDelayTimeLine(int number, const Channel& channel);
+// Takes such a line into `memory`; false, with nothing changed, for any other line.
+bool LoadPartLine(std::string_view line, std::array<Channel, kChannelCount>& memory);
 
 // Which frequencies "PM" and "RF" take.
 enum class BandCheck {
@@ -93,8 +109,15 @@ public:
     int selectedChannel() const { return selected_; }
     // The channel "MA" alone reports: the last one selected, 1 at first.
     int currentChannel() const { return current_; }
-    const std::string& mode() const { return mode_; }
-    bool attenuator() const { return attenuator_; }
+    // The receiver's mode and attenuator: the selected channel's, or the tuned one's.
+    const std::string& mode() const;
+    bool attenuator() const;
+    // The scanner sends its squelch reports unasked ("QUN", until "QUF").
+    bool reportsSquelch() const { return squelchReports_; }
+    void setSquelchReports(bool on) { squelchReports_ = on; }
+    // The report the scanner sends unasked by now, if any: "+" or "-" and CR, once
+    // each time the squelch opens or closes while its reports are on.
+    std::optional<std::string> unaskedReport();
     long vfoFrequency() const { return vfo_; }
     const std::string& vfoStep() const { return vfoStep_; }
     const std::string& lastKey() const { return lastKey_; }
@@ -113,6 +136,8 @@ private:
         std::string (ScannerCore::*handle)(std::string_view args);
     };
     static const std::array<Command, 15> kCommands;
+    // The selected channel's parts and the unasked reports (selected_channel.cpp).
+    static const std::array<Command, 12> kChannelCommands;
 
     std::string version(std::string_view args);
     std::string selectChannel(std::string_view args);
@@ -138,6 +163,26 @@ private:
     std::string shownText(const StandChange& stand) const;
     void noteDisplay();
 
+    // selected_channel.cpp
+    std::string lockoutQuery(std::string_view args);
+    std::string lockoutOn(std::string_view args);
+    std::string lockoutOff(std::string_view args);
+    std::string delayQuery(std::string_view args);
+    std::string delayOn(std::string_view args);
+    std::string delayOff(std::string_view args);
+    std::string reports(std::string_view word, std::string_view args);
+    std::string squelchReportsOn(std::string_view args) { return reports("QUN", args); }
+    std::string squelchReportsOff(std::string_view args) { return reports("QUF", args); }
+    std::string priorityReportsOn(std::string_view args) { return reports("RIN", args); }
+    std::string priorityReportsOff(std::string_view args) { return reports("RIF", args); }
+    std::string idReportsOn(std::string_view args) { return reports("IDN", args); }
+    std::string idReportsOff(std::string_view args) { return reports("IDF", args); }
+    // The channel "LON", "DL", "RM" and the like set: the selected one; nullptr when
+    // tuned with "RF" or none was selected yet.
+    Channel* selected();
+    // What "PM" does to a channel besides its frequency.
+    static void Reprogrammed(Channel& channel);
+
     // Where the receiver listens when it does not scan.
     ManualPosition manual() const;
 
@@ -146,8 +191,14 @@ private:
     LineFramer framer_;
     int selected_ = 0;
     int current_ = 1;
-    std::string mode_ = "AUTO";
-    bool attenuator_ = false;
+    std::string mode_ = kBandMode; // of the tuned frequency
+    bool attenuator_ = false;      // of the tuned frequency
+    // Off in the bare core, as its other users (tests, the poller's rig) expect; the
+    // simulator itself starts with them on (Options::squelchReports).
+    bool squelchReports_ = false;
+    bool priorityReports_ = true;
+    bool idReports_ = true;
+    bool lastSquelch_ = false; // the squelch as the last report left it
     long vfo_ = 0;
     std::string vfoStep_ = "5K";
     std::string lastKey_;

@@ -11,6 +11,7 @@
 #include "channels/loader.h"
 #include "channels/memory_edits.h"
 #include "channels/not_programmed.h"
+#include "channels/of_a_kind.h"
 #include "channels/run_state.h"
 #include "channels/text_forms.h"
 #include "channels/tones.h"
@@ -83,6 +84,21 @@ Head ReadHead(Files& files, const std::string& path, std::size_t limit, bool who
     return head;
 }
 
+// The console's text a line each: the loader writes a failure's number and text apart.
+std::vector<std::string_view> ConsoleLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            if (i > start) {
+                lines.push_back(text.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
 std::string FailureText(const Failure& failure) {
     return std::to_string(failure.number) + " " + failure.description;
 }
@@ -120,16 +136,29 @@ void ReadLines(Files& files, const std::string& path, const std::string& name, c
         list.notes.push_back(LineOf(name, line.line) + UnusedText(line) + ": " +
                              Quoted(line.excerpt, line.longer));
     }
-    if (plan.unusedCount() > plan.unused.size()) {
-        list.notes.push_back(name + ": " + std::to_string(plan.unusedCount()) +
-                             " lines give no channel in all; the first " +
-                             std::to_string(plan.unused.size()) + " are named above");
+    for (std::size_t why = 0; why < UnusedLine::kWhys; ++why) {
+        const auto kind = static_cast<UnusedLine::Why>(why);
+        if (const std::uint64_t more = plan.unusedNotKept(kind); more > 0) {
+            list.notes.push_back(name + ": and " + std::to_string(more) +
+                                 (more == 1 ? " more line, " : " more lines, each ") +
+                                 UnusedKindText(kind));
+        }
+    }
+    // A row of fields refuses the list even where the window's loader takes it.
+    if (plan.refusal) {
+        list.refusal.push_back(LineOf(name, plan.refusal->line) + RefusalText(*plan.refusal) +
+                               ": " + Quoted(plan.refusal->excerpt, plan.refusal->longer));
+        if (const std::string next = RefusalWayForward(*plan.refusal); !next.empty()) {
+            list.refusal.push_back(name + ": " + next);
+        }
+        return;
     }
     if (failed) {
-        list.refusal.push_back(plan.refusal
-                                   ? LineOf(name, plan.refusal->line) + RefusalText(*plan.refusal) +
-                                         ": " + Quoted(plan.refusal->excerpt, plan.refusal->longer)
-                                   : name + ": " + console.ConsoleText());
+        std::string first = name + ": ";
+        for (std::string_view line : ConsoleLines(console.ConsoleText())) {
+            list.refusal.push_back(first + std::string(line));
+            first.clear();
+        }
         return;
     }
     for (const PlannedChannel& planned : plan.channels) {
@@ -164,8 +193,11 @@ void ReadChannelFile(const std::string& bytes, const std::string& name, OpenedLi
         for (const BackupProblem& problem : backup.problems) {
             list.refusal.push_back(name + " " + BackupProblemText(problem));
         }
-        list.refusal.push_back(name + " is refused (" + std::to_string(backup.problems.size()) +
-                               (backup.problems.size() == 1 ? " problem" : " problems") + ")");
+        for (const MoreOfAKind& more : backup.moreProblems) {
+            list.refusal.push_back(MoreOfAKindText(name, more));
+        }
+        list.refusal.push_back(name + " is refused (" + std::to_string(backup.problemCount) +
+                               (backup.problemCount == 1 ? " problem" : " problems") + ")");
         return;
     }
     list.wholeBackup = backup.whole();
@@ -235,13 +267,19 @@ void ReadCsv(const std::string& bytes, ListFormat format, const std::string& nam
         ReadChannelList(bytes, format, ListRules{NameRule::Fit, UnfitRows::Skip});
     for (const SkippedRow& row : read.skipped) {
         list.notes.push_back(name + " " + SkippedRowText(row));
-        ++list.leftOutRows;
     }
+    for (const MoreOfAKind& more : read.moreSkipped) {
+        list.notes.push_back(MoreOfAKindText(name, more));
+    }
+    list.leftOutRows = read.skippedRows;
     if (read.refused()) {
         for (const RowProblem& problem : read.problems) {
             list.refusal.push_back(name + " " + RowProblemText(problem));
         }
-        const int bad = static_cast<int>(read.problems.size());
+        for (const MoreOfAKind& more : read.moreProblems) {
+            list.refusal.push_back(MoreOfAKindText(name, more));
+        }
+        const int bad = read.badRows;
         list.refusal.push_back(name + " is refused (" + std::to_string(bad) +
                                (bad == 1 ? " bad row)" : " bad rows)"));
         return;

@@ -66,4 +66,11 @@ std::vector<MoreOfAKind> OfAKind::more() const {
     return more;
 }
 
+std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more) {
+    const std::string where = more.line > 0 ? "line " + std::to_string(more.line) : "the file";
+    return name + ": and " + std::to_string(more.count) +
+           (more.count == 1 ? " more row like it, " : " more rows like it, from ") + where + ": " +
+           more.reason;
+}
+
 } // namespace veldrix

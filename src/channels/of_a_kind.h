@@ -49,4 +49,8 @@ private:
     std::uint64_t count_ = 0;
 };
 
+// "vhf.txt: and 1150 more rows like it, from line 52: Location 1 is also on line 2",
+// for those of a kind beyond the ones said.
+std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more);
+
 } // namespace veldrix

@@ -382,13 +382,6 @@ std::string ListName(const std::string& path) {
     return path == kStdio ? std::string("standard input") : path;
 }
 
-std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more) {
-    const std::string where = more.line > 0 ? "line " + std::to_string(more.line) : "the file";
-    return name + ": and " + std::to_string(more.count) +
-           (more.count == 1 ? " more row like it, " : " more rows like it, from ") + where + ": " +
-           more.reason;
-}
-
 LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
     // The report goes beside the list, as the window's File command has it; a list
     // from standard input has no folder of its own, so the current one serves.

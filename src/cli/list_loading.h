@@ -12,6 +12,7 @@
 
 #include "channels/channel_lists.h"
 #include "channels/list_form.h"
+#include "channels/of_a_kind.h"
 #include "channels/run_state.h"
 #include "cli/arguments.h"
 #include "platform/files.h"
@@ -51,9 +52,6 @@ struct LoadedList {
 LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state);
 
 // The list's name in messages: its path, or "standard input".
-// "vhf.txt: and 1150 more rows like line 52: Location 1 is also on line 2", for those
-// of a kind beyond the ones said.
-std::string MoreOfAKindText(const std::string& name, const MoreOfAKind& more);
 std::string ListName(const std::string& path);
 
 // What writing the list changes, in words for the question before it and for check:

@@ -121,6 +121,15 @@ TEST(OpenListFile, ABackupKeepsEveryFlagAndFitsATagTheRulesRefuse) {
     EXPECT_EQ(list.header.scanner, "VR1.00");
 }
 
+// Location 1 on the first row and on 60 more.
+std::string ManyDuplicates() {
+    std::string text = "Location,Name,Frequency\r\n";
+    for (int row = 0; row < 61; ++row) {
+        text += "1,A,146.52\r\n";
+    }
+    return text;
+}
+
 TEST(OpenListFile, RefusedWithEveryReason) {
     TempDir dir;
     StdFiles files;
@@ -137,6 +146,12 @@ TEST(OpenListFile, RefusedWithEveryReason) {
          dir.write("bad.csv", "Location,Name,Frequency\r\n1,A,146.52\r\n1,B,147\r\n"),
          {"bad.csv line 3: Location 1 is also on line 2", "bad.csv is refused (1 bad row)"}},
         {"no file", dir.file("gone.txt"), {"gone.txt: File not found"}},
+        {"a spreadsheet's row of fields",
+         dir.write("f.txt", "30;146.520;Anruf 2m\r\n"),
+         {"f.txt line 1: a row of fields separated by \";\", whose first field is not taken for "
+          "a frequency: \"30;146.520;Anruf 2m\"",
+          "f.txt: a spreadsheet's list is read when its first line names its columns, as "
+          "\"Channel;Frequency;Name\" does"}},
         {"a backup cut short",
          dir.write("cut.csv", "VELDRIX backup,1,channels,1\r\nChannel,Frequency\r\n1,146.52\r\n"),
          {"cut.csv no end line (VELDRIX backup end): the file is cut short",
@@ -149,6 +164,13 @@ TEST(OpenListFile, RefusedWithEveryReason) {
         EXPECT_EQ(list.refusal, row.refusal);
         EXPECT_TRUE(list.channels.empty());
     }
+    // A million bad rows would be said in a few lines: the first of a kind, then a count.
+    const OpenedList many =
+        OpenListFile(files, dir.write("many.csv", ManyDuplicates()), "many.csv");
+    ASSERT_EQ(many.refusal.size(), 52U);
+    EXPECT_EQ(many.refusal[50],
+              "many.csv: and 10 more rows like it, from line 53: Location 1 is also on line 2");
+    EXPECT_EQ(many.refusal[51], "many.csv is refused (60 bad rows)");
 }
 
 MemoryImage Edited() {

@@ -54,6 +54,16 @@ std::vector<ListedChannel> BackupAsList(const BackupContents& backup) {
     }
     return list;
 }
+bool TagAsAnswered(const BackupChannel& channel) {
+    if (!channel.tag || !backup_parts::IsTagAnswerOf(channel.tagLine, channel.channel)) {
+        return false;
+    }
+    const std::string_view answer(channel.tagLine);
+    const std::size_t head = std::string_view("TA C 007").size();
+    const std::string_view text = answer.size() > head ? answer.substr(head + 1) : "";
+    return text == *channel.tag;
+}
+
 std::string IsoTime(const std::tm& local, long offsetSeconds) {
     const char sign = offsetSeconds < 0 ? '-' : '+';
     const long minutes = std::labs(offsetSeconds) / 60;

@@ -129,6 +129,11 @@ BackupContents ReadBackup(std::string_view bytes,
 // empty channels and channels whose frequency is not known are left out.
 std::vector<ListedChannel> BackupAsList(const BackupContents& backup);
 
+// The channel's tag is the text of its own tag answer ("TA C 007 FIRE,EMS" for
+// "FIRE,EMS", "TA C 007" for none): the tag the scanner held when the backup was
+// taken, which is taken back as it is, whatever it holds.
+bool TagAsAnswered(const BackupChannel& channel);
+
 // The backup table: the header line and the column names, one row, the end line,
 // each with CR LF, the line end a spreadsheet and the other files expect; and all of
 // them at once (header.channels is then the number of rows given).

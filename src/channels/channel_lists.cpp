@@ -258,16 +258,20 @@ private:
         if (text.empty()) {
             return;
         }
-        if (CheckName(text).fits()) {
-            listed.name = std::string(text);
+        if (const FileNameCheck check = CheckFileName(text); check.fits) {
+            if (check.upperCased) {
+                list_.notes.push_back(
+                    {ListNote::Kind::UpperCased, listed.line, std::string(text), check.tag});
+            }
+            listed.name = check.tag;
             return;
         }
         if (rules_.names == NameRule::Refuse) {
             list_.nameProblems = true;
-            reasons.push_back({NameProblem(layout_.name, text), false});
+            reasons.push_back({FileNameProblem(layout_.name, text), false});
             return;
         }
-        std::string fitted = FitName(text);
+        std::string fitted = FitFileName(text);
         list_.nameChanges.push_back({listed.line, listed.channel, std::string(text), fitted});
         listed.name = std::move(fitted);
     }
@@ -291,6 +295,7 @@ private:
         if (list_.refused()) {
             list_.channels.clear();
             list_.nameChanges.clear();
+            list_.notes.clear();
             list_.emptyChannels = 0;
         } else if (columns_) {
             list_.heldColumns = columns_->held();

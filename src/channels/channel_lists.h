@@ -83,6 +83,19 @@ struct NameChange {
     std::string to;   // as it will be programmed
 };
 
+// Something a reader did to a row, or found in it and programmed without, for the
+// user to be told: data that each front-end words in its own way.
+struct ListNote {
+    enum class Kind {
+        UpperCased,   // a name with lower-case letters, programmed in upper case
+        ToneNotTaken, // a tone the scanner has no code for: the channel goes without it
+    };
+    Kind kind = Kind::UpperCased;
+    int line = 0;
+    std::string from; // what the row gives: the name, the tone's column and value
+    std::string to;   // what it becomes: the tag; empty for a tone
+};
+
 enum class NameRule {
     Refuse, // a name that does not fit refuses the file
     Fit,    // such a name is made to fit, and the change is listed
@@ -135,6 +148,7 @@ struct ChannelList {
     std::vector<MoreOfAKind> moreSkipped;
     int skippedRows = 0;                 // all of them
     std::vector<NameChange> nameChanges; // only with NameRule::Fit
+    std::vector<ListNote> notes;         // by line; empty when refused
     // The columns with values, in the order of the file's header; empty when refused.
     std::vector<HeldColumn> heldColumns;
     bool hasNameColumn = false;
@@ -151,7 +165,8 @@ struct ChannelList {
 // grid as a TXT list's are. A row the scanner has no place for has a channel
 // outside 1..500 or a frequency outside 25..1300 MHz (0 is an empty channel) or,
 // once rounded, outside the receiver's bands (scanner::InReceiverBands); its name
-// and other columns are not read. A row is bad for a number that is not one, a
+// and other columns are not read. Names are read by the rules for a file's names
+// (CheckFileName), in upper case. A row is bad for a number that is not one, a
 // channel given twice, a name that does not fit under NameRule::Refuse, or a Skip,
 // flags or tone that means nothing to the scanner (a CTCSS tone or DCS code it has
 // no code for, a reversed DCS, a tone mode of CHIRP's it cannot follow); the file is

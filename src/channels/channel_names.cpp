@@ -234,6 +234,100 @@ std::string FitName(std::string_view utf8) {
     return fitted;
 }
 
+namespace {
+
+bool PrintableAscii(char32_t c) {
+    return c >= 0x20 && c <= 0x7E;
+}
+
+char32_t Upper(char32_t c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+} // namespace
+
+FileNameCheck CheckFileName(std::string_view utf8) {
+    FileNameCheck check;
+    std::size_t characters = 0;
+    bool printable = true;
+    ForEachCharacter(utf8, [&](const Utf8Character& d) {
+        ++characters;
+        if (d.c == kNotUtf8 || !PrintableAscii(d.c)) {
+            printable = false;
+            return;
+        }
+        check.upperCased = check.upperCased || Upper(d.c) != d.c;
+        check.tag.push_back(static_cast<char>(Upper(d.c)));
+    });
+    check.fits = printable && characters <= static_cast<std::size_t>(scanner::kNameLength);
+    if (!check.fits) {
+        check.tag.clear();
+        check.upperCased = false;
+    }
+    return check;
+}
+
+std::string FileNameProblem(std::string_view column, std::string_view utf8) {
+    if (CheckFileName(utf8).fits) {
+        return {};
+    }
+    std::size_t characters = 0;
+    std::vector<std::string> controls;
+    std::vector<std::string> others;
+    ForEachCharacter(utf8, [&](const Utf8Character& d) {
+        ++characters;
+        if (d.c != kNotUtf8 && PrintableAscii(d.c)) {
+            return;
+        }
+        const bool control = d.c != kNotUtf8 && (d.c < 0x20 || d.c == 0x7F);
+        std::vector<std::string>& kind = control ? controls : others;
+        std::string shown = Shown(d);
+        if (std::find(kind.begin(), kind.end(), shown) == kind.end()) {
+            kind.push_back(std::move(shown));
+        }
+    });
+    const auto quoted = [](const std::vector<std::string>& items) {
+        std::vector<std::string> each;
+        for (const std::string& item : items) {
+            each.push_back("\"" + item + "\"");
+        }
+        return Listed(each);
+    };
+    std::vector<std::string> parts;
+    if (characters > static_cast<std::size_t>(scanner::kNameLength)) {
+        parts.push_back("has " + std::to_string(characters) + " characters, " +
+                        std::to_string(scanner::kNameLength) + " at most");
+    }
+    if (!others.empty()) {
+        parts.push_back("holds " + quoted(others) + Because(TagRefusal::NotKnown, others.size()));
+    }
+    if (!controls.empty()) {
+        parts.push_back("holds " + quoted(controls) +
+                        Because(TagRefusal::Control, controls.size()));
+    }
+    std::string text = std::string(column) + " \"" + std::string(utf8) + "\" ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + parts[i];
+    }
+    return text;
+}
+
+std::string FitFileName(std::string_view utf8) {
+    std::string fitted;
+    ForEachCharacter(utf8, [&](const Utf8Character& d) {
+        if (d.c != kNotUtf8 && PrintableAscii(d.c)) {
+            fitted.push_back(static_cast<char>(Upper(d.c)));
+        } else {
+            fitted += d.c == kNotUtf8 ? std::string("?") : Replacement(d.c);
+        }
+    });
+    // Every character is a byte by now.
+    if (fitted.size() > static_cast<std::size_t>(scanner::kNameLength)) {
+        fitted.resize(static_cast<std::size_t>(scanner::kNameLength));
+    }
+    return fitted;
+}
+
 std::string Latin1ToUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

@@ -54,6 +54,24 @@ std::string NameProblem(std::string_view column, std::string_view utf8);
 // cut to 16 characters. A name that fits comes back unchanged.
 std::string FitName(std::string_view utf8);
 
+// The rules for a name that a list file gives, wider than those for a name typed
+// above: the file may be one that VELDRIX wrote from a scanner, and a tag the scanner
+// already holds is never refused, so any printable ASCII character is taken (a
+// scanner's tag may hold "," or "\"). Lower-case letters are taken in upper case, as
+// the scanner's display shows them. A name of more than 16 characters, or with a
+// control character or a character outside ASCII, does not fit.
+struct FileNameCheck {
+    bool fits = false;
+    std::string tag;         // when it fits: the name as it is programmed
+    bool upperCased = false; // lower-case letters were raised
+};
+FileNameCheck CheckFileName(std::string_view utf8);
+// Why a file's name does not fit, naming its column; empty when it fits.
+std::string FileNameProblem(std::string_view column, std::string_view utf8);
+// The file's name made to fit: in upper case, printable ASCII kept, the rest as FitName
+// replaces it, cut to 16 characters.
+std::string FitFileName(std::string_view utf8);
+
 // Each byte read as a Latin-1 character, in UTF-8: tags come from the scanner as
 // single bytes.
 std::string Latin1ToUtf8(std::string_view bytes);

@@ -171,13 +171,18 @@ void ReadLines(Files& files, const std::string& path, const std::string& name, c
 
 // ---- a read-back file, a backup or a report: each line at its own channel
 
-// A tag as the rules take it: made to fit, said, when it does not.
-std::string FittedTag(OpenedList& list, const std::string& where, int channel,
-                      const std::string& tag) {
-    if (NameProblem("Tag", tag).empty()) {
+// A tag as the rules for a file's names take it: the scanner's own answer as it is,
+// any other in upper case, or made to fit, said, when it does not fit.
+std::string FittedTag(OpenedList& list, const std::string& where, const BackupChannel& read) {
+    const int channel = read.channel;
+    const std::string& tag = *read.tag;
+    if (tag.empty() || TagAsAnswered(read)) {
         return tag;
     }
-    const std::string fitted = FitName(tag);
+    if (const FileNameCheck check = CheckFileName(tag); check.fits) {
+        return check.tag;
+    }
+    const std::string fitted = FitFileName(tag);
     list.notes.push_back(where + "CH" + ChannelField(channel) + " tag \"" + tag + "\" becomes \"" +
                          fitted + "\"");
     ++list.fittedTags;
@@ -219,7 +224,7 @@ void ReadChannelFile(const std::string& bytes, const std::string& name, OpenedLi
             SayMoved(list, where, asRead, point.mhz, point.tag);
         }
         if (read.tag) {
-            channel.tag = FittedTag(list, where, read.channel, *read.tag);
+            channel.tag = FittedTag(list, where, read);
         } else if (backup.form == BackupForm::Table) {
             untagged.push_back(read.channel);
         }

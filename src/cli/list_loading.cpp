@@ -10,6 +10,7 @@
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/list_input.h"
+#include "cli/list_notes.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
 #include "platform/paths.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace veldrix::cli {
@@ -170,10 +172,11 @@ std::string KeptTags(const Invocation& in, bool one, bool ofRows) {
 
 // ---- a read-back file, a backup or a report: each line at its own channel
 
-// The tag a backup gives, as it will be programmed: none when it is empty, and one that
-// does not fit refused or (with --fit-names) made to fit.
+// The tag a backup gives, as it will be programmed: none when it is empty, the tag
+// the scanner answered as it is (`held`), any other by the rules for a file's names:
+// in upper case, and one that does not fit refused or (with --fit-names) made to fit.
 void CheckTag(LoadedList& list, const Invocation& in, const std::string& name,
-              ListedChannel& channel) {
+              ListedChannel& channel, bool held, std::vector<ListNote>& notes) {
     if (!channel.name) {
         return;
     }
@@ -181,15 +184,22 @@ void CheckTag(LoadedList& list, const Invocation& in, const std::string& name,
         channel.name.reset(); // as an empty name of a CSV: the scanner's tag stays
         return;
     }
-    const std::string problem = NameProblem("Tag", *channel.name);
-    if (problem.empty()) {
+    if (held) {
+        return;
+    }
+    if (const FileNameCheck check = CheckFileName(*channel.name); check.fits) {
+        if (check.upperCased) {
+            notes.push_back({ListNote::Kind::UpperCased, channel.line, *channel.name, check.tag});
+        }
+        channel.name = check.tag;
         return;
     }
     if (!in.fitNames) {
-        Refuse(list, LineOf(name, static_cast<std::uint64_t>(channel.line)) + problem);
+        Refuse(list, LineOf(name, static_cast<std::uint64_t>(channel.line)) +
+                         FileNameProblem("Tag", *channel.name));
         return;
     }
-    const std::string fitted = FitName(*channel.name);
+    const std::string fitted = FitFileName(*channel.name);
     list.remarks.push_back(LineOf(name, static_cast<std::uint64_t>(channel.line)) + "CH" +
                            ChannelField(channel.channel) + " tag \"" + *channel.name +
                            "\" becomes \"" + fitted + "\"");
@@ -242,15 +252,20 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
     }
     list.channels = BackupAsList(backup);
     std::map<int, ChannelAttributes> attributes; // what the scanner's lines said, by channel
+    std::set<int> held;                          // tags as the scanner answered them
     for (const BackupChannel& channel : backup.channels) {
         if (channel.attributes) {
             attributes[channel.channel] = *channel.attributes;
         }
+        if (TagAsAnswered(channel)) {
+            held.insert(channel.channel);
+        }
     }
     int emptyTags = 0;
+    std::vector<ListNote> notes;
     for (ListedChannel& channel : list.channels) {
         emptyTags += channel.name && channel.name->empty() ? 1 : 0;
-        CheckTag(list, in, name, channel);
+        CheckTag(list, in, name, channel, held.count(channel.channel) > 0, notes);
         // Not programmed, but compared: diff and the verify say where they differ.
         if (auto it = attributes.find(channel.channel); it != attributes.end()) {
             channel.lockout = it->second.lockout;
@@ -260,6 +275,11 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
     }
     if (const std::string note = BackupNotProgrammed(name, backup); !note.empty()) {
         list.remarks.push_back(note);
+    }
+    std::sort(notes.begin(), notes.end(),
+              [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+    for (std::string& line : NoteLines(name, notes)) {
+        list.remarks.push_back(std::move(line));
     }
     if (emptyTags > 0) {
         list.remarks.push_back(name + ": " + std::to_string(emptyTags) +
@@ -358,6 +378,9 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
         list.remarks.push_back(LineOf(name, static_cast<std::uint64_t>(change.line)) + "CH" +
                                ChannelField(change.channel) + " name \"" + change.from +
                                "\" becomes \"" + change.to + "\"");
+    }
+    for (std::string& line : NoteLines(name, read.notes)) {
+        list.remarks.push_back(std::move(line));
     }
     if (read.emptyChannels > 0) {
         list.remarks.push_back(name + ": " + std::to_string(read.emptyChannels) +

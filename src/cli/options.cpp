@@ -271,8 +271,9 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--fit-names",
-            .help = "names too long or with characters a tag may not hold (each refusal says "
-                    "why) are cut or replaced (and listed) instead of refusing the list",
+            .help = "names too long, or with a control character or one outside ASCII (each "
+                    "refusal says why), are cut or replaced (and listed) instead of refusing "
+                    "the list",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.fitNames = true;
                 return kFine;

@@ -281,16 +281,18 @@ TEST(ReadChannelList, RefusesEveryBadRowWithItsLine) {
          ListFormat::Chirp,
          chirp + "1,ABCDEFGHIJKLMNOPQ,146.52\r\n",
          {"line 2: Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most"}},
-        {"name in lower case",
+        {"a character outside ASCII in a name",
+         ListFormat::Chirp,
+         chirp + "1,Z\xC3\xBCrich,146.52\r\n",
+         {"line 2: Name \"Z\xC3\xBCrich\" holds \"\xC3\xBC\", which the scanner is not known to "
+          "take"}},
+        {"a control character in a name",
          ListFormat::Rigmem,
-         rigmem + "1,Tw,146525000,0,0,0,\n",
-         {"line 2: channel_desc \"Tw\" holds lower-case letters, which the scanner is not known "
-          "to take"}},
-        {"comma in a rigmem name, as rigmem writes it",
-         ListFormat::Rigmem,
-         rigmem + "2,FIRE, EMS,155005000,0,0,1,\n",
-         {"line 2: channel_desc \"FIRE, EMS\" holds \",\", which Hamlib's rigmem writes "
-          "unquoted, breaking the file it saves"}},
+         rigmem + "1,A\x01"
+                  "B,146525000,0,0,0,\n",
+         {"line 2: channel_desc \"A\x01"
+          "B\" holds \"\\x01\", a control character, which has no "
+          "place in a command line"}},
         {"control character shown",
          ListFormat::Chirp,
          chirp + "1,,\"146\n52\"\r\n",
@@ -333,29 +335,47 @@ TEST(ReadChannelList, AcceptsTheEdgesAndSkipsWhatIsNotAChannel) {
     EXPECT_TRUE(headerOnly.channels.empty());
 }
 
-TEST(ReadChannelList, FittingNamesListsEachChange) {
+// A file's names: what a scanner's tag may hold is taken as it is, lower case in upper
+// case with a note; the rest refuses the file, or with NameRule::Fit is made to fit,
+// each change listed.
+TEST(ReadChannelList, FileNamesAreTakenAsATagMayHoldThem) {
     const std::string bytes = std::string(kRigmemHeader) +
                               "1,Tower,146525000,0,0,0,\n"
                               "2,FIRE, EMS,155005000,0,0,1,\n"
-                              "3,OK NAME,156800000,0,0,0,\n"
-                              "4,ABCDEFGHIJKLMNOPQRST,162550000,0,0,0,\n";
+                              "3,OK \\\"NAME\"{~},156800000,0,0,0,\n"
+                              "4,ABCDEFGHIJKLMNOPQRST,162550000,0,0,0,\n"
+                              "5,Z\xC3\xBCrich,162400000,0,0,0,\n";
+    const ChannelList refused = ReadChannelList(bytes, ListFormat::Rigmem, NameRule::Refuse);
+    std::vector<std::string> problems;
+    for (const RowProblem& p : refused.problems) {
+        problems.push_back(RowProblemText(p));
+    }
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{
+                  "line 5: channel_desc \"ABCDEFGHIJKLMNOPQRST\" has 20 characters, 16 at most",
+                  "line 6: channel_desc \"Z\xC3\xBCrich\" holds \"\xC3\xBC\", which the scanner is "
+                  "not known to take"}));
+    EXPECT_TRUE(refused.nameProblems);
+
     const ChannelList list = ReadChannelList(bytes, ListFormat::Rigmem, NameRule::Fit);
     EXPECT_TRUE(list.problems.empty());
-    ASSERT_EQ(list.nameChanges.size(), 3u);
-    EXPECT_EQ(list.nameChanges[0].line, 2);
-    EXPECT_EQ(list.nameChanges[0].channel, 1);
-    EXPECT_EQ(list.nameChanges[0].from, "Tower");
-    EXPECT_EQ(list.nameChanges[0].to, "TOWER");
-    EXPECT_EQ(list.nameChanges[1].from, "FIRE, EMS");
-    EXPECT_EQ(list.nameChanges[1].to, "FIRE; EMS");
-    EXPECT_EQ(list.nameChanges[2].channel, 4);
-    EXPECT_EQ(list.nameChanges[2].to, "ABCDEFGHIJKLMNOP");
+    ASSERT_EQ(list.nameChanges.size(), 2u);
+    EXPECT_EQ(list.nameChanges[0].line, 5);
+    EXPECT_EQ(list.nameChanges[0].channel, 4);
+    EXPECT_EQ(list.nameChanges[0].to, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(list.nameChanges[1].from, "Z\xC3\xBCrich");
+    EXPECT_EQ(list.nameChanges[1].to, "ZURICH");
+    ASSERT_EQ(list.notes.size(), 1u) << "a name only in lower case is no change to list";
+    EXPECT_EQ(list.notes[0].kind, ListNote::Kind::UpperCased);
+    EXPECT_EQ(list.notes[0].line, 2);
+    EXPECT_EQ(list.notes[0].from, "Tower");
+    EXPECT_EQ(list.notes[0].to, "TOWER");
     std::vector<std::string> names;
     for (const ListedChannel& c : list.channels) {
         names.push_back(c.name.value_or("<none>"));
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"TOWER", "FIRE; EMS", "OK NAME", "ABCDEFGHIJKLMNOP"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"TOWER", "FIRE, EMS", "OK \\\"NAME\"{~}",
+                                               "ABCDEFGHIJKLMNOP", "ZURICH"}));
 
     // Fitting names does not excuse a bad row.
     const ChannelList bad = ReadChannelList(std::string(kRigmemHeader) + "1,Tower,5,0,0,0,\n",

@@ -175,7 +175,7 @@ TEST(ReadChannelList, RigmemsFlagsAndTones) {
     // Both tone columns at 0 say nothing: rigmem writes 0 there for this scanner.
     EXPECT_EQ(read.channels, (std::vector<std::string>{
                                  "1 118.7000 \"TOWER\" unlocked -",
-                                 "2 154.4300 \"FIRE; EMS\" lockout -",
+                                 "2 154.4300 \"FIRE, EMS\" lockout -",
                                  "4 460.0250 \"PD TSQL\" unlocked tone 25",
                                  "5 453.1000 \"DCS\" lockout tone 40",
                                  "6 145.8250 \"DATA\" unlocked -",
@@ -290,10 +290,10 @@ TEST(ReadChannelList, WhatTheOtherColumnsSayOrRefuse) {
          ""},
         {"a skip CHIRP does not write, beside a name that does not fit",
          ListFormat::Chirp,
-         chirp + "1,Tower,146.52,,0,,88.5,88.5,023,NN,FM,5.00,X,\r\n",
+         chirp + "1,Tower of 17 chars,146.52,,0,,88.5,88.5,023,NN,FM,5.00,X,\r\n",
          {},
-         {"line 2: Name \"Tower\" holds lower-case letters, which the scanner is not known to "
-          "take; Skip \"X\" is not S, P or empty"},
+         {"line 2: Name \"Tower of 17 chars\" has 17 characters, 16 at most; Skip \"X\" is not "
+          "S, P or empty"},
          ""},
         {"an unfit row is neither named nor its columns read",
          ListFormat::Chirp,

@@ -109,11 +109,12 @@ TEST(ListWriters, ReadBackAsTheyWereWritten) {
         }
         EXPECT_EQ(channels, (std::vector<int>{1, 3, 4, 5, 500}));
         EXPECT_EQ(units, (std::vector<long>{1465250, 4460050, 1456125, 270000, 13000000}));
-        // Names with characters a tag may not hold come back fitted, each listed; a rigmem
-        // file keeps the scanner's bytes, which are not UTF-8.
+        // What the scanner's tags hold comes back as it was; only a character outside
+        // ASCII is made to fit, and listed (a rigmem file keeps the scanner's bytes,
+        // which are not UTF-8).
         const std::string cafe = f.format == ListFormat::Chirp ? "CAFE" : "CAF?";
-        EXPECT_EQ(names, (std::vector<std::string>{"TOWER", "", "FIRE; EMS", cafe, "LAST 'Q'"}));
-        EXPECT_EQ(list.nameChanges.size(), 3u);
+        EXPECT_EQ(names, (std::vector<std::string>{"TOWER", "", "FIRE, EMS", cafe, "LAST \"Q\""}));
+        EXPECT_EQ(list.nameChanges.size(), 1u);
     }
 }
 

@@ -62,8 +62,9 @@ TEST(OpenListFile, EachFormWithWhatItSays) {
          {},
          0,
          2},
-        {"rigmem's file", Data("rigmem_flags.csv"), ListForm::Csv, {1, 2, 4, 5, 6, 500}, {}, 1},
-        {"a backup table", Data("backup_table.csv"), ListForm::ChannelFile, {1, 2, 3}, {}, 1},
+        // A tag the scanner holds ("FIRE, EMS", "FIRE,DISPATCH") is taken as it is.
+        {"rigmem's file", Data("rigmem_flags.csv"), ListForm::Csv, {1, 2, 4, 5, 6, 500}, {}, 0},
+        {"a backup table", Data("backup_table.csv"), ListForm::ChannelFile, {1, 2, 3}, {}, 0},
         {"a read-back file",
          Data("backup_readback.txt"),
          ListForm::ChannelFile,
@@ -104,8 +105,11 @@ TEST(OpenListFile, WhatAChirpFileGivesAndLeavesOut) {
     EXPECT_EQ(ems->units, 1553400);
 }
 
+// A tag as the scanner answered it comes back as it is; one edited since is read by
+// the rules for a file's names, and made to fit where it does not.
 TEST(OpenListFile, ABackupKeepsEveryFlagAndFitsATagTheRulesRefuse) {
     StdFiles files;
+    const std::string table = TempDir::read(Data("backup_table.csv"));
     const OpenedList list = OpenListFile(files, Data("backup_table.csv"), "b.csv");
     ASSERT_FALSE(list.refused());
     const MemoryChannel* tower = Find(list, 1);
@@ -113,12 +117,21 @@ TEST(OpenListFile, ABackupKeepsEveryFlagAndFitsATagTheRulesRefuse) {
     ASSERT_TRUE(tower && fire);
     EXPECT_EQ(tower->tag, "TOWER");
     EXPECT_EQ(tower->delay, (ChannelDelay{true, std::nullopt}));
-    EXPECT_EQ(fire->tag, "FIRE;DISPATCH");
+    EXPECT_EQ(fire->tag, "FIRE,DISPATCH");
     EXPECT_TRUE(fire->lockout && fire->attenuator);
     EXPECT_EQ(fire->tone, 12);
-    EXPECT_EQ(list.notes.front(),
-              "b.csv line 5: CH003 tag \"FIRE,DISPATCH\" becomes \"FIRE;DISPATCH\"");
+    EXPECT_EQ(list.fittedTags, 0);
     EXPECT_EQ(list.header.scanner, "VR1.00");
+
+    TempDir dir;
+    std::string edited = table;
+    const std::string cell = "\"FIRE,DISPATCH\",off";
+    ASSERT_NE(edited.find(cell), std::string::npos);
+    edited.replace(edited.find(cell), cell.size(), "Z\xC3\xBCrich,off");
+    const OpenedList fitted = OpenListFile(files, dir.write("e.csv", edited), "e.csv");
+    ASSERT_FALSE(fitted.refused());
+    EXPECT_EQ(Find(fitted, 3)->tag, "ZURICH");
+    EXPECT_EQ(fitted.notes.front(), "e.csv line 5: CH003 tag \"Z\xC3\xBCrich\" becomes \"ZURICH\"");
 }
 
 // Location 1 on the first row and on 60 more.

@@ -125,11 +125,11 @@ TEST_F(CliLists, ABadFileIsRefusedWithEveryBadRowAndNothingSent) {
          5,
          {"line 2: freq 146.52 Hz is outside 25-1300 MHz"}},
         {"names that do not fit",
-         chirp + "1,ABCDEFGHIJKLMNOPQ,146.52\r\n2,Tower,155\r\n",
+         chirp + "1,ABCDEFGHIJKLMNOPQ,146.52\r\n2,Z\xC3\xBCrich,155\r\n",
          {},
          5,
          {"line 2: Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most",
-          "line 3: Name \"Tower\" holds lower-case letters",
+          "line 3: Name \"Z\xC3\xBCrich\" holds \"\xC3\xBC\", which the scanner is not known",
           "(2 bad rows): nothing was sent; --fit-names makes the names fit"}},
         {"a quote left open",
          chirp + "1,\"TOWER,146.52\r\n2,,155\r\n",
@@ -186,6 +186,54 @@ TEST_F(CliLists, FittedNamesAreListedAndProgrammed) {
     EXPECT_EQ(rig.scanner.channel(7).tag, "CAFE ZURICH");
     EXPECT_EQ(rig.scanner.channel(8).tag, "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(rig.scanner.channel(9).tag, "OK");
+}
+
+// What VELDRIX wrote from a scanner it takes back: a CSV or rigmem read, or a backup,
+// passes check and write with every tag as the scanner held it, whatever it holds.
+// The stricter rules are for a tag typed; a file's lower case is raised with one note.
+TEST_F(CliLists, WhatVeldrixWroteFromTheScannerComesBackAsItWas) {
+    Hold(rig, 2, 1550050, "FIRE,DISPATCH", true);
+    Hold(rig, 3, 4460050, "SAY \"HI\" \\ {~}");
+    Hold(rig, 4, 1568000, "'QUOTE' ; `X`");
+    const std::vector<std::string> held = {"TOWER", "FIRE,DISPATCH", "SAY \"HI\" \\ {~}",
+                                           "'QUOTE' ; `X`"};
+    ASSERT_EQ(rig.run({"backups", "--take"}), 0) << rig.err.str();
+    std::string backup;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.env.backupFolder)) {
+        backup = entry.path().string();
+    }
+    ASSERT_EQ(std::filesystem::path(backup).extension(), ".csv");
+    for (const char* format : {"csv", "rigmem", "backup"}) {
+        SCOPED_TRACE(format);
+        const std::string file =
+            std::string(format) == "backup" ? backup : rig.dir.file(std::string("read.") + format);
+        if (file != backup) {
+            ASSERT_EQ(rig.run({"read", "--format", format, "--channels", "1-4", "-o", file}), 0)
+                << rig.err.str();
+        }
+        EXPECT_EQ(rig.run({"check", file}), 0) << rig.err.str();
+        for (int channel = 1; channel <= 4; ++channel) {
+            Hold(rig, channel, 1183500, "OTHER"); // reprogrammed meanwhile
+        }
+        rig.port.lines.clear();
+        ASSERT_EQ(rig.run({"write", file, "--yes", "--no-backup", "--verify"}), 0) << rig.err.str();
+        for (int channel = 1; channel <= 4; ++channel) {
+            EXPECT_EQ(rig.scanner.channel(channel).tag, held[static_cast<std::size_t>(channel - 1)])
+                << channel;
+        }
+        EXPECT_EQ(rig.held(3), 4460050);
+    }
+
+    // A CHIRP file's names in mixed case are programmed in upper case, said once.
+    const std::string chirp = rig.dir.write(
+        "mixed.csv",
+        "Location,Name,Frequency\r\n1,Tower,146.52\r\n2,Fire Disp,155\r\n3,EMS,156\r\n");
+    ASSERT_EQ(rig.run({"write", chirp, "--yes", "--no-backup"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "mixed.csv: 2 names are programmed in upper case, as the "
+                                     "scanner's display shows them: \"Tower\" (line 2), \"Fire "
+                                     "Disp\" (line 3)\n"));
+    EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
+    EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE DISP");
 }
 
 TEST_F(CliLists, DiffComparesTagsWhereTheListNamesThem) {

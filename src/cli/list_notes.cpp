@@ -29,12 +29,11 @@ std::string Opening(ListNote::Kind kind, std::size_t count) {
     switch (kind) {
     case ListNote::Kind::UpperCased:
         return n + (one ? " name is" : " names are") +
-               " programmed in upper case, as the scanner's display shows " +
-               (one ? "it" : "them");
+               " programmed in upper case, as the scanner's display shows " + (one ? "it" : "them");
     case ListNote::Kind::ToneNotTaken:
         return "the tone of " + n + (one ? " row" : " rows") +
-               " is one the scanner has no code for; " + (one ? "its channel is" : "their channels are") +
-               " programmed without it";
+               " is one the scanner has no code for; " +
+               (one ? "its channel is" : "their channels are") + " programmed without it";
     }
     return {};
 }

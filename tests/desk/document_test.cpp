@@ -112,9 +112,11 @@ TEST(Document, ARefusedFileOrACancelledQuestionLeavesTheMemoryAsItWas) {
     EXPECT_EQ(rig.notes.lines,
               QStringList{QStringLiteral("bad.txt line 2: Invalid decimal separator: \"146,53\"")});
     rig.questions.answers = {"Cancel"};
-    EXPECT_FALSE(rig.document.openPath(Data("rigmem_flags.csv"))); // a tag made to fit
-    EXPECT_EQ(rig.lastQuestion(),
-              "rigmem_flags.csv: 1 tag is made to fit the scanner's tag rules.");
+    // A name outside ASCII is a tag made to fit.
+    const std::string fit =
+        rig.dir.write("fit.csv", "Location,Name,Frequency\r\n1,Z\xC3\xBCrich,146.52\r\n");
+    EXPECT_FALSE(rig.document.openPath(fit));
+    EXPECT_EQ(rig.lastQuestion(), "fit.csv: 1 tag is made to fit the scanner's tag rules.");
     EXPECT_EQ(rig.model.image().at(1).tag, "KEEP");
     EXPECT_EQ(rig.document.name(), QStringLiteral("Untitled"));
 }
@@ -212,8 +214,8 @@ TEST(Document, AScannersBackupIsNeverSavedOver) {
     Rig rig;
     const std::string backup =
         rig.dir.write("2026-12-21_031500.csv", TempDir::read(Data("backup_table.csv")));
-    rig.questions.answers = {"Open"}; // a tag made to fit
-    ASSERT_TRUE(rig.document.openPath(backup));
+    ASSERT_TRUE(rig.document.openPath(backup)); // its tags as the scanner answered them
+
     rig.model.change(QStringLiteral("edit"), {{9, Held(1465250, "NEW")}});
     const std::string elsewhere = rig.dir.file("edited.csv");
     rig.saveAs(elsewhere, 1);

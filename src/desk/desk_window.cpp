@@ -48,6 +48,7 @@ DeskWindow::DeskWindow(DeskServices& services, const Connection& connection, QWi
     connection_ = new QLabel(
         QStringLiteral("Scanner: %1").arg(QString::fromStdString(ConnectionText(connection))),
         this);
+    connection_->setTextFormat(Qt::PlainText); // a device's name is the user's text
     connection_->setAccessibleName(QStringLiteral("Connection"));
     statusBar()->addPermanentWidget(connection_);
     statusBar()->setAccessibleName(QStringLiteral("Status"));
@@ -210,7 +211,10 @@ void DeskWindow::say(const QString& text) {
 }
 
 void DeskWindow::refreshTitle() {
-    setWindowTitle(QStringLiteral("%1[*] - VELDRIX Desk").arg(document_.name()));
+    // "[*]" in a file's name is shown as it is, not taken for the modified mark.
+    QString name = document_.name();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] - VELDRIX Desk").arg(name));
     setWindowModified(document_.modified());
 }
 

@@ -222,8 +222,10 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::ToolTipRole: {
+        // Escaped: a tooltip takes markup, and the reason holds what was typed.
         const QString why = refusal(channel, column);
-        return why.isEmpty() ? QVariant(QString::fromLatin1(kHeaderTips[column])) : QVariant(why);
+        return why.isEmpty() ? QVariant(QString::fromLatin1(kHeaderTips[column]))
+                             : QVariant(QStringLiteral("<p>%1</p>").arg(why.toHtmlEscaped()));
     }
     case Qt::BackgroundRole:
         if (!refusal(channel, column).isEmpty()) {

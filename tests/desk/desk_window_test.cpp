@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace veldrix::desk {
@@ -174,6 +175,10 @@ TEST(DeskWindow, OpensTheFileOfTheCommandLineAndShowsItsNotes) {
     ASSERT_EQ(notes->count(), 2);
     EXPECT_EQ(notes->item(0)->text(), QStringLiteral("vhf.txt line 2: not a number: \"hello\""));
     EXPECT_EQ(rig.window.model().image().at(2).units, 1550050);
+    // A name that holds the modified mark's placeholder is shown as it is.
+    ASSERT_TRUE(rig.window.openAtStart(rig.dir.write("odd[*].txt", "146.52\r\n")));
+    ASSERT_NE(rig.window.windowHandle(), nullptr);
+    EXPECT_EQ(rig.window.windowHandle()->title(), QStringLiteral("odd[*].txt - VELDRIX Desk"));
 }
 
 TEST(DeskWindow, EveryControlAndActionHasANameAndTheGridIsATable) {

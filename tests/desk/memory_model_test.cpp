@@ -41,6 +41,8 @@ TEST(MemoryModel, EditsAsTypedCellByCell) {
          "another sign"},
         {"a tag too long", M::kTag, "ABCDEFGHIJKLMNOPQ", false, "",
          "Channel 12: Tag \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most"},
+        {"a tag with markup in it, refused", M::kTag, "<IMG SRC=X>ABCDEFGH", false, "",
+         "Channel 12: Tag \"<IMG SRC=X>ABCDEFGH\" has 19 characters, 16 at most"},
         {"a tone", M::kTone, "DCS 023", true, "DCS 023", ""},
         {"a tone the scanner has no code for", M::kTone, "88.4 Hz", false, "",
          "Channel 12: \"88.4 Hz\" is not one of the scanner's 38 CTCSS tones"},
@@ -62,7 +64,9 @@ TEST(MemoryModel, EditsAsTypedCellByCell) {
             // Refused: the channel as it was, the reason in the status line and the tooltip.
             EXPECT_EQ(model.image().at(12), MemoryChannel{});
             EXPECT_EQ(model.undoStack().count(), 0);
-            EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QString::fromUtf8(row.status));
+            EXPECT_EQ(model.refusal(12, row.column), QString::fromUtf8(row.status));
+            EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(),
+                      "<p>" + QString::fromUtf8(row.status).toHtmlEscaped() + "</p>");
         }
         const QSignalSpy& told = row.taken ? noted : refused;
         if (*row.status != '\0') {

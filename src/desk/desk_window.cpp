@@ -176,6 +176,22 @@ void DeskWindow::buildMenus() {
     connect(all, &QAction::triggered, grid_, &QTableView::selectAll);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    // The headers' sorting from the keyboard: a column chosen again turns the order round.
+    QMenu* sortBy = view->addMenu(QStringLiteral("&Sort By"));
+    for (int column = 0; column < MemoryModel::kColumns; ++column) {
+        const QString name =
+            column == MemoryModel::kBank
+                ? QStringLiteral("&Channel")
+                : model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QAction* sort = sortBy->addAction(name);
+        connect(sort, &QAction::triggered, this, [this, column] {
+            const QHeaderView* header = grid_->horizontalHeader();
+            const bool again = header->sortIndicatorSection() == column &&
+                               header->sortIndicatorOrder() == Qt::AscendingOrder;
+            grid_->sortByColumn(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+        });
+    }
+    sortBy->actions().front()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QAction* notes = notesDock_->toggleViewAction();
     notes->setText(QStringLiteral("&Notes"));
     notes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));

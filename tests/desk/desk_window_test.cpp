@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -152,6 +153,29 @@ TEST(DeskWindow, CopyAndPasteThroughTheClipboardAndFindFromTheKeyboard) {
     rig.key(Qt::Key_Return);
     EXPECT_EQ(rig.window.currentChannel(), 102);
     EXPECT_EQ(rig.status(), QStringLiteral("Channel 102: 155.3400 EMS"));
+}
+
+TEST(DeskWindow, SortsFromTheMenuAndBackToChannelOrder) {
+    Rig rig;
+    rig.window.model().change(QStringLiteral("edit"),
+                              {{1, Held(4601000, "B")}, {2, Held(1465250, "A")}});
+    QMenu* view = rig.window.menuBar()->actions().at(2)->menu();
+    QMenu* sortBy = view->actions().front()->menu();
+    ASSERT_NE(sortBy, nullptr);
+    const auto channelAt = [&](int row) {
+        return rig.grid()->model()->headerData(row, Qt::Vertical).toString();
+    };
+    for (QAction* sort : sortBy->actions()) {
+        if (sort->text() == QStringLiteral("Frequency (MHz)")) {
+            sort->trigger();
+        }
+    }
+    EXPECT_EQ(channelAt(0), QStringLiteral("2"));
+    EXPECT_EQ(channelAt(1), QStringLiteral("1"));
+    rig.key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(channelAt(0), QStringLiteral("1"));
+    rig.key(Qt::Key_0, Qt::ControlModifier); // again: turned round
+    EXPECT_EQ(channelAt(0), QStringLiteral("500"));
 }
 
 TEST(DeskWindow, ClosingWithUnsavedChangesAsksFirst) {

@@ -123,27 +123,36 @@ bool Document::mayDiscard(const std::string& doing) {
     }
 }
 
+std::optional<FileDialogResult> Document::choose(const FileDialogRequest& request) {
+    const FileDialogResult chosen = services_.fileDialog.show(request);
+    if (chosen.failure) {
+        tell(QStringLiteral("The file dialog failed (%1 %2): nothing was done.")
+                 .arg(chosen.failure->number)
+                 .arg(Text(chosen.failure->description)));
+        return std::nullopt;
+    }
+    if (chosen.cancelled) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+FileDialogRequest Document::openRequest(const char* title) const {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.title = title;
+    request.initDir = folder();
+    request.filter = kOpenFilter;
+    request.flags = FileDialogRequest::kFileMustExist;
+    return request;
+}
+
 bool Document::open() {
     if (!mayDiscard("opening another file")) {
         return false;
     }
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Open;
-    request.title = "Open";
-    request.initDir = folder();
-    request.filter = kOpenFilter;
-    request.flags = FileDialogRequest::kFileMustExist;
-    const FileDialogResult chosen = services_.fileDialog.show(request);
-    if (chosen.failure) {
-        tell(QStringLiteral("The file dialog failed: %1 %2")
-                 .arg(chosen.failure->number)
-                 .arg(Text(chosen.failure->description)));
-        return false;
-    }
-    if (chosen.cancelled) {
-        return false;
-    }
-    return load(chosen.path);
+    const std::optional<FileDialogResult> chosen = choose(openRequest("Open"));
+    return chosen && load(chosen->path);
 }
 
 bool Document::openPath(const std::string& path) {
@@ -222,18 +231,12 @@ bool Document::load(const std::string& path) {
 }
 
 bool Document::importList(int currentChannel) {
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Open;
-    request.title = "Import List";
-    request.initDir = folder();
-    request.filter = kOpenFilter;
-    request.flags = FileDialogRequest::kFileMustExist;
-    const FileDialogResult chosen = services_.fileDialog.show(request);
-    if (chosen.cancelled || chosen.failure) {
+    const std::optional<FileDialogResult> chosen = choose(openRequest("Import List"));
+    if (!chosen) {
         return false;
     }
-    const QString name = FileName(chosen.path);
-    std::optional<OpenedList> list = readList(chosen.path, "imported");
+    const QString name = FileName(chosen->path);
+    std::optional<OpenedList> list = readList(chosen->path, "imported");
     if (!list || !agreeToChanges(*list, name, "Import")) {
         return false;
     }
@@ -288,15 +291,15 @@ bool Document::saveAs() {
     request.filterIndex = FilterOfForm(savesInPlace_ ? form_ : SaveForm::BackupTable);
     request.fileName = savesInPlace_ ? path_ : std::string();
     request.flags = FileDialogRequest::kOverwritePrompt;
-    const FileDialogResult chosen = services_.fileDialog.show(request);
-    if (chosen.cancelled || chosen.failure) {
+    const std::optional<FileDialogResult> chosen = choose(request);
+    if (!chosen) {
         return false;
     }
-    const SaveForm form = FormOfFilter(chosen.filterIndex, chosen.path);
-    if (!write(chosen.path, form)) {
+    const SaveForm form = FormOfFilter(chosen->filterIndex, chosen->path);
+    if (!write(chosen->path, form)) {
         return false;
     }
-    path_ = chosen.path;
+    path_ = chosen->path;
     form_ = form;
     savesInPlace_ = true;
     return true;

@@ -49,6 +49,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // The file chosen; nullopt for Cancel, and for a dialog that failed, which is said.
+    std::optional<FileDialogResult> choose(const FileDialogRequest& request);
+    FileDialogRequest openRequest(const char* title) const;
     bool load(const std::string& path);
     std::optional<OpenedList> readList(const std::string& path, const char* verb);
     bool agreeToChanges(const OpenedList& list, const QString& name, const char* verb);

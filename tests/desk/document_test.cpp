@@ -121,6 +121,15 @@ TEST(Document, ARefusedFileOrACancelledQuestionLeavesTheMemoryAsItWas) {
     EXPECT_EQ(rig.document.name(), QStringLiteral("Untitled"));
 }
 
+TEST(Document, ADialogThatFailsIsSaidAndNothingIsDone) {
+    Rig rig;
+    rig.fileDialog.results.push_back({false, {}, Failure{5, "Input/output error"}, 0});
+    EXPECT_FALSE(rig.document.importList(1));
+    EXPECT_EQ(rig.lastQuestion(),
+              "The file dialog failed (5 Input/output error): nothing was done.");
+    EXPECT_EQ(rig.model.undoStack().count(), 0);
+}
+
 TEST(Document, UnsavedChangesAreNeverLostWithoutAQuestion) {
     struct Case {
         const char* answer;

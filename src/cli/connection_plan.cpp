@@ -24,12 +24,19 @@ int Other(int baud) {
 
 } // namespace
 
-KeptConnection ReadKeptConnection(SettingsStore& store) {
+KeptConnection ReadKeptConnection(SettingsStore& store, UnreadConnection* unread) {
     KeptConnection kept;
-    if (std::optional<int> port = ParsePort(Trim(store.read(kKeptPortKey, "")))) {
-        kept.port = std::to_string(*port);
+    const std::string port = store.read(kKeptPortKey, "");
+    const std::string baud = store.read(kKeptBaudKey, "");
+    if (std::optional<int> number = ParsePort(Trim(port))) {
+        kept.port = std::to_string(*number);
+    } else if (unread != nullptr && !port.empty()) {
+        unread->port = port;
     }
-    kept.baud = KeptBaud(Trim(store.read(kKeptBaudKey, "")));
+    kept.baud = KeptBaud(Trim(baud));
+    if (!kept.baud && unread != nullptr && !baud.empty()) {
+        unread->baud = baud;
+    }
     return kept;
 }
 

@@ -19,11 +19,18 @@ struct KeptConnection {
     bool operator==(const KeptConnection&) const = default;
 };
 
+// What the settings hold that is no port or speed ("Port=abc"), as it stands there;
+// each passed over, and said.
+struct UnreadConnection {
+    std::optional<std::string> port;
+    std::optional<std::string> baud;
+};
+
 inline constexpr const char* kKeptPortKey = "Port";
 inline constexpr const char* kKeptBaudKey = "Baud";
 
-// A value that is not one of these reads as none kept.
-KeptConnection ReadKeptConnection(SettingsStore& store);
+// A value that is not one of these reads as none kept, and is put in `unread`.
+KeptConnection ReadKeptConnection(SettingsStore& store, UnreadConnection* unread = nullptr);
 // Writes the values of `now` that differ from `before`; nothing when none does.
 void KeepConnection(SettingsStore& store, const KeptConnection& before, const KeptConnection& now);
 

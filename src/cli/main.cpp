@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     ResultsStream results(stdout);
     StdioFiles files(disk, std::cin, results);
     QtSettingsStore store;
-    ReadOnlySettings settings(store);
+    ReadOnlySettings settings(store, WindowSettingsPassedOver());
     SystemTerminal terminal;
 
     Environment env{serial,

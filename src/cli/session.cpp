@@ -50,14 +50,31 @@ Session::Session(Environment& env, const Invocation& invocation)
       quiet_(port_), channel_(quiet_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
       panel_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}) {
+    sayPassedOver(env.settings, "the window's port is not read from it");
     if (env.ownSettings != nullptr) {
-        kept_ = ReadKeptConnection(*env.ownSettings);
+        sayPassedOver(*env.ownSettings, "nothing is read from it or kept in it");
+        UnreadConnection unread;
+        kept_ = ReadKeptConnection(*env.ownSettings, &unread);
+        if (unread.port) {
+            Say(env.err, "veldrix-cli's settings hold Port=" + *unread.port +
+                             ", which is no port number from 1 to 32: it is passed over");
+        }
+        if (unread.baud) {
+            Say(env.err, "veldrix-cli's settings hold Baud=" + *unread.baud +
+                             ", which is neither 9600 nor 19200: it is passed over");
+        }
     }
     channel_.setDeviceLostHandler([this] {
         connection_.OnDeviceLost();
         lostMessage_ = console_.ConsoleText();
     });
     portText_ = PlanConnection(invocation, kept_, saved_.port).portText;
+}
+
+void Session::sayPassedOver(const SettingsStore& store, const std::string& what) {
+    if (const std::string why = store.passedOver(); !why.empty()) {
+        Say(env_.err, why + ": " + what);
+    }
 }
 
 Session::~Session() {

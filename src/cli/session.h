@@ -89,6 +89,8 @@ private:
     Environment& env_;
     const Invocation& invocation_;
     SavedSettings saved_;
+    // Says why a store of settings is passed over, when it is, and what follows.
+    void sayPassedOver(const SettingsStore& store, const std::string& what);
     KeptConnection kept_;
     RunState state_;
     BufferConsole console_;

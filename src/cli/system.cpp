@@ -1,5 +1,8 @@
 #include "cli/system.h"
 
+#include "platform/qt/qt_settings_store.h"
+#include "platform/std/settings_file.h"
+
 #include <QFile>
 #include <QSerialPortInfo>
 #include <QSocketNotifier>
@@ -162,6 +165,13 @@ int SignalStop::count() const {
 
 int SignalStop::signal() const {
     return gFirst;
+}
+
+std::string WindowSettingsPassedOver() {
+    const std::string path = SettingsLocation(QStringLiteral("VELDRIX"));
+    const SettingsFileCheck check = CheckSettingsFile(path);
+    return check.kind == SettingsFileCheck::Kind::Refused ? path + " " + check.reason
+                                                          : std::string();
 }
 
 std::vector<SerialDevice> SystemSerialDevices() {

@@ -48,18 +48,26 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// The settings as the window left them, read only: a write goes nowhere.
+// The settings as the window left them, read only: a write goes nowhere. Passed over
+// (`passedOver` says why: its file is no regular file) nothing is read either.
 class ReadOnlySettings : public SettingsStore {
 public:
-    explicit ReadOnlySettings(SettingsStore& store) : store_(store) {}
+    explicit ReadOnlySettings(SettingsStore& store, std::string passedOver = {})
+        : store_(store), passedOver_(std::move(passedOver)) {}
     std::string read(const std::string& key, const std::string& fallback) override {
-        return store_.read(key, fallback);
+        return passedOver_.empty() ? store_.read(key, fallback) : fallback;
     }
     void write(const std::string&, const std::string&) override {}
+    std::string passedOver() const override { return passedOver_; }
 
 private:
     SettingsStore& store_;
+    std::string passedOver_;
 };
+
+// Why the window's settings file is not to be read: a pipe would hang the reader.
+// Empty when it may be.
+std::string WindowSettingsPassedOver();
 
 std::vector<SerialDevice> SystemSerialDevices();
 

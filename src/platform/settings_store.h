@@ -22,6 +22,10 @@ public:
     virtual void writePath(const std::string& key, const std::string& path) { write(key, path); }
     // The first write that could not reach the store, if any.
     virtual MaybeFailure lastWriteFailure() const { return std::nullopt; }
+    // Why the store is passed over, its file named ("~/.config/VELDRIX/x.conf is a
+    // named pipe, not a regular file"); empty when it is used. A store passed over
+    // gives the fallbacks and keeps nothing.
+    virtual std::string passedOver() const { return {}; }
 };
 
 } // namespace veldrix

@@ -144,6 +144,55 @@ TEST(CliConnect, WhereItLooksAndWhatItKeepsOfWhereItFoundTheScanner) {
     }
 }
 
+// What the settings hold that cannot be used is said, not taken for something else:
+// Port=abc is not port 1, a settings file that is no file of settings is passed over.
+TEST(CliConnect, SettingsThatCannotBeUsedAreSaidAndPassedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(CliRig&)> arrange;
+        int port; // the port tried
+        std::vector<std::string> says;
+    };
+    const std::vector<Case> cases = {
+        {"a kept port that is no number",
+         [](CliRig& rig) {
+             rig.settings.values = {{"Port", "4"}};
+             rig.own.values = {{"Port", "abc"}, {"Baud", "fast"}};
+         },
+         4,
+         {"veldrix-cli: veldrix-cli's settings hold Port=abc, which is no port number from 1 to "
+          "32: it is passed over\n",
+          "veldrix-cli: veldrix-cli's settings hold Baud=fast, which is neither 9600 nor 19200: "
+          "it is passed over\n"}},
+        {"veldrix-cli's own file passed over",
+         [](CliRig& rig) {
+             rig.own.values = {{"Port", "5"}};
+             rig.own.passedOverText = "/c/veldrix-cli.conf is a named pipe, not a regular file";
+         },
+         3, // the window's
+         {"veldrix-cli: /c/veldrix-cli.conf is a named pipe, not a regular file: nothing is read "
+          "from it or kept in it\n"}},
+        {"the window's file passed over",
+         [](CliRig& rig) {
+             rig.settings.values = {{"Port", "4"}};
+             rig.settings.passedOverText = "/c/VELDRIX.conf is a folder, not a regular file";
+         },
+         1,
+         {"veldrix-cli: /c/VELDRIX.conf is a folder, not a regular file: the window's port is not "
+          "read from it\n"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CliRig rig;
+        row.arrange(rig);
+        EXPECT_EQ(rig.run({"probe"}), 0) << rig.err.str();
+        EXPECT_EQ(rig.port.openedPort, row.port);
+        for (const std::string& says : row.says) {
+            EXPECT_TRUE(Holds(rig.err.str(), says)) << rig.err.str();
+        }
+    }
+}
+
 TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
     struct Case {
         const char* name;

@@ -9,10 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -214,6 +216,48 @@ TEST(CliOutput, ResultsThatCannotGoOutAreAFileError) {
 
 // A run killed while the scanner still owed it an answer: that answer reaches the
 // line after it, and the next run's probe must not take it for its own.
+// veldrix-cli's settings file as a named pipe, or as a link to a file that is no
+// settings, and the window's as a pipe: the run neither hangs nor writes through
+// them; each is said and passed over, and the scanner is found all the same.
+TEST(CliSettings, AFileThatIsNoFileOfSettingsIsPassedOverNotOpened) {
+    struct Row {
+        const char* name;
+        std::string file; // under config/VELDRIX
+        bool link;        // a link to a script beside the settings
+        std::string says;
+    };
+    const std::vector<Row> rows = {
+        {"veldrix-cli.conf a named pipe", "veldrix-cli.conf", false,
+         "veldrix-cli.conf is a named pipe, not a regular file: nothing is read from it or kept "
+         "in it\n"},
+        {"veldrix-cli.conf a link to a script", "veldrix-cli.conf", true,
+         ", which holds no settings of this form: nothing is read from it or kept in it\n"},
+        {"the window's VELDRIX.conf a named pipe", "VELDRIX.conf", false,
+         "VELDRIX.conf is a named pipe, not a regular file: the window's port is not read from "
+         "it\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimProcess sim(24, 19200, {"--delay-ms", "2"});
+        ASSERT_TRUE(sim.serving());
+        CliHome home(sim);
+        const std::string at = home.home() + "/config/VELDRIX/" + row.file;
+        const std::string script = home.home() + "/bashrc";
+        TempDir::write_to(script, "export PATH=$HOME/bin:$PATH\n");
+        if (row.link) {
+            std::filesystem::create_symlink(script, at);
+        } else {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        }
+        const CliResult probed = home.run(At(24, {"probe"}), {}, 20000);
+        ASSERT_EQ(probed.status, 0) << "ended by itself, the scanner found: " << probed.err;
+        EXPECT_TRUE(Holds(probed.err, row.says)) << probed.err;
+        EXPECT_EQ(TempDir::read(script), "export PATH=$HOME/bin:$PATH\n");
+        EXPECT_EQ(std::filesystem::is_fifo(at), !row.link);
+        EXPECT_EQ(std::filesystem::is_symlink(at), row.link);
+    }
+}
+
 TEST(CliPort, AnAnswerOwedToAKilledRunIsNotTheNextProbesAnswer) {
     SimProcess sim(7, 19200, {"--delay-ms", "150"});
     ASSERT_TRUE(sim.serving());

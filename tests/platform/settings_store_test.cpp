@@ -1,11 +1,17 @@
 // QtSettingsStore on a private settings folder, never the user's own.
 #include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/std/settings_file.h"
 #include "temp_dir.h"
 
 #include <QSettings>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace veldrix {
 namespace {
@@ -226,9 +232,11 @@ TEST_F(SettingsStoreTest, AProgramsOwnStoreKeepsItsFileAndItsFirstFailure) {
               "/dev/ttyÜSB0");
     EXPECT_FALSE(fs::exists(file())) << "the window's file is not written";
 
-    fs::remove(own);
-    fs::create_directories(own);
+    // Its folder a file: there is no settings file, and none can be made.
+    fs::remove_all(dir.file("VELDRIX"));
+    TempDir::write_to(dir.file("VELDRIX"), "not a folder\n");
     QtProgramSettingsStore store("veldrix-cli", "Connection");
+    EXPECT_EQ(store.passedOver(), "");
     store.write("Port", "/dev/ttyS0");
     const MaybeFailure first = store.lastWriteFailure();
     ASSERT_TRUE(first.has_value());
@@ -236,6 +244,140 @@ TEST_F(SettingsStoreTest, AProgramsOwnStoreKeepsItsFileAndItsFirstFailure) {
     EXPECT_EQ(first->description, "Path/File access error: " + own);
     store.write("Baud", "9600");
     EXPECT_EQ(store.lastWriteFailure(), first);
+}
+
+#ifndef _WIN32
+// What may stand at the name of a program's settings file: a file of settings is read
+// and replaced whole, through a link too (as a dotfile manager links them); anything
+// else is passed over, said, and left as it is; a pipe never hangs the reader.
+TEST_F(SettingsStoreTest, AProgramsOwnFileIsUsedOnlyWhenItIsAFileOfSettings) {
+    const std::string own = dir.file("VELDRIX/veldrix-cli.conf");
+    const std::string settings = "[Connection]\nPort=3\n";
+    const std::string script = "export PATH=$HOME/bin:$PATH\nalias ll='ls -l'\n";
+    struct Row {
+        const char* name;
+        std::function<std::string()> make; // makes what stands at the name; the file behind it
+        std::string passedOver;            // after the settings file's path; "" when used
+        std::string port;                  // what reads back
+    };
+    const std::vector<Row> rows = {
+        {"a regular file", [&] { return dir.write("VELDRIX/veldrix-cli.conf", settings); }, "",
+         "3"},
+        {"a link to a file of settings",
+         [&] {
+             const std::string target = dir.write("dotfiles/veldrix-cli.conf", settings);
+             fs::create_symlink(target, own);
+             return target;
+         },
+         "", "3"},
+        {"a link to a file that holds no settings",
+         [&] {
+             const std::string target = dir.write("dotfiles/bashrc", script);
+             fs::create_symlink(target, own);
+             return target;
+         },
+         " is a link to " + dir.file("dotfiles/bashrc") + ", which holds no settings of this form",
+         "none"},
+        {"a named pipe",
+         [&] {
+             mkfifo(own.c_str(), 0600);
+             return std::string();
+         },
+         " is a named pipe, not a regular file", "none"},
+        {"a link to a named pipe",
+         [&] {
+             mkfifo(dir.file("dotfiles/pipe").c_str(), 0600);
+             fs::create_symlink(dir.file("dotfiles/pipe"), own);
+             return std::string();
+         },
+         " is a link to " + dir.file("dotfiles/pipe") +
+             ", which is a named pipe, not a regular file",
+         "none"},
+        {"a folder",
+         [&] {
+             fs::create_directories(own);
+             return std::string();
+         },
+         " is a folder, not a regular file", "none"},
+        {"a link that leads nowhere",
+         [&] {
+             fs::create_symlink(dir.file("gone.conf"), own);
+             return std::string();
+         },
+         " is a link that leads to no file", "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir.file("VELDRIX"));
+        fs::remove_all(dir.file("dotfiles"));
+        fs::create_directories(dir.file("VELDRIX"));
+        fs::create_directories(dir.file("dotfiles"));
+        const std::string behind = row.make();
+        const std::string before = behind.empty() ? "" : TempDir::read(behind);
+        QtProgramSettingsStore store("veldrix-cli", "Connection");
+        EXPECT_EQ(store.passedOver(), row.passedOver.empty() ? "" : own + row.passedOver);
+        EXPECT_EQ(store.read("Port", "none"), row.port);
+        store.write("Port", "4");
+        EXPECT_EQ(store.lastWriteFailure(), std::nullopt);
+        if (!row.passedOver.empty()) {
+            if (!behind.empty()) {
+                EXPECT_EQ(TempDir::read(behind), before) << "left as it is";
+            }
+            continue;
+        }
+        EXPECT_EQ(QtProgramSettingsStore("veldrix-cli", "Connection").read("Port", "none"), "4");
+        EXPECT_EQ(TempDir::read(behind), "[Connection]\nPort=4\n");
+        EXPECT_EQ(fs::is_symlink(own), behind != own) << "a link stays a link";
+    }
+}
+
+// Written beside it and renamed over it: a reader never meets half a file.
+TEST_F(SettingsStoreTest, AProgramsOwnFileIsReplacedWhole) {
+    fs::create_directories(dir.file("VELDRIX"));
+    const std::string own = dir.write("VELDRIX/veldrix-cli.conf", "[Connection]\nPort=3\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(own.c_str(), &before), 0);
+    QtProgramSettingsStore("veldrix-cli", "Connection").write("Port", "4");
+    struct stat after {};
+    ASSERT_EQ(::stat(own.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "a new file took the name";
+}
+
+TEST_F(SettingsStoreTest, AProgramsOwnFileThatCannotBeReadIsPassedOver) {
+    fs::create_directories(dir.file("VELDRIX"));
+    const std::string own = dir.write("VELDRIX/veldrix-cli.conf", "[Connection]\nPort=3\n");
+    fs::permissions(own, fs::perms::none);
+    std::string passedOver;
+    if (!testing::AsFileOwner([&] {
+            passedOver = QtProgramSettingsStore("veldrix-cli", "Connection").passedOver();
+        })) {
+        GTEST_SKIP() << "permissions cannot be made to hold here";
+    }
+    EXPECT_EQ(passedOver, own + " cannot be read: Permission denied");
+}
+#endif
+
+// Settings as their file holds them, and what is not.
+TEST(SettingsForm, AFileOfSettingsAndWhatIsNot) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool settings;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", true},
+        {"a section and values", "[Connection]\nPort=3\nBaud=9600\n", true},
+        {"CR LF, comments, blanks", "; kept by hand\r\n\r\n[Connection]\r\nPort = 3\r\n", true},
+        {"a value before any section", "Port=3\n", false},
+        {"a shell script", "export PATH=/bin\nalias ll='ls -l'\n", false},
+        {"a line that is neither", "[Connection]\nPort=3\nhello\n", false},
+        {"a section not closed", "[Connection\nPort=3\n", false},
+        {"a NUL byte", std::string("[Connection]\nPort=3\0\n", 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HoldsSettingsForm(c.bytes), c.settings);
+    }
 }
 
 } // namespace

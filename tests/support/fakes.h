@@ -200,12 +200,16 @@ public:
     std::string read(const std::string& key, const std::string& fallback) override {
         reads.push_back(key);
         auto it = values.find(key);
-        return it == values.end() ? fallback : it->second;
+        return it == values.end() || !passedOverText.empty() ? fallback : it->second;
     }
     void write(const std::string& key, const std::string& value) override {
         writes.push_back(key);
-        values[key] = value;
+        if (passedOverText.empty()) {
+            values[key] = value;
+        }
     }
+    std::string passedOver() const override { return passedOverText; }
+    std::string passedOverText; // passed over, as a store whose file is no file of settings
     std::map<std::string, std::string> values;
     std::vector<std::string> reads;
     std::vector<std::string> writes;

@@ -1,7 +1,10 @@
 #include "platform/qt/qt_program_settings_store.h"
 
 #include "platform/qt/qt_settings_store.h"
+#include "platform/std/settings_file.h"
 
+#include <QFile>
+#include <QSettings>
 #include <utility>
 
 namespace veldrix {
@@ -15,10 +18,26 @@ QString Text(const std::string& text) {
 } // namespace
 
 QtProgramSettingsStore::QtProgramSettingsStore(std::string program, std::string section)
-    : program_(std::move(program)), section_(std::move(section)) {}
+    : program_(std::move(program)), section_(std::move(section)) {
+#ifndef _WIN32
+    const std::string path = location();
+    const SettingsFileCheck check = CheckSettingsFile(path);
+    if (check.kind == SettingsFileCheck::Kind::Refused) {
+        passedOver_ = path + " " + check.reason;
+    }
+    file_ = check.kind == SettingsFileCheck::Kind::Absent ? path : check.file;
+#endif
+}
 
 std::string QtProgramSettingsStore::read(const std::string& key, const std::string& fallback) {
-    const QVariant value = ReadSetting(Text(program_), Text(section_ + "/" + key));
+    if (!passedOver_.empty()) {
+        return fallback;
+    }
+    const QString name = Text(section_ + "/" + key);
+    const QVariant value =
+        file_.empty()
+            ? ReadSetting(Text(program_), name)
+            : QSettings(QFile::decodeName(file_.c_str()), QSettings::IniFormat).value(name);
     if (!value.isValid()) {
         return fallback;
     }
@@ -26,7 +45,12 @@ std::string QtProgramSettingsStore::read(const std::string& key, const std::stri
 }
 
 void QtProgramSettingsStore::write(const std::string& key, const std::string& value) {
-    MaybeFailure failure = WriteSetting(Text(program_), Text(section_ + "/" + key), Text(value));
+    if (!passedOver_.empty()) {
+        return; // left as it is, as said
+    }
+    const QString name = Text(section_ + "/" + key);
+    MaybeFailure failure = file_.empty() ? WriteSetting(Text(program_), name, Text(value))
+                                         : WriteSettingTo(file_, name, Text(value));
     if (failure && !lastWriteFailure_) {
         lastWriteFailure_ = std::move(failure);
     }

@@ -23,10 +23,18 @@ public:
 
     // Where the values are kept: the file, or on Windows the registry key.
     std::string location() const;
+    // The file is looked at once, when the store is made (CheckSettingsFile): one that
+    // is no regular file, cannot be read, or is a link to something other than a file
+    // of settings, is passed over. A link to a file of settings reads and writes that
+    // file; it is replaced whole (the settings written beside it, then renamed over
+    // it), and the link stays.
+    std::string passedOver() const override { return passedOver_; }
 
 private:
     std::string program_;
     std::string section_;
+    std::string file_; // the file read and written; empty on Windows (the registry)
+    std::string passedOver_;
     MaybeFailure lastWriteFailure_;
 };
 

@@ -71,8 +71,9 @@ QVariant ReadSetting(const QString& program, const QString& key) {
     return Store(program).value(key);
 }
 
-MaybeFailure WriteSetting(const QString& program, const QString& key, const QVariant& value) {
-    QSettings store = Store(program);
+namespace {
+
+MaybeFailure WriteThrough(QSettings& store, const QString& key, const QVariant& value) {
     // A corrupt file already shows as FormatError, which hides a later AccessError;
     // whether the file can be written at all is asked separately.
     const QSettings::Status before = store.status();
@@ -87,12 +88,39 @@ MaybeFailure WriteSetting(const QString& program, const QString& key, const QVar
     return std::nullopt;
 }
 
+} // namespace
+
+MaybeFailure WriteSetting(const QString& program, const QString& key, const QVariant& value) {
+    QSettings store = Store(program);
+    return WriteThrough(store, key, value);
+}
+
+MaybeFailure WriteSettingTo(const std::string& file, const QString& key, const QVariant& value) {
+    QSettings store(QFile::decodeName(file.c_str()), QSettings::IniFormat);
+    return WriteThrough(store, key, value);
+}
+
+namespace {
+
+// The settings folder, told by the file name of a program that has no settings: a
+// QSettings reads its file as it is made, and a pipe at a real program's name would
+// hang it before anything could look at what stands there.
+QString FolderOfSettings() {
+    return QFileInfo(Store(QStringLiteral("veldrix-settings-folder")).fileName()).absolutePath();
+}
+
+} // namespace
+
 std::string SettingsLocation(const QString& program) {
+#ifdef _WIN32
     return QFile::encodeName(Store(program).fileName()).toStdString();
+#else
+    return QFile::encodeName(FolderOfSettings() + "/" + program + ".conf").toStdString();
+#endif
 }
 
 std::string SettingsFolder() {
-    return QFile::encodeName(QFileInfo(Store(Window()).fileName()).absolutePath()).toStdString();
+    return QFile::encodeName(FolderOfSettings()).toStdString();
 }
 
 std::string PortsFolder() {

@@ -23,6 +23,8 @@ QVariant ReadSetting(const QString& program, const QString& key);
 // Sets `key` and writes it through at once: the failure when it has not reached the
 // store (the file or its folder cannot be written).
 MaybeFailure WriteSetting(const QString& program, const QString& key, const QVariant& value);
+// The same for the INI file at `file`, as WriteSetting writes its program's.
+MaybeFailure WriteSettingTo(const std::string& file, const QString& key, const QVariant& value);
 // Where they are kept: the file, or on Windows the registry key.
 std::string SettingsLocation(const QString& program);
 

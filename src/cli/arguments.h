@@ -25,7 +25,8 @@ enum class Command {
     Send,
     Backups,
     Monitor,
-    Activity
+    Activity,
+    Tag
 };
 
 // Standard input or output where a file name is expected.
@@ -97,6 +98,12 @@ struct Invocation {
     std::optional<std::string> svg;
     Per per = Per::Channel;
     bool byAirtime = false; // activity: the rows the most airtime first
+    // tag: the channel, and its new tag as typed; or --clear, or --undo (the tag the
+    // latest change of the channel replaced, from the tag log).
+    int tagChannel = 0;
+    std::optional<std::string> tagText;
+    bool clearTag = false;
+    bool undoTag = false;
     // activity: the channel table is `channelsFrom`; its quiet channels are named.
 };
 

@@ -100,6 +100,44 @@ Problem Logs(Invocation& in, const Words& words) {
     return std::nullopt;
 }
 
+// One of NAME, --clear and --undo.
+Problem TagChecks(const Invocation& in) {
+    const int given = (in.tagText ? 1 : 0) + (in.clearTag ? 1 : 0) + (in.undoTag ? 1 : 0);
+    if (given == 0) {
+        return std::string("tag needs a NAME, --clear or --undo: tag N NAME");
+    }
+    if (given > 1) {
+        return std::string("tag takes a NAME, --clear or --undo, one of them");
+    }
+    if (in.tagText && in.tagText->empty()) {
+        return std::string("tag takes no empty NAME: --clear clears the tag");
+    }
+    if (in.fitNames && !in.tagText) {
+        return std::string("--fit-names is for a NAME");
+    }
+    return std::nullopt;
+}
+
+// "tag N NAME", "tag N --clear", "tag N --undo".
+Problem TagOperands(Invocation& in, const Words& words) {
+    if (words.empty() || words.size() > 2) {
+        return std::string(words.empty() ? "tag needs a channel number: tag N NAME, tag N "
+                                           "--clear or tag N --undo"
+                                         : "tag takes a channel and one NAME (quote a NAME with "
+                                           "blanks: tag 7 'FIRE DISP'), not '" +
+                                               words[2] + "' as well");
+    }
+    const std::optional<ChannelRange> channel = ParseChannelRange(words[0]);
+    if (!channel || channel->count() != 1) {
+        return "a channel is 1 to 500, not '" + words[0] + "'";
+    }
+    in.tagChannel = channel->first;
+    if (words.size() == 2) {
+        in.tagText = words[1];
+    }
+    return TagChecks(in);
+}
+
 constexpr const char* kListFormatHelp =
     "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
     "hold a frequency, with their tags; rigmem: what Hamlib's 'rigmem save' writes, every "
@@ -360,6 +398,30 @@ const std::vector<CommandRow>& CommandRows() {
                      "longest transmission. A line that is not a record is named by file and "
                      "line, and then nothing is summed up.",
             .run = RunActivity,
+        },
+        {
+            .command = Command::Tag,
+            .name = "tag",
+            .summary = "set or clear one channel's tag, the old one kept to put back",
+            .forms = {"N NAME", "N --clear", "N --undo"},
+            .operands = TagOperands,
+            .options = {{"--clear"},
+                        {"--undo"},
+                        {"--fit-names", "a NAME too long or with characters a tag may not hold is "
+                                        "cut or replaced (and said) instead of refused"},
+                        {"--yes"}},
+            .connects = true,
+            .about =
+                "Sets the text tag of channel N to NAME (16 characters at most, the upper-case "
+                "ASCII a tag may hold, as in a list's names), or clears it, and nothing else: "
+                "no backup of all 500 channels is taken, no frequency is touched. The old tag "
+                "is read first and printed, and kept in the tag log "
+                "(~/.local/share/VELDRIX/tag-changes.csv: time, port, channel, old tag, new "
+                "tag) before the new one is sent; --undo puts it back. The tag is read again "
+                "afterwards to make sure the scanner holds it: exit 4 when it does not, 1 when "
+                "the scanner refused it.",
+            .after = "A channel that holds the tag already is left as it is.",
+            .run = RunTag,
         },
     };
     return rows;

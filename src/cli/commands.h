@@ -19,6 +19,7 @@ int RunDiff(Environment& env, const Invocation& in);
 int RunBackups(Environment& env, const Invocation& in);
 int RunMonitor(Environment& env, const Invocation& in);
 int RunActivity(Environment& env, const Invocation& in);
+int RunTag(Environment& env, const Invocation& in);
 
 // Runs what the arguments ask: a command, help, the version, or a usage error.
 int Run(Environment& env, const Parsed& parsed, const std::string& version);

@@ -68,6 +68,8 @@ struct Environment {
     std::string program = "0"; // the program's version, which a backup records
     // The wall clock, for the times a log shows: ms since 1970 UTC (with utcOffset).
     std::function<std::int64_t()> unixMs = SystemUnixMs;
+    // The log of the tags that tag replaced; empty: none is kept, and tag changes nothing.
+    std::string tagLog = {};
 };
 
 } // namespace veldrix::cli

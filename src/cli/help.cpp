@@ -140,8 +140,19 @@ std::string ConnectionHelp() {
                 "", 0);
 }
 
+// Whether some form of `row` names `option` as an operand would be ("N --clear").
+bool InAForm(const CommandRow& row, std::string_view option) {
+    return std::any_of(row.forms.begin(), row.forms.end(), [option](const char* form) {
+        const std::string_view text = form;
+        const std::size_t at = text.find(option);
+        return at != std::string_view::npos &&
+               (at + option.size() == text.size() || text[at + option.size()] == ' ');
+    });
+}
+
 // The usage's words after the command's name: its operands, then each option in
-// brackets, an option followed by the one it excludes as a choice of the two.
+// brackets (but those a form names), an option followed by the one it excludes as a
+// choice of the two.
 std::vector<std::string> UsageWords(const CommandRow& row, const char* form) {
     std::vector<std::string> words;
     for (std::string_view rest = form; !rest.empty();) {
@@ -151,6 +162,9 @@ std::vector<std::string> UsageWords(const CommandRow& row, const char* form) {
     }
     for (std::size_t i = 0; i < row.options.size(); ++i) {
         const OptionRow& option = Option(row.options[i].name);
+        if (InAForm(row, option.name)) {
+            continue;
+        }
         std::string choice = WithValue(option, row.options[i].value);
         if (option.excludes != nullptr && i + 1 < row.options.size() &&
             std::string_view(row.options[i + 1].name) == option.excludes) {

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     QtProgramSettingsStore own("veldrix-cli", "Connection");
     env.ownSettings = &own;
     env.utcOffset = UtcOffsetNow;
+    env.tagLog = TagLogPath();
     std::optional<EscapedOutput> shown;
     if (terminal.outputIsTerminal()) {
         shown.emplace(results);

@@ -345,6 +345,24 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--clear",
+            .help = "clear the channel's tag (the scanner then shows none)",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.clearTag = true;
+                return kFine;
+            },
+            .excludes = "--undo",
+        },
+        {
+            .name = "--undo",
+            .help = "put back the tag that the latest change of the channel on this port "
+                    "replaced, as the tag log keeps it",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.undoTag = true;
+                return kFine;
+            },
+        },
+        {
             .name = "--sort",
             .value = "channel|airtime",
             .help = "the rows of the table and the picture by channel (the default) or the most "

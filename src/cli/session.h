@@ -43,6 +43,8 @@ public:
 
     const SavedSettings& saved() const { return saved_; }
     int baud() const { return baud_; }
+    // The port as the window's box would hold it ("3"), where the run looks.
+    const std::string& portText() const { return portText_; }
     // The probe's answer, as it came.
     const std::string& version() const { return version_; }
     // The port closed under the run after connecting: the device went away. Lets

@@ -198,6 +198,11 @@ std::string BackupFolder() {
            "/VELDRIX/backups";
 }
 
+std::string TagLogPath() {
+    return Bytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           "/VELDRIX/tag-changes.csv";
+}
+
 std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -73,6 +73,8 @@ std::vector<SerialDevice> SystemSerialDevices();
 
 // ~/.local/share/VELDRIX/backups (under $XDG_DATA_HOME when set).
 std::string BackupFolder();
+// ~/.local/share/VELDRIX/tag-changes.csv: the tags that tag replaced.
+std::string TagLogPath();
 
 std::tm LocalTimeNow();
 // Local time's offset east of UTC now, in seconds.

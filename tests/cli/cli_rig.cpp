@@ -35,6 +35,7 @@ CliRig::CliRig()
           err} {
     settings.values = {{"Port", "3"}, {"Bd", "0"}, {"Sort", "0"}};
     env.ownSettings = &own;
+    env.tagLog = dir.file("data/tag-changes.csv");
     const FakeSerialPort::Responder simulator = port.responder;
     port.responder = [this, simulator](FakeSerialPort& p, const std::string& line) {
         if (onLine) {
@@ -71,6 +72,7 @@ int CliRig::runWith(Files& other, std::vector<std::string> args) {
         env.serial,    env.pacer,         other,           env.settings,   env.terminal,
         env.stop,      env.serialDevices, env.portsFolder, env.byIdFolder, env.backupFolder,
         env.localTime, env.out,           env.err,         env.ownSettings};
+    with.tagLog = env.tagLog;
     return cli::Run(with, cli::ParseArguments(args), "test");
 }
 

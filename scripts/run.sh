@@ -21,7 +21,8 @@ fi
 cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: starting under xvfb-run (set QT_QPA_PLATFORM=offscreen to run headless)."
+    echo "No display found: the window runs under xvfb-run, on a virtual screen nobody sees."
+    echo "Press Ctrl-C to stop it. On a machine without a display, veldrix-cli does the same work."
     xvfb-run -a "$build/src/shell/veldrix"
 else
     "$build/src/shell/veldrix"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The README's monitor service: its script and the unit's ExecStart, taken from the
-# README, run as systemd runs them (nothing in the environment but HOME and PATH)
-# against the simulator, with the day made to end a few seconds after it starts.
+# README, run as systemd runs them (nothing in the environment but HOME and the PATH
+# the unit sets) against the simulator, with veldrix-cli installed in ~/.local/bin as
+# `cmake --install --prefix ~/.local` puts it there, and the day made to end a few
+# seconds after it starts.
 #   monitor_service_test.sh README SIMULATOR VELDRIX_CLI
 set -euo pipefail
 readme="$1"
@@ -15,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 home="$work/home"
-mkdir -p "$home/.config/VELDRIX/ports" "$home/bin" "$work/path"
+mkdir -p "$home/.config/VELDRIX/ports" "$home/bin" "$home/.local/bin"
 fail() { echo "FAILED: $*"; exit 1; }
 
 # The script as the README shows it: the indented block from its #! line.
@@ -26,9 +28,9 @@ chmod +x "$home/bin/scanner-monitor"
 exec_start="$(sed -n 's/^    ExecStart=//p' "$readme")"
 [ "$exec_start" = "%h/bin/scanner-monitor" ] || fail "the unit's ExecStart is '$exec_start'"
 
-# veldrix-cli where systemd finds programs, and a day that ends four seconds from now.
-ln -s "$cli" "$work/path/veldrix-cli"
-cat >"$work/path/date" <<'FAKE'
+# veldrix-cli where a ~/.local install puts it, and a day that ends four seconds from now.
+ln -s "$cli" "$home/.local/bin/veldrix-cli"
+cat >"$home/.local/bin/date" <<'FAKE'
 #!/bin/sh
 if [ "${1:-}" = "-d" ] && [ "${2:-}" = "tomorrow 00:00" ]; then
     echo $(( $(/bin/date +%s) + 4 ))
@@ -36,8 +38,11 @@ if [ "${1:-}" = "-d" ] && [ "${2:-}" = "tomorrow 00:00" ]; then
 fi
 exec /bin/date "$@"
 FAKE
-chmod +x "$work/path/date"
-run() { env -i HOME="$home" PATH="$work/path:/usr/bin:/bin" "$@"; }
+chmod +x "$home/.local/bin/date"
+# The PATH the unit sets, %h as systemd expands it.
+unit_path="$(sed -n 's/^    Environment=PATH=//p' "$readme")"
+[ -n "$unit_path" ] || fail "the unit sets no PATH: a veldrix-cli in ~/.local/bin is not found"
+run() { env -i HOME="$home" PATH="${unit_path//%h/$home}" "$@"; }
 
 # The window was left at port 3 and 19200 baud; a scanner there, scanning, with
 # channel 2 on the air the whole time.

@@ -27,5 +27,28 @@ TEST(OwnOptions, HelpAndVersionAreAnsweredAndEverythingElseIsLeftToTheWindow) {
     }
 }
 
+TEST(OwnOptions, NoDisplayNamedIsSaidBeforeQtStarts) {
+    struct Row {
+        const char* name;
+        DisplayEnvironment environment;
+        bool none;
+    };
+    const std::vector<Row> rows = {
+        {"nothing set", {}, true},
+        {"all empty", {"", "", "", false}, true},
+        {"an X display", {":0", nullptr, nullptr, false}, false},
+        {"a Wayland display", {nullptr, "wayland-0", nullptr, false}, false},
+        {"a platform chosen in the environment", {nullptr, nullptr, "offscreen", false}, false},
+        {"a platform chosen by argument", {nullptr, nullptr, nullptr, true}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NoDisplayNamed(row.environment), row.none);
+    }
+    const std::string line = NoDisplayLine("no display");
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+    EXPECT_NE(line.find("veldrix-cli"), std::string::npos);
+}
+
 } // namespace
 } // namespace veldrix

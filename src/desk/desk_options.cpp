@@ -122,6 +122,12 @@ std::string DeskUsage() {
     return kUsage;
 }
 
+std::string DeskNoDisplayLine(std::string_view why) {
+    return "veldrix-desk: " + std::string(why) +
+           ": VELDRIX Desk cannot open; veldrix-cli reads and writes the scanner and its lists "
+           "from a terminal without a display (veldrix-cli --help)\n";
+}
+
 std::string ConnectionText(const Connection& connection) {
     const std::string where = connection.device ? *connection.device
                               : connection.port ? "port " + std::to_string(*connection.port)

@@ -34,6 +34,10 @@ DeskArguments ReadDeskArguments(const std::vector<std::string>& args, bool withF
 // The text --help prints.
 std::string DeskUsage();
 
+// The one line that says VELDRIX Desk has no display (`why`: what was found), naming
+// what works without one.
+std::string DeskNoDisplayLine(std::string_view why);
+
 // "port 3, speed auto", "/dev/ttyUSB0 at 9600 baud", "the remembered port, speed auto".
 std::string ConnectionText(const Connection& connection);
 

@@ -250,8 +250,8 @@ bool Document::importList(int currentChannel) {
         (list->form == ListForm::Lines ? "At " : "At their own ") + ChannelsText(own).toStdString();
     question.goButton = "Import";
     // A TXT list's channels are only its lines' order: it goes where the user is.
-    question.initial.kind = list->form == ListForm::Lines ? Placement::Kind::FromChannel
-                                                          : Placement::Kind::OwnChannels;
+    question.initial.kind =
+        list->form == ListForm::Lines ? Placement::Kind::FromChannel : Placement::Kind::OwnChannels;
     question.initial.channel = currentChannel;
     question.initial.bank = BankOf(currentChannel);
     const std::vector<ChannelChange> channels = list->channels;

@@ -3,7 +3,9 @@
 #include "desk/desk_options.h"
 #include "desk/desk_window.h"
 #include "desk/target_dialog.h"
+#include "platform/display.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_display.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_questions.h"
 #include "platform/std/std_files.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QScreen>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -69,7 +72,18 @@ int main(int argc, char** argv) {
         return Refuse(early.error);
     }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (NoDisplayNamed({std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                        std::getenv("QT_QPA_PLATFORM"), PlatformArgument(argc, argv)})) {
+        std::cerr << desk::DeskNoDisplayLine(
+                         "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)")
+                  << std::flush;
+        return 1;
+    }
+#endif
+    HoldQtMessagesWhileOpening(desk::DeskNoDisplayLine("no display could be opened"));
     QApplication app(argc, argv);
+    ReleaseHeldQtMessages();
     QApplication::setApplicationName(QStringLiteral("VELDRIX Desk"));
     QApplication::setOrganizationName(QStringLiteral("VELDRIX"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELDRIX_DESK_APP_ID));

@@ -40,12 +40,6 @@ std::optional<std::string> OwnOptionAnswer(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
-bool NoDisplayNamed(const DisplayEnvironment& environment) {
-    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
-    return !set(environment.display) && !set(environment.wayland) && !set(environment.platform) &&
-           !environment.platformArgument;
-}
-
 std::string NoDisplayLine(std::string_view why) {
     return "veldrix: " + std::string(why) +
            ": the window cannot open; veldrix-cli does the same from a terminal without a "

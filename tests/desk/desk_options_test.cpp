@@ -105,6 +105,9 @@ TEST(ReadDeskArguments, TheFileTheConnectionAndWhatIsWrong) {
     }
     EXPECT_TRUE(ReadDeskArguments({"-platform", "xcb", "--help"}, false).help);
     EXPECT_TRUE(ReadDeskArguments({"--version"}, false).version);
+    const std::string line = DeskNoDisplayLine("no display");
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+    EXPECT_NE(line.find("veldrix-cli"), std::string::npos);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/display.h"
 #include "shell/own_options.h"
 
 #include <gtest/gtest.h>

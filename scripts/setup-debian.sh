@@ -13,6 +13,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
     libhamlib-utils
+    ser2net
     file dpkg-dev
 )
 extra=("$@")
@@ -52,3 +53,10 @@ fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -q
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+# ser2net's package starts its service at once, serving the machine's first serial ports
+# to every local user on localhost (ser2net runs as root, outside the dialout group's
+# reach). The tests start a ser2net of their own: a service this script brought in is
+# stopped and not started at boot; one that was there before is left as it was.
+if [[ " ${missing[*]} " == *" ser2net "* ]] && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now ser2net.service >/dev/null 2>&1 || true
+fi

@@ -112,8 +112,9 @@ BackupHeader HeaderOf(Session& session, const Invocation& in, const std::tm& whe
     BackupHeader header;
     header.program = env.program;
     header.time = IsoTime(when, env.utcOffset());
-    header.port = in.device ? *in.device
-                            : "COM" + (in.port ? std::to_string(*in.port) : session.saved().port);
+    header.port = session.device()
+                      ? *session.device()
+                      : "COM" + (in.port ? std::to_string(*in.port) : session.saved().port);
     header.baud = session.baud();
     header.scanner = ReplyText(session.version());
     header.channels = scanner::kChannels;

@@ -37,6 +37,10 @@ KeptConnection ReadKeptConnection(SettingsStore& store, UnreadConnection* unread
     if (!kept.baud && unread != nullptr && !baud.empty()) {
         unread->baud = baud;
     }
+    const net::ParsedDevice device = net::ParseDeviceText(Trim(store.read(kKeptDeviceKey, "")));
+    if (device.device && net::IsNetwork(*device.device)) {
+        kept.device = net::DeviceName(*device.device);
+    }
     return kept;
 }
 
@@ -47,6 +51,30 @@ void KeepConnection(SettingsStore& store, const KeptConnection& before, const Ke
     if (now.baud != before.baud && now.baud) {
         store.write(kKeptBaudKey, std::to_string(*now.baud));
     }
+    if (now.device != before.device) {
+        store.write(kKeptDeviceKey, now.device);
+    }
+}
+
+std::optional<std::string> DeviceToOpen(const Invocation& in, const KeptConnection& kept) {
+    if (in.port || in.device) {
+        return in.device;
+    }
+    if (!kept.device.empty()) {
+        return kept.device;
+    }
+    return std::nullopt;
+}
+
+std::optional<net::DeviceText> NetworkDevice(const Invocation& in) {
+    if (!in.device) {
+        return std::nullopt;
+    }
+    const net::ParsedDevice parsed = net::ParseDeviceText(*in.device);
+    if (!parsed.device || !net::IsNetwork(*parsed.device)) {
+        return std::nullopt;
+    }
+    return parsed.device;
 }
 
 ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
@@ -58,8 +86,11 @@ ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
     } else {
         plan.portText = kept.port.empty() ? windowPort : kept.port;
     }
+    const std::optional<net::DeviceText> network = NetworkDevice(in);
     if (in.baud) {
         plan.bauds = {*in.baud};
+    } else if (network && network->kind == net::DeviceKind::RawTcp) {
+        plan.bauds = {kept.baud.value_or(scanner::kSlowBaud)};
     } else {
         const int first = kept.baud.value_or(scanner::kSlowBaud);
         plan.bauds = {first, Other(first)};
@@ -70,12 +101,18 @@ ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
 KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std::string& portText,
                      int baud) {
     KeptConnection found = kept;
-    if (!in.device) {
+    const std::optional<net::DeviceText> network = NetworkDevice(in);
+    if (network) {
+        found.device = net::DeviceName(*network);
+    } else if (!in.device) {
         if (std::optional<int> port = ParsePort(Trim(portText))) {
             found.port = std::to_string(*port);
         }
+        found.device.clear();
     }
-    found.baud = baud;
+    if (!network || network->kind != net::DeviceKind::RawTcp) {
+        found.baud = baud;
+    }
     return found;
 }
 

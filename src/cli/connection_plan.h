@@ -4,6 +4,7 @@
 // its saved port is only where a first run starts.
 
 #include "cli/arguments.h"
+#include "platform/net/device_text.h"
 #include "platform/settings_store.h"
 
 #include <optional>
@@ -16,6 +17,9 @@ namespace veldrix::cli {
 struct KeptConnection {
     std::string port;        // as the window numbers it ("3"); empty when none is kept
     std::optional<int> baud; // 9600 or 19200
+    // A network device it was found on last ("rfc2217://box:2001"), which a run
+    // without --port or --device goes to; empty when none is kept.
+    std::string device;
     bool operator==(const KeptConnection&) const = default;
 };
 
@@ -28,11 +32,22 @@ struct UnreadConnection {
 
 inline constexpr const char* kKeptPortKey = "Port";
 inline constexpr const char* kKeptBaudKey = "Baud";
+inline constexpr const char* kKeptDeviceKey = "Device";
 
-// A value that is not one of these reads as none kept, and is put in `unread`.
+// A value that is not one of these reads as none kept, and is put in `unread` (a
+// device: one that is not a network one is none kept, and not said).
 KeptConnection ReadKeptConnection(SettingsStore& store, UnreadConnection* unread = nullptr);
-// Writes the values of `now` that differ from `before`; nothing when none does.
+// Writes the values of `now` that differ from `before`; nothing when none does. A
+// device no longer kept is written empty.
 void KeepConnection(SettingsStore& store, const KeptConnection& before, const KeptConnection& now);
+
+// The device a run opens: --device's; without --port or --device, the network device
+// kept. None: a numbered port. The program chooses its port by it, and the run names
+// it so.
+std::optional<std::string> DeviceToOpen(const Invocation& in, const KeptConnection& kept);
+
+// The network device `in` names, if it names one.
+std::optional<net::DeviceText> NetworkDevice(const Invocation& in);
 
 struct ConnectionPlan {
     std::string portText;   // the port as the window's OPEN reads its box
@@ -41,12 +56,15 @@ struct ConnectionPlan {
 
 // The port: --port or --device, else the kept one, else the window's saved one. The
 // speed: --baud's; without it (or with auto) the kept one and then the other, 9600
-// (the scanner's from the factory) first when none is kept.
+// (the scanner's from the factory) first when none is kept. A raw network port is
+// tried once: its speed is set where the scanner is.
 ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
                               const std::string& windowPort);
 
 // What a run keeps once the scanner answered at `baud` on `portText`: a port given
-// as a device is not kept (the port kept stays), the speed always is.
+// as a device path is not kept (the port kept stays); a network device is kept, and
+// a port given by number forgets it. The speed is kept, but for a raw network port's,
+// which is not this side's to set.
 KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std::string& portText,
                      int baud);
 

@@ -1,17 +1,19 @@
 // veldrix-cli: the scanner from a terminal, a script or a machine without a display.
 #include "cli/commands.h"
+#include "cli/connection_plan.h"
 #include "cli/port_links.h"
 #include "cli/stdio_files.h"
 #include "cli/system.h"
 #include "cli/terminal_text.h"
+#include "platform/qt/device_port.h"
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_program_settings_store.h"
-#include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/std_files.h"
 
 #include <QCoreApplication>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +34,17 @@ int main(int argc, char** argv) {
     const Parsed parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
 
     SignalStop stop;
-    QtSerialPort serial(PortsFolder());
-    if (const auto* in = std::get_if<Invocation>(&parsed); in != nullptr && in->device) {
-        serial.setDevice(DevicePath(*in->device));
+    QtProgramSettingsStore own("veldrix-cli", "Connection");
+    // The port the run's device names (a network device kept from the last run
+    // included), chosen as the Session names it.
+    std::optional<net::DeviceText> device;
+    if (const auto* in = std::get_if<Invocation>(&parsed)) {
+        if (const std::optional<std::string> text = DeviceToOpen(*in, ReadKeptConnection(own))) {
+            device = net::ParseDeviceText(*text).device;
+        }
     }
+    const std::unique_ptr<SerialPort> serial =
+        PortForDevice(device, PortsFolder(), [&stop] { return stop.count() > 0; });
     QtPacer pacer;
     StdFiles disk;
     ResultsStream results(stdout);
@@ -44,7 +53,7 @@ int main(int argc, char** argv) {
     ReadOnlySettings settings(store, WindowSettingsPassedOver());
     SystemTerminal terminal;
 
-    Environment env{serial,
+    Environment env{*serial,
                     pacer,
                     files,
                     settings,
@@ -57,7 +66,6 @@ int main(int argc, char** argv) {
                     LocalTimeNow,
                     results,
                     std::cerr};
-    QtProgramSettingsStore own("veldrix-cli", "Connection");
     env.ownSettings = &own;
     env.utcOffset = UtcOffsetNow;
     env.tagLog = TagLogPath();

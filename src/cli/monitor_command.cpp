@@ -261,7 +261,7 @@ int RunMonitor(Environment& env, const Invocation& in) {
     case End::Signal:
         break;
     case End::Gone:
-        Say(env.err, session.goneMessage());
+        SayGone(env.err, session);
         return exit_code::kNoScanner;
     case End::Silent:
         Say(env.err, "RADIO NOT ANSWERING: the watch stopped there");

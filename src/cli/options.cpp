@@ -2,6 +2,7 @@
 
 #include "channels/scanner.h"
 #include "monitor/time_text.h"
+#include "platform/net/device_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,11 +72,17 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--device",
-            .value = "PATH",
-            .help = "the serial device itself",
+            .value = "PATH|tcp://HOST:PORT|rfc2217://HOST:PORT",
+            .help = "the serial device itself, or the scanner that ser2net serves on another "
+                    "machine: raw TCP (the speed set there) or telnet with RFC 2217 (the speed "
+                    "set from here)",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 if (v.empty()) {
                     return "--device needs a path";
+                }
+                const net::ParsedDevice parsed = net::ParseDeviceText(v);
+                if (!parsed.device) {
+                    return "--device '" + v + "': " + parsed.problem;
                 }
                 in.device = v;
                 return kFine;

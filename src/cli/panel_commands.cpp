@@ -16,7 +16,7 @@ bool ShowAnswer(Session& session, bool complete) {
     env.out << AnswerLines(session.console().ConsoleText());
     env.out.flush();
     if (session.deviceGone()) {
-        Say(env.err, session.goneMessage());
+        SayGone(env.err, session);
         return false;
     }
     if (!complete) {
@@ -46,8 +46,11 @@ int RunProbe(Environment& env, const Invocation& in) {
     }
     env.out << AnswerLines(session.version());
     env.out.flush();
-    if (in.autoBaud) {
+    if (in.autoBaud && session.baud() != 0) {
         Say(env.err, "the scanner answered at " + std::to_string(session.baud()) + " baud");
+    } else if (in.autoBaud) {
+        Say(env.err, "the scanner answered; its speed is set where it is, in ser2net's "
+                     "connector line");
     }
     return exit_code::kDone;
 }

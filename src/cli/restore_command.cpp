@@ -114,7 +114,7 @@ int ClearScanner(Session& session) {
     session.panel().OnClearClick(); // its question is answered already
     const bool complete = session.awaitAnswers();
     if (session.deviceGone()) {
-        Say(env.err, session.goneMessage());
+        SayGone(env.err, session);
         return exit_code::kNoScanner;
     }
     if (env.stop.count() > 0 && !complete) {

@@ -44,8 +44,23 @@ SavedSettings ReadSavedSettings(SettingsStore& store) {
     return saved;
 }
 
+namespace {
+
+KeptConnection KeptIn(const Environment& env, UnreadConnection& unread) {
+    return env.ownSettings != nullptr ? ReadKeptConnection(*env.ownSettings, &unread)
+                                      : KeptConnection{};
+}
+
+Invocation WithDevice(Invocation in, const KeptConnection& kept) {
+    in.device = DeviceToOpen(in, kept);
+    return in;
+}
+
+} // namespace
+
 Session::Session(Environment& env, const Invocation& invocation)
-    : env_(env), invocation_(invocation), saved_(ReadSavedSettings(env.settings)),
+    : env_(env), kept_(KeptIn(env, unread_)), invocation_(WithDevice(invocation, kept_)),
+      network_(NetworkDevice(invocation_)), saved_(ReadSavedSettings(env.settings)),
       port_(env.serial, env.pacer, scanner::kStaleInputQuietMs, scanner::kStaleInputLongestMs),
       quiet_(port_), channel_(quiet_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
@@ -53,22 +68,21 @@ Session::Session(Environment& env, const Invocation& invocation)
     sayPassedOver(env.settings, "the window's port is not read from it");
     if (env.ownSettings != nullptr) {
         sayPassedOver(*env.ownSettings, "nothing is read from it or kept in it");
-        UnreadConnection unread;
-        kept_ = ReadKeptConnection(*env.ownSettings, &unread);
-        if (unread.port) {
-            Say(env.err, "veldrix-cli's settings hold Port=" + *unread.port +
+        if (unread_.port) {
+            Say(env.err, "veldrix-cli's settings hold Port=" + *unread_.port +
                              ", which is no port number from 1 to 32: it is passed over");
         }
-        if (unread.baud) {
-            Say(env.err, "veldrix-cli's settings hold Baud=" + *unread.baud +
+        if (unread_.baud) {
+            Say(env.err, "veldrix-cli's settings hold Baud=" + *unread_.baud +
                              ", which is neither 9600 nor 19200: it is passed over");
         }
     }
     channel_.setDeviceLostHandler([this] {
         connection_.OnDeviceLost();
         lostMessage_ = console_.ConsoleText();
+        takeLoss();
     });
-    portText_ = PlanConnection(invocation, kept_, saved_.port).portText;
+    portText_ = PlanConnection(invocation_, kept_, saved_.port).portText;
 }
 
 void Session::sayPassedOver(const SettingsStore& store, const std::string& what) {
@@ -119,6 +133,10 @@ int Session::connect() {
     }
     switch (attempt) {
     case Attempt::Connected:
+        connected_ = true;
+        if (network_ && network_->kind == net::DeviceKind::RawTcp) {
+            baud_ = 0;
+        }
         keep();
         quieten();
         return exit_code::kDone;
@@ -127,6 +145,9 @@ int Session::connect() {
         return exit_code::kNoScanner;
     case Attempt::Failed:
         break;
+    }
+    if (network_) {
+        return sayNotOpened();
     }
     // The window's error line: the port would not open, or its number is wrong.
     SayLines(env_.err,
@@ -146,12 +167,52 @@ void Session::sayNotFound(const std::vector<int>& tried) {
     for (int baud : tried) {
         speeds += (speeds.empty() ? "" : " or ") + std::to_string(baud);
     }
-    Say(env_.err, std::string(kNotFound) + " on " + where + " at " + speeds + " baud");
     const std::string atTheScanner = "on the scanner, hold E for 2 s until RMT shows";
+    if (network_ && network_->kind == net::DeviceKind::RawTcp) {
+        Say(env_.err, std::string(kNotFound) + " on " + where +
+                          " (at the speed of ser2net's connector line)");
+        Say(env_.err, "ser2net answered, the scanner did not: " + atTheScanner +
+                          "; on the scanner's machine, check the device and the speed (9600 or "
+                          "19200, 8N1) of ser2net's connector line, and the cable");
+        return;
+    }
+    Say(env_.err, std::string(kNotFound) + " on " + where + " at " + speeds + " baud");
     if (tried.size() == 1) {
         Say(env_.err, "--baud auto tries both speeds; " + atTheScanner);
+    } else if (network_) {
+        Say(env_.err, "ser2net answered, the scanner did not: " + atTheScanner +
+                          "; on the scanner's machine, check the device of ser2net's connector "
+                          "line, and the cable");
     } else {
         Say(env_.err, atTheScanner + ", and check the cable and the port");
+    }
+}
+
+int Session::sayNotOpened() {
+    // A stop ends the waits of the connection; the stop is what the run reports.
+    if (env_.stop.count() > 0) {
+        return exit_code::kNoScanner;
+    }
+    const MaybeFailure& failure = port_.openFailure();
+    if (!failure) {
+        Say(env_.err,
+            console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
+        return exit_code::kNoScanner;
+    }
+    Say(env_.err, failure->description); // it names the host
+    if (!failure->nextStep.empty()) {
+        Say(env_.err, failure->nextStep);
+    }
+    return exit_code::kNoScanner;
+}
+
+void Session::takeLoss() {
+    if (network_) {
+        // The port keeps its own words for how the connection ended.
+        if (const MaybeFailure failure = env_.serial.readAll().failure) {
+            lostMessage_ = "RADIO DISCONNECTED: " + failure->description;
+            lostNextStep_ = failure->nextStep;
+        }
     }
 }
 
@@ -189,9 +250,10 @@ bool Session::deviceGone() {
         !env_.serial.isOpen()) {
         env_.pacer.yieldOnce(); // the port reports a loss from the event loop, a moment later
     }
-    if (lostMessage_.empty() && !env_.serial.isOpen() && baud_ != 0) {
+    if (lostMessage_.empty() && !env_.serial.isOpen() && connected_) {
         lostMessage_ = "RADIO DISCONNECTED: the device on Com Port " +
                        portName(commands::ParsePortNumber(portText_).value) + " is gone";
+        takeLoss();
     }
     return !lostMessage_.empty();
 }
@@ -206,6 +268,13 @@ bool Session::awaitAnswers() {
 void Session::close() {
     connection_.Shutdown();
     open_ = 0;
+}
+
+void SayGone(std::ostream& err, const Session& session) {
+    Say(err, session.goneMessage());
+    if (!session.goneNextStep().empty()) {
+        Say(err, session.goneNextStep());
+    }
 }
 
 } // namespace veldrix::cli

@@ -16,6 +16,7 @@
 #include "link/unasked_lines.h"
 #include "platform/clean_port.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,23 @@ public:
     void close();
 
     const SavedSettings& saved() const { return saved_; }
+    // The speed the scanner answered at; 0 on a raw network port, whose speed is set
+    // where the scanner is.
     int baud() const { return baud_; }
     // The port as the window's box would hold it ("3"), where the run looks.
     const std::string& portText() const { return portText_; }
+    // The device the run opens (--device's, or the network device kept); none for a
+    // numbered port.
+    const std::optional<std::string>& device() const { return invocation_.device; }
     // The probe's answer, as it came.
     const std::string& version() const { return version_; }
     // The port closed under the run after connecting: the device went away. Lets
-    // the notice of the loss arrive; then it holds what the window would say.
+    // the notice of the loss arrive; then it holds what the window would say (a
+    // network port's own words for how its connection ended), and what to do next
+    // where that is known.
     bool deviceGone();
     const std::string& goneMessage() const { return lostMessage_; }
+    const std::string& goneNextStep() const { return lostNextStep_; }
     RunState& state() { return state_; }
     BufferConsole& console() { return console_; }
     CommandChannel& channel() { return channel_; }
@@ -82,18 +91,25 @@ private:
     Attempt tryOpen(bool baud9600);
     // "RADIO NOT FOUND" with the device and the speeds tried, and what to do next.
     void sayNotFound(const std::vector<int>& tried);
+    // Why the port would not open, and what to do next: a network port's own words.
+    int sayNotOpened();
+    // A network port's own words for how its connection ended, over the window's.
+    void takeLoss();
     // Where the scanner answered, into veldrix-cli's own settings.
     void keep();
     // Turns off the reports the scanner would send unasked, as other programs of this
     // model do once connected; their answers are not looked at.
     void quieten();
 
-    Environment& env_;
-    const Invocation& invocation_;
-    SavedSettings saved_;
     // Says why a store of settings is passed over, when it is, and what follows.
     void sayPassedOver(const SettingsStore& store, const std::string& what);
+
+    Environment& env_;
+    UnreadConnection unread_; // what veldrix-cli's settings hold that is no port or speed
     KeptConnection kept_;
+    Invocation invocation_; // as given, the kept network device filled in
+    std::optional<net::DeviceText> network_;
+    SavedSettings saved_;
     RunState state_;
     BufferConsole console_;
     CliMessages messages_;
@@ -107,9 +123,14 @@ private:
     bool baud9600_ = true;
     int open_ = 0;
     int baud_ = 0;
+    bool connected_ = false;
     std::string version_;
     std::string lostMessage_;
+    std::string lostNextStep_;
     std::string command_;
 };
+
+// Says that the device went away, and what to do next when known.
+void SayGone(std::ostream& err, const Session& session);
 
 } // namespace veldrix::cli

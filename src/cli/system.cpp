@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 
 #ifndef _WIN32
@@ -228,16 +227,6 @@ long UtcOffsetNow() {
     // Both read as local time: the difference is the offset, daylight saving included.
     utc.tm_isdst = local.tm_isdst;
     return static_cast<long>(std::difftime(std::mktime(&local), std::mktime(&utc)));
-}
-
-std::string DevicePath(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(path, ec);
-    if (!ec) {
-        return canonical.string();
-    }
-    return fs::absolute(path, ec).string();
 }
 
 } // namespace veldrix::cli

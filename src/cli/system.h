@@ -80,8 +80,4 @@ std::tm LocalTimeNow();
 // Local time's offset east of UTC now, in seconds.
 long UtcOffsetNow();
 
-// The device to open for --device PATH: the device a link leads to, so that the
-// lock taken on opening is the device's own, as the window's ports do.
-std::string DevicePath(const std::string& path);
-
 } // namespace veldrix::cli

@@ -124,7 +124,7 @@ int ReportEnd(Session& session, const TransferOutcome& outcome) {
         break;
     }
     if (session.deviceGone()) {
-        Say(env.err, session.goneMessage());
+        SayGone(env.err, session);
         return exit_code::kNoScanner;
     }
     if (outcome.end == TransferOutcome::End::Stopped) {

@@ -1,6 +1,7 @@
 #include "link/answer_wait.h"
 
 #include "channels/scanner.h"
+#include "platform/net/network_timing.h"
 
 namespace veldrix {
 
@@ -26,7 +27,10 @@ AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const Ans
         return result;
     }
 
-    const std::int64_t deadline = pacer.nowMs() + scanner::kAnswerDeadlineMs;
+    // Over a network the answer comes a round trip later; the trip may vary.
+    const std::int64_t deadline =
+        pacer.nowMs() + scanner::kAnswerDeadlineMs +
+        std::int64_t{net::kRoundTripsAllowed} * channel.port().roundTripMs();
     for (;;) {
         if (Complete(wait, channel)) {
             result.complete = true;

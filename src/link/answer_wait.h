@@ -28,7 +28,8 @@ struct AnswerWaitResult {
 };
 
 // Waits as `wait` says. AwaitAnswers sleeps until an event comes (text, a click,
-// a close request) or scanner::kAnswerDeadlineMs have passed, handles what came
+// a close request) or scanner::kAnswerDeadlineMs have passed (over a network,
+// net::kRoundTripsAllowed of the port's round trips more), handles what came
 // and looks again (an answer whose last character is in by the deadline counts):
 // the receive handler runs and the window stays responsive, and nothing polls.
 // It also ends when the port is closed, since nothing more can arrive then.

@@ -1,5 +1,7 @@
 #include "platform/clean_port.h"
 
+#include "platform/net/network_timing.h"
+
 #include <algorithm>
 
 namespace veldrix {
@@ -15,17 +17,18 @@ CleanPort::~CleanPort() {
 
 MaybeFailure CleanPort::open(int port, int baud) {
     failedOpen_ = false;
-    if (MaybeFailure failure = port_.open(port, baud)) {
-        return failure;
+    openFailure_ = port_.open(port, baud);
+    if (openFailure_) {
+        return openFailure_;
     }
     draining_ = true;
-    MaybeFailure failure = drain();
+    openFailure_ = drain();
     draining_ = false;
-    if (failure) {
+    if (openFailure_) {
         failedOpen_ = true;
         (void)port_.close();
     }
-    return failure;
+    return openFailure_;
 }
 
 MaybeFailure CleanPort::drain() {
@@ -33,9 +36,12 @@ MaybeFailure CleanPort::drain() {
         return failure;
     }
     const std::int64_t start = pacer_.nowMs();
+    // Over a network what the scanner still sends is a round trip later on its way.
+    const std::int64_t later = std::int64_t{net::kRoundTripsAllowed} * port_.roundTripMs();
     std::int64_t quietSince = start;
     for (;;) {
-        const std::int64_t end = std::min(quietSince + quietMs_, start + longestMs_);
+        const std::int64_t end =
+            std::min(quietSince + quietMs_ + later, start + longestMs_ + later);
         if (pacer_.nowMs() >= end) {
             return std::nullopt;
         }

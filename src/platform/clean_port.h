@@ -21,8 +21,9 @@ public:
     CleanPort& operator=(const CleanPort&) = delete;
 
     // Opens the port, drops what is waiting, then whatever arrives until nothing has
-    // come for `quietMs`. Meanwhile the listener hears nothing. Fails as the port's
-    // open() fails, and when the device goes away meanwhile (the port closes).
+    // come for `quietMs` (and the network's round trips, on a network port). Meanwhile the listener
+    // hears nothing. Fails as the port's open() fails, and when the device goes away meanwhile (the
+    // port closes).
     MaybeFailure open(int port, int baud) override;
     MaybeFailure close() override { return port_.close(); }
     bool isOpen() const override { return port_.isOpen(); }
@@ -31,6 +32,10 @@ public:
     ReadResult readAll() override { return port_.readAll(); }
     MaybeFailure discardInput() override { return port_.discardInput(); }
     void setListener(SerialListener* listener) override { listener_ = listener; }
+    int roundTripMs() const override { return port_.roundTripMs(); }
+
+    // Why the last open() failed; empty when it opened.
+    const MaybeFailure& openFailure() const { return openFailure_; }
 
 private:
     MaybeFailure drain();
@@ -44,6 +49,7 @@ private:
     SerialListener* listener_ = nullptr;
     bool draining_ = false;
     bool failedOpen_ = false; // the last open() failed while it drained the port
+    MaybeFailure openFailure_;
 };
 
 } // namespace veldrix

@@ -51,6 +51,10 @@ public:
 
     // At most one listener; nullptr removes it.
     virtual void setListener(SerialListener* listener) = 0;
+
+    // How much later than on a local line an answer can come: a network's round trip,
+    // measured on opening. 0 for a serial line.
+    virtual int roundTripMs() const { return 0; }
 };
 
 } // namespace veldrix

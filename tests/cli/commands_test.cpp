@@ -1,5 +1,6 @@
 // Connecting, and the commands that need no transfer: ports, probe, send, clear.
 #include "cli_rig.h"
+#include "platform/net/network_trouble.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -102,6 +103,51 @@ TEST(CliConnect, WhereItLooksAndWhatItKeepsOfWhereItFoundTheScanner) {
          1,
          {9600, 19200},
          {{"Port", "5"}, {"Baud", "19200"}}},
+        {"a network device is kept as where the scanner is",
+         {},
+         {{"Port", "5"}, {"Baud", "9600"}},
+         {"probe", "--device", "RFC2217://box:2001"},
+         19200,
+         0,
+         1,
+         {9600, 19200},
+         {{"Port", "5"}, {"Baud", "19200"}, {"Device", "rfc2217://box:2001"}}},
+        {"a plain run goes to the network device kept",
+         {{"Port", "2"}},
+         {{"Port", "5"}, {"Baud", "19200"}, {"Device", "rfc2217://box:2001"}},
+         {"probe"},
+         {},
+         0,
+         1,
+         {19200},
+         {{"Port", "5"}, {"Baud", "19200"}, {"Device", "rfc2217://box:2001"}}},
+        {"a raw network port is tried once, and its speed is not this side's",
+         {},
+         {{"Port", "5"}, {"Baud", "19200"}},
+         {"probe", "--device", "tcp://box:2000", "--baud", "auto"},
+         {},
+         0,
+         1,
+         {19200},
+         {{"Port", "5"}, {"Baud", "19200"}, {"Device", "tcp://box:2000"}}},
+        {"a port given by number forgets the network device",
+         {},
+         {{"Port", "5"}, {"Baud", "9600"}, {"Device", "tcp://box:2000"}},
+         {"probe", "--port", "4"},
+         {},
+         0,
+         4,
+         {9600},
+         {{"Port", "4"}, {"Baud", "9600"}, {"Device", ""}}},
+        {"a kept device that is not a network one reads as none",
+         {},
+         {{"Port", "5"}, {"Baud", "9600"}, {"Device", "/dev/ttyUSB0"}},
+         {"probe"},
+         {},
+         0,
+         5,
+         {9600},
+         {{"Port", "5"}, {"Baud", "9600"}, {"Device", "/dev/ttyUSB0"}}},
         {"kept values that are none read as none",
          {{"Port", "2"}},
          {{"Port", "99"}, {"Baud", "4800"}},
@@ -242,6 +288,42 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
          {"probe", "--device", "/dev/ttyUSB7"},
          3,
          "veldrix-cli: RADIO NOT FOUND on /dev/ttyUSB7 at 9600 or 19200 baud\n"},
+        {"a network port that will not open says its own words and what to do",
+         [](CliRig& r) {
+             net::DeviceText box;
+             box.kind = net::DeviceKind::RawTcp;
+             box.host = "box";
+             box.port = 2000;
+             r.port.openFailure = net::TroubleFailure(net::Trouble::Refused, box);
+         },
+         {"probe", "--device", "tcp://box:2000"},
+         3,
+         "veldrix-cli: box refused the connection: nothing listens on its port 2000\n"
+         "veldrix-cli: on the scanner's machine, check that ser2net runs (systemctl status "
+         "ser2net) and that an accepter of its configuration has port 2000; through an SSH "
+         "tunnel, check that the tunnel is up\n"},
+        {"a silent scanner behind a raw port: ser2net's speed, tried once",
+         [](CliRig& r) { r.scannerBaud = 4800; },
+         {"probe", "--device", "tcp://box:2000"},
+         3,
+         "veldrix-cli: RADIO NOT FOUND on tcp://box:2000 (at the speed of ser2net's connector "
+         "line)\n"
+         "veldrix-cli: ser2net answered, the scanner did not: on the scanner, hold E for 2 s until "
+         "RMT shows; on the scanner's machine, check the device and the speed (9600 or 19200, "
+         "8N1) of ser2net's connector line, and the cable\n"},
+        {"a silent scanner behind RFC 2217, both speeds",
+         [](CliRig& r) { r.scannerBaud = 4800; },
+         {"probe", "--device", "rfc2217://box:2001"},
+         3,
+         "veldrix-cli: RADIO NOT FOUND on rfc2217://box:2001 at 9600 or 19200 baud\n"
+         "veldrix-cli: ser2net answered, the scanner did not: on the scanner, hold E for 2 s until "
+         "RMT shows; on the scanner's machine, check the device of ser2net's connector line, and "
+         "the cable\n"},
+        {"a device text that names no network port",
+         [](CliRig&) {},
+         {"probe", "--device", "tcp://box"},
+         2,
+         "veldrix-cli: --device 'tcp://box': a port must follow the host"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -2,6 +2,7 @@
 #include "channels/text_forms.h"
 #include "cli_rig.h"
 #include "crlf_lines.h"
+#include "platform/net/network_trouble.h"
 
 #include <csignal>
 #include <filesystem>
@@ -391,13 +392,32 @@ TEST(CliWriteEnded, NoReportAndTheChannelsProgrammedAreSaid) {
         const char* name;
         std::function<void(CliRig&)> atOneSecond;
         int status;
-        const char* says;
+        std::string says;
+        std::vector<std::string> device; // --device and its text, or none
     };
+    net::DeviceText box;
+    box.kind = net::DeviceKind::Rfc2217;
+    box.host = "box";
+    box.port = 2001;
+    const Failure brokeOff = net::TroubleFailure(net::Trouble::Dropped, box);
     const std::vector<Case> cases = {
-        {"Ctrl-C", [](CliRig& r) { r.stop.raise(SIGINT); }, 130, "veldrix-cli: stopped"},
-        {"the scanner falls silent", [](CliRig& r) { r.scannerBaud = 1; }, 3,
-         "RADIO NOT ANSWERING at channel"},
-        {"the device vanishes", [](CliRig& r) { r.port.vanish(); }, 3, "RADIO DISCONNECTED"},
+        {"Ctrl-C", [](CliRig& r) { r.stop.raise(SIGINT); }, 130, "veldrix-cli: stopped", {}},
+        {"the scanner falls silent",
+         [](CliRig& r) { r.scannerBaud = 1; },
+         3,
+         "RADIO NOT ANSWERING at channel",
+         {}},
+        {"the device vanishes", [](CliRig& r) { r.port.vanish(); }, 3, "RADIO DISCONNECTED", {}},
+        {"the network connection breaks off",
+         [brokeOff](CliRig& r) {
+             r.port.goneFailure = brokeOff;
+             r.port.vanish();
+         },
+         3,
+         "veldrix-cli: RADIO DISCONNECTED: the connection to rfc2217://box:2001 broke off\n"
+         "veldrix-cli: " +
+             brokeOff.nextStep + "\n",
+         {"--device", "rfc2217://box:2001"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -408,7 +428,9 @@ TEST(CliWriteEnded, NoReportAndTheChannelsProgrammedAreSaid) {
         }
         const std::string list = rig.dir.write("big.txt", text);
         rig.pacer.atMs(1000, [&rig, &row] { row.atOneSecond(rig); });
-        EXPECT_EQ(rig.run({"write", list, "--yes", "--no-backup"}), row.status);
+        std::vector<std::string> args = {"write", list, "--yes", "--no-backup"};
+        args.insert(args.end(), row.device.begin(), row.device.end());
+        EXPECT_EQ(rig.run(args), row.status);
         EXPECT_TRUE(Holds(rig.err.str(), row.says));
         EXPECT_TRUE(Holds(rig.err.str(), "no report was written"));
         EXPECT_FALSE(std::filesystem::exists(rig.dir.file("Output.txt")));

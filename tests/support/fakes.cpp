@@ -41,7 +41,7 @@ void FakeSerialPort::shut() {
 
 Failure FakeSerialPort::notOpen() const {
     if (gone_) {
-        return {6, "The device is gone (unplugged or switched off)"};
+        return goneFailure.value_or(Failure{6, "The device is gone (unplugged or switched off)"});
     }
     return {10, "Device is not open"};
 }

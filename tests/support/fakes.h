@@ -68,6 +68,8 @@ public:
     MaybeFailure openFailure;  // open() fails with this
     MaybeFailure writeFailure; // while open, write() fails with this and sends nothing
     MaybeFailure closeFailure; // while open, close() fails with this: the port stays open
+    MaybeFailure goneFailure;  // once vanished, what writes and reads fail with (a network
+                               // port's words for its end); none: the serial port's
     std::int64_t now = 0;      // kept current by VirtualPacer
 
     // What happened.

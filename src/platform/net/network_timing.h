@@ -11,8 +11,9 @@ namespace veldrix::net {
 inline constexpr int kConnectDeadlineMs = 10000;
 // ours: a telnet server speaks first, at once (ser2net negotiates the moment it
 // accepts); one silent this long after the connection is taken for a raw port, and
-// nothing is sent to it. Plus kRoundTripsAllowed round trips.
-inline constexpr int kTelnetGreetingMs = 1000;
+// nothing is sent to it. Plus kRoundTripsAllowed round trips. Only a raw port given
+// as rfc2217:// waits it out, so it is generous.
+inline constexpr int kTelnetGreetingMs = 3000;
 // ours: ser2net confirms each line setting at once (under 1 ms on the loopback, seen);
 // a server silent this long will not. Plus kRoundTripsAllowed round trips.
 inline constexpr int kLineConfirmMs = 2000;

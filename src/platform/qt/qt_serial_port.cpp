@@ -13,18 +13,19 @@ Q_LOGGING_CATEGORY(lcLink, "veldrix.link", QtWarningMsg)
 
 namespace {
 
-Failure NotOpen() {
-    return {static_cast<int>(QSerialPort::NotOpenError), "Device is not open"};
-}
-
 // After the device vanished, say so rather than the bare "not open".
 Failure Gone() {
     return {static_cast<int>(QSerialPort::ResourceError),
             "The device is gone (unplugged or switched off)"};
 }
 
-// Printable ASCII as it is, everything else as \r, \n or \xHH, so a trace shows every byte.
-QByteArray Visible(const char* data, qsizetype size) {
+} // namespace
+
+Failure PortNotOpen() {
+    return {static_cast<int>(QSerialPort::NotOpenError), "Device is not open"};
+}
+
+QByteArray TraceText(const char* data, qsizetype size) {
     static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                   '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
     QByteArray out;
@@ -47,8 +48,6 @@ QByteArray Visible(const char* data, qsizetype size) {
     }
     return out;
 }
-
-} // namespace
 
 std::string ResolvePortName(int port, const std::string& portsFolder) {
 #ifdef _WIN32
@@ -123,10 +122,10 @@ MaybeFailure QtSerialPort::close() {
 
 MaybeFailure QtSerialPort::write(std::string_view bytes) {
     if (!port_.isOpen()) {
-        return gone_ ? Gone() : NotOpen();
+        return gone_ ? Gone() : PortNotOpen();
     }
     qCDebug(lcLink).noquote() << "write"
-                              << Visible(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                              << TraceText(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const auto size = static_cast<qint64>(bytes.size());
     port_.clearError(); // error() keeps the last failure; only this write's may count
     if (port_.write(bytes.data(), size) != size) {
@@ -141,25 +140,25 @@ MaybeFailure QtSerialPort::write(std::string_view bytes) {
         return lastFailure();
     }
     if (!port_.isOpen()) { // the device vanished while writing
-        return gone_ ? Gone() : NotOpen();
+        return gone_ ? Gone() : PortNotOpen();
     }
     return std::nullopt;
 }
 
 ReadResult QtSerialPort::readAll() {
     if (!port_.isOpen()) {
-        return {{}, gone_ ? Gone() : NotOpen()};
+        return {{}, gone_ ? Gone() : PortNotOpen()};
     }
     const QByteArray bytes = port_.readAll();
     if (!bytes.isEmpty()) {
-        qCDebug(lcLink).noquote() << "read" << Visible(bytes.constData(), bytes.size());
+        qCDebug(lcLink).noquote() << "read" << TraceText(bytes.constData(), bytes.size());
     }
     return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), std::nullopt};
 }
 
 MaybeFailure QtSerialPort::discardInput() {
     if (!port_.isOpen()) {
-        return gone_ ? Gone() : NotOpen();
+        return gone_ ? Gone() : PortNotOpen();
     }
     // Qt's own buffer may hold what the event loop has read already; clear() drops
     // it together with the driver's (tcflush).

@@ -13,6 +13,12 @@ namespace veldrix {
 // Bytes written and read, for tracing a session: QT_LOGGING_RULES="veldrix.link.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
+// Printable ASCII as it is, everything else as \r, \n or \xHH, so a trace shows every byte.
+QByteArray TraceText(const char* data, qsizetype size);
+
+// What a port says of a write or read while closed.
+Failure PortNotOpen();
+
 // The device for port number `port`: "COMn" on Windows; elsewhere the target of the
 // link `<portsFolder>/COMn` when it exists, else /dev/ttyS(n-1).
 std::string ResolvePortName(int port, const std::string& portsFolder);

@@ -55,6 +55,7 @@ public:
     ReadResult readAll() override;
     MaybeFailure discardInput() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }
+    int roundTripMs() const override { return port_.roundTripMs(); }
 
     const UnaskedFilter& filter() const { return filter_; }
 

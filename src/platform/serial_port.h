@@ -53,8 +53,9 @@ public:
     virtual void setListener(SerialListener* listener) = 0;
 
     // How much later than on a local line an answer can come: a network's round trip,
-    // measured on opening. 0 for a serial line.
-    virtual int roundTripMs() const { return 0; }
+    // measured on opening. 0 for a serial line. A port that wraps another passes on
+    // the other's.
+    virtual int roundTripMs() const = 0;
 };
 
 } // namespace veldrix

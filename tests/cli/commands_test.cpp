@@ -337,6 +337,26 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
     }
 }
 
+// Each port between the session and the line passes the network's round trip on: a
+// scanner 1.5 s away is found and read, where a local line would have given up.
+TEST(CliConnect, TheWaitsAllowForTheNetworksRoundTrip) {
+    for (int roundTripMs : {0, 1500}) {
+        SCOPED_TRACE(roundTripMs);
+        CliRig rig;
+        rig.port.roundTripMsToSay = roundTripMs;
+        rig.replyDelayMs = 1500;
+        rig.preload(2, 146.525);
+        const int status = rig.run({"read", "--channels", "1-2", "--device", "rfc2217://box:2001"});
+        if (roundTripMs == 0) {
+            EXPECT_EQ(status, 3);
+            EXPECT_TRUE(Holds(rig.err.str(), "RADIO NOT FOUND")) << rig.err.str();
+        } else {
+            EXPECT_EQ(status, 0) << rig.err.str();
+            EXPECT_TRUE(Holds(rig.out.str(), "CH002 146.5250 >C002 F01465250")) << rig.out.str();
+        }
+    }
+}
+
 TEST(CliConnect, AutoSaysAtWhichSpeedTheScannerAnswered) {
     CliRig rig;
     rig.own.values = {{"Baud", "19200"}};

@@ -73,6 +73,34 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
     }
 }
 
+// Over a network an answer comes a round trip later: the deadline moves by two of the
+// port's round trips, and on a local line (0) not at all.
+TEST(AnswerWait, TheDeadlineAllowsForTheNetworksRoundTrip) {
+    struct Row {
+        const char* name;
+        int roundTripMs;
+        int answerAtMs;
+        bool complete;
+        std::int64_t endsAt;
+    };
+    const std::vector<Row> rows = {
+        {"a local line", 0, 1001, false, 1000},
+        {"80 ms away, an answer late by its round trip", 80, 1080, true, 1080},
+        {"80 ms away, past both round trips", 80, 1161, false, 1160},
+        {"1.5 s away", 1500, 3900, true, 3900},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rig = std::make_unique<ChannelRig>();
+        rig->port.roundTripMsToSay = row.roundTripMs;
+        ASSERT_FALSE(rig->channel.WriteOutput("MA001\r\n"));
+        rig->port.arriveAfter("C001\r", row.answerAtMs);
+        const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, {});
+        EXPECT_EQ(result.complete, row.complete);
+        EXPECT_EQ(rig->pacer.nowMs(), row.endsAt);
+    }
+}
+
 // Whatever the user does meanwhile runs at once, and the wait goes on after it
 // unless that ended it.
 TEST(AnswerWait, ClicksRunDuringTheWait) {

@@ -44,6 +44,7 @@ public:
     // Drops what has arrived by now; what is due later still comes.
     MaybeFailure discardInput() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }
+    int roundTripMs() const override { return roundTripMsToSay; }
 
     // Text that reaches the input buffer at virtual time `atMs`.
     void arrive(std::string text, std::int64_t atMs);
@@ -68,6 +69,7 @@ public:
     MaybeFailure openFailure;  // open() fails with this
     MaybeFailure writeFailure; // while open, write() fails with this and sends nothing
     MaybeFailure closeFailure; // while open, close() fails with this: the port stays open
+    int roundTripMsToSay = 0;  // what roundTripMs() says: a network port's round trip
     MaybeFailure goneFailure;  // once vanished, what writes and reads fail with (a network
                                // port's words for its end); none: the serial port's
     std::int64_t now = 0;      // kept current by VirtualPacer

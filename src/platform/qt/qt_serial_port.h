@@ -41,6 +41,7 @@ public:
     ReadResult readAll() override;
     MaybeFailure discardInput() override;
     void setListener(SerialListener* listener) override { listener_ = listener; }
+    int roundTripMs() const override { return 0; }
 
 private:
     void onReadyRead();

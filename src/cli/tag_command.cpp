@@ -32,9 +32,10 @@ std::string Quoted(const std::string& tag) {
     return tag.empty() ? std::string("no tag") : "\"" + tag + "\"";
 }
 
-// The port as a backup's header names it: the device given, or COMn.
-std::string PortLabel(const Invocation& in, const Session& session) {
-    return in.device ? *in.device : "COM" + session.portText();
+// The port as a backup's header names it: the device given (or the network device
+// kept), or COMn.
+std::string PortLabel(const Session& session) {
+    return session.device() ? *session.device() : "COM" + session.portText();
 }
 
 // The new tag: NAME as the list rules take it, made to fit with --fit-names; nullopt
@@ -134,7 +135,7 @@ int RunTag(Environment& env, const Invocation& in) {
     if (int status = session.connect()) {
         return exit_code::Combine(status, StopStatus(env));
     }
-    const std::string port = PortLabel(in, session);
+    const std::string port = PortLabel(session);
     TagChange change{in.tagChannel, typed.value_or("")};
     if (in.undoTag) {
         const std::optional<std::string> undone = UndoneTag(env, in, port);

@@ -88,7 +88,8 @@ Entry<std::string> TagEntry(std::string_view typed) {
     if (std::string problem = NameProblem("Tag", typed); !problem.empty()) {
         return Refused<std::string>(std::move(problem));
     }
-    return Taken(std::string(typed));
+    // Blanks alone are no tag, as the scanner's answer of 16 blanks is read.
+    return Taken(TrimBlanks(typed).empty() ? std::string() : std::string(typed));
 }
 
 std::string ToneText(int code) {

@@ -27,7 +27,8 @@ template <typename T> struct Entry {
 //   "146,52"   -> refused: "146,52" has a decimal comma: type "." (146.52)
 Entry<long> FrequencyEntry(std::string_view typed);
 
-// A tag, as veldrix-cli's tag rules have it (channels/channel_names.h).
+// A tag, as veldrix-cli's tag rules have it (channels/channel_names.h); blanks alone
+// are no tag.
 Entry<std::string> TagEntry(std::string_view typed);
 
 // A tone: "" or "none" for none, a CTCSS tone in Hz ("88.5", "88.5 Hz"), a DCS code

@@ -89,6 +89,8 @@ TEST(FrequencyEntry, MovedOntoTheGridOrRefusedWithTheReason) {
 TEST(CellEntries, TagsToneModeDelayAndFlagsAsTheRulesTakeThem) {
     EXPECT_EQ(TagEntry("FIRE/DISPATCH").value, "FIRE/DISPATCH");
     EXPECT_EQ(TagEntry("").value, "");
+    EXPECT_EQ(TagEntry("    ").value, "");
+    EXPECT_EQ(TagEntry(" FIRE ").value, " FIRE ");
     EXPECT_EQ(TagEntry("Tower").reason,
               "Tag \"Tower\" holds lower-case letters, which the scanner is not known to take");
     EXPECT_EQ(TagEntry("A\\B").reason,

@@ -48,6 +48,9 @@ faults=(
     "append-leaves-cut-record|src/platform/std/std_files.cpp|if (failure && written > 0) {|if (false) {|std_files_append_test"
     "monitor-header-twice|src/cli/monitor_support.cpp|format == RecordFormat::Csv && start.fresh && !start.exists|false|cli_monitor_tests"
     "activity-refuses-cut-line|src/monitor/log_reader.cpp|        if (cut) {|        if (false) {|monitor_test cli_monitor_tests"
+    "memory-move-drops-displaced|src/channels/memory_image.cpp|changes.push_back({left[i], image.at(displaced[i])});|changes.push_back({left[i], MemoryChannel{}});|channels_memory_test"
+    "frequency-takes-decimal-comma|src/channels/memory_edits.cpp|if (text.find(',') != std::string_view::npos) {|if (false) {|channels_memory_test"
+    "paste-lets-a-bad-row-through|src/channels/memory_clipboard.cpp|        if (result_.refused()) {|        if (false) {|channels_memory_test"
 )
 
 field() { # field N LINE

@@ -35,6 +35,8 @@ faults=(
     "check-empty-tag-note-lost|src/cli/list_loading.cpp|if (emptyTags > 0) {|if (false) {|cli_tests"
     "check-counts-only-the-lines-said|src/cli/list_loading.cpp|list.unusedLines = plan.unusedCount();|list.unusedLines = list.unused.size();|cli_tests"
     "of-a-kind-keeps-every-one|src/channels/of_a_kind.cpp|if (kind.kept < kShownOfAKind) {|if (true) {|channels_plan_test"
+    "read-another-channels-answer-as-none|src/transfer/readback.cpp|if (allCame && NamesOtherChannel(answer, i)) {|if (false) {|cli_tests"
+    "read-moved-answers-as-another-channels|src/transfer/readback.cpp|const bool allCame = replies::CountAnswers(ours) >= count * perChannel;|const bool allCame = true;|cli_tests"
     "tag-old-not-logged|src/cli/tag_command.cpp|if (!KeepInLog(env, entry)) {|if (false) {|cli_tests"
     "monitor-one-sighting-of-each-counts|src/monitor/tracker.cpp|candidate_->units != signal.units) {|false) {|monitor_test"
     "activity-longest-is-the-last|src/monitor/summary.cpp|row.longestMs = std::max(row.longestMs, t.ms);|row.longestMs = t.ms;|monitor_test"

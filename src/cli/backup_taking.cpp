@@ -134,13 +134,16 @@ std::vector<int> ChannelsOf(const std::vector<BackupChannel>& rows) {
 // Says what became of a backup that is not whole.
 int SayNotWhole(Environment& env, Opened& opened, const TakenBackup& taken,
                 const std::string& nothingDone, const std::tm& when, std::string& at) {
-    Say(env.err, "the backup in " + opened.path + " is not complete" +
-                     (nothingDone.empty() ? "" : ": " + nothingDone));
     if (taken.channels.empty()) {
+        // Nothing was written at any name: a backup that was never made is not named.
         opened.file->discard();
         at.clear();
+        Say(env.err, "no backup was made: not a channel was read" +
+                         (nothingDone.empty() ? "" : "; " + nothingDone));
         return exit_code::kDone;
     }
+    Say(env.err, "the backup in " + opened.path + " is not complete" +
+                     (nothingDone.empty() ? "" : ": " + nothingDone));
     const std::string rest = opened.existed ? "; " + opened.path + " is left as it was" : "";
     if (const MaybeFailure failure = Settle(env, when, opened, false, at)) {
         SayFileFailure(env, *failure, at);

@@ -77,4 +77,23 @@ bool CanPlace(Environment& env, const std::string& path) {
     return Check(env, path, env.files.place(path));
 }
 
+std::optional<std::string> LinkRefusal(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) {
+        return std::nullopt;
+    }
+    const std::string target = fs::read_symlink(path, ec).string();
+    const fs::file_status at = fs::status(path, ec);
+    const std::string head = path + " is a symbolic link to " + target;
+    if (!fs::exists(at)) {
+        return head + ", which is not there: veldrix-cli writes no file through a link";
+    }
+    if (!fs::is_regular_file(at)) {
+        return head + ", which is not a regular file";
+    }
+    return head + ": veldrix-cli writes no file through a link, which would replace the file it "
+                  "points to; give that file's own name";
+}
+
 } // namespace veldrix::cli

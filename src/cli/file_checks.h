@@ -37,4 +37,9 @@ std::optional<std::string> Clash(const std::vector<NamedFile>& files,
 bool CanReplace(Environment& env, const std::string& path);
 bool CanPlace(Environment& env, const std::string& path);
 
+// When `path` is a symbolic link, what it is in words for a refusal to write there:
+// "out.csv is a symbolic link to real.csv: veldrix-cli writes no file through a link
+// ..."; nullopt when it is none.
+std::optional<std::string> LinkRefusal(const std::string& path);
+
 } // namespace veldrix::cli

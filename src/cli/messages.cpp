@@ -1,6 +1,7 @@
 #include "cli/messages.h"
 
 #include "channels/number_parse.h"
+#include "cli/file_checks.h"
 #include "cli/terminal_text.h"
 #include "transfer/reply_text.h"
 
@@ -51,6 +52,13 @@ std::vector<std::string> FailureLines(const Failure& failure, std::string_view n
         return {std::string(name) + " is larger than " + limit +
                 ", far more than a list or backup of the scanner's channels holds: it is not "
                 "read"};
+    }
+    // A link is refused for being one: "not a regular file" would tell of the file it
+    // points to.
+    if (failure.description == failures::notARegularFile().description) {
+        if (std::optional<std::string> link = LinkRefusal(std::string(name))) {
+            return {*link};
+        }
     }
     std::vector<std::string> lines = TextLines(ErrorText(failure));
     lines.back() += ": ";

@@ -30,6 +30,46 @@ TransferContext Transfers::context() {
                            Pacing::AwaitAnswers};
 }
 
+namespace {
+
+// The channel an answer names: a channel line's, or a tag answer's; 0 for none.
+int NamedChannel(const std::string& answer) {
+    if (const std::optional<int> line = ChannelLineNames(answer)) {
+        return *line;
+    }
+    constexpr std::string_view kTag = "TA C ";
+    if (answer.rfind(kTag, 0) == 0 && answer.size() >= kTag.size() + 3) {
+        return std::atoi(answer.substr(kTag.size(), 3).c_str());
+    }
+    return 0;
+}
+
+// "channel 2 with channel 3's": the first of them, as an example.
+std::string FirstStood(const Transfers::Stood& first) {
+    return "channel " + std::to_string(first.channel) + " with channel " +
+           std::to_string(first.named) + "'s";
+}
+
+std::vector<int> ChannelsOf(const std::vector<Transfers::Stood>& stood) {
+    std::vector<int> channels;
+    for (const Transfers::Stood& s : stood) {
+        channels.push_back(s.channel);
+    }
+    return channels;
+}
+
+std::vector<int> Without(const std::vector<int>& all, const std::vector<int>& those) {
+    std::vector<int> rest;
+    for (int channel : all) {
+        if (std::find(those.begin(), those.end(), channel) == those.end()) {
+            rest.push_back(channel);
+        }
+    }
+    return rest;
+}
+
+} // namespace
+
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
                                 const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
     TransferContext c = context();
@@ -39,18 +79,36 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     unanswered_.clear();
     notOwn_.clear();
     untagged_.clear();
+    otherLines_.clear();
+    otherTags_.clear();
+    noTagAnswers_.clear();
+    firstNoTagAnswer_.clear();
     TransferOutcome outcome = ReadChannelSet(
         c, channels,
         [&](const ReadChannel& channel) {
-            if (channel.reply.empty()) {
+            if (!channel.otherLine.empty()) {
+                notOwn_.push_back(channel.channel);
+                otherLines_.push_back({channel.channel, NamedChannel(channel.otherLine)});
+            } else if (channel.reply.empty()) {
                 unanswered_.push_back(channel.channel);
             } else {
                 const std::optional<ChannelLineFields> line = ParseChannelLine(channel.reply);
                 if (!line || line->channel != channel.channel) {
                     notOwn_.push_back(channel.channel);
                 }
-                if (tags == TagReading::Read && !channel.tag) {
-                    untagged_.push_back(channel.channel);
+                if (line && line->channel != channel.channel) {
+                    otherLines_.push_back({channel.channel, line->channel});
+                }
+            }
+            if (tags == TagReading::Read && !channel.tag && !channel.reply.empty()) {
+                untagged_.push_back(channel.channel);
+                if (!channel.otherTag.empty()) {
+                    otherTags_.push_back({channel.channel, NamedChannel(channel.otherTag)});
+                } else if (!channel.tagReply.empty()) {
+                    if (noTagAnswers_.empty()) {
+                        firstNoTagAnswer_ = channel.tagReply;
+                    }
+                    noTagAnswers_.push_back(channel.channel);
                 }
             }
             const std::optional<int> named = ChannelLineNames(channel.reply);
@@ -166,14 +224,40 @@ int CheckAnswered(Session& session, const Transfers& transfers) {
                                    ": their lines show 0.0000, which may not be what they hold");
         status = exit_code::kNoScanner;
     }
-    if (!transfers.notOwn().empty()) {
-        Say(session.env().err, "channels " + ChannelRanges(transfers.notOwn()) +
+    // An answer that named another channel did come: it is said as such, not as none.
+    const std::vector<int> otherLines = ChannelsOf(transfers.otherLines());
+    if (!otherLines.empty()) {
+        Say(session.env().err, "channels " + ChannelRanges(otherLines) +
+                                   " were answered with another channel's line (" +
+                                   FirstStood(transfers.otherLines().front()) +
+                                   "): what they hold is not known");
+        status = exit_code::kNoScanner;
+    }
+    if (const std::vector<int> rest = Without(transfers.notOwn(), otherLines); !rest.empty()) {
+        Say(session.env().err, "channels " + ChannelRanges(rest) +
                                    " did not answer with their own channel line: what they hold "
                                    "is not known");
         status = exit_code::kNoScanner;
     }
-    if (!transfers.untagged().empty()) {
-        Say(session.env().err, "no tag came for channels " + ChannelRanges(transfers.untagged()) +
+    const std::vector<int> otherTags = ChannelsOf(transfers.otherTags());
+    if (!otherTags.empty()) {
+        Say(session.env().err, "the tags of channels " + ChannelRanges(otherTags) +
+                                   " were answered with another channel's (" +
+                                   FirstStood(transfers.otherTags().front()) +
+                                   "): their names are not known");
+        status = exit_code::kNoScanner;
+    }
+    const std::vector<int>& noTags = transfers.noTagAnswers();
+    if (!noTags.empty()) {
+        Say(session.env().err, "the tag questions of channels " + ChannelRanges(noTags) +
+                                   " were answered with something that is no tag (\"" +
+                                   transfers.firstNoTagAnswer() + "\" for channel " +
+                                   std::to_string(noTags.front()) + "): their names are not known");
+        status = exit_code::kNoScanner;
+    }
+    if (const std::vector<int> rest = Without(Without(transfers.untagged(), otherTags), noTags);
+        !rest.empty()) {
+        Say(session.env().err, "no tag came for channels " + ChannelRanges(rest) +
                                    ": their names are left empty, which may not be what they hold");
         status = exit_code::kNoScanner;
     }

@@ -38,6 +38,18 @@ public:
     const std::vector<int>& notOwn() const { return notOwn_; }
     // The channels of the last read with tags whose tag did not come, or not as theirs.
     const std::vector<int>& untagged() const { return untagged_; }
+    // Of those two kinds, the channels whose place another channel's answer took: an
+    // answer came, it named another channel. With the channel that answer named.
+    struct Stood {
+        int channel = 0;
+        int named = 0;
+    };
+    const std::vector<Stood>& otherLines() const { return otherLines_; }
+    const std::vector<Stood>& otherTags() const { return otherTags_; }
+    // The channels whose tag question got an answer that is no tag ("ERR", garbage),
+    // with the first such answer.
+    const std::vector<int>& noTagAnswers() const { return noTagAnswers_; }
+    const std::string& firstNoTagAnswer() const { return firstNoTagAnswer_; }
     // Every channel of the last read answered with its own line (and tag, when read).
     bool allOwn() const { return unanswered_.empty() && notOwn_.empty() && untagged_.empty(); }
     // Programs `channels` from their rows of the table, with `tags` for those that
@@ -60,6 +72,10 @@ private:
     std::vector<int> unanswered_;
     std::vector<int> notOwn_;
     std::vector<int> untagged_;
+    std::vector<Stood> otherLines_;
+    std::vector<Stood> otherTags_;
+    std::vector<int> noTagAnswers_;
+    std::string firstNoTagAnswer_;
     NoDialog dialog_;
     NoCursor cursor_;
 };

@@ -55,6 +55,15 @@ bool NamesAChannel(std::string_view answer) {
     return replies::ReadChannelLine(text).has_value() || text.rfind("TA C ", 0) == 0;
 }
 
+// A channel line or a tag's answer of a channel other than `channel`.
+bool NamesOtherChannel(std::string_view answer, int channel) {
+    const std::string text = ReplyText(answer);
+    if (const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(text)) {
+        return line->channel != channel;
+    }
+    return text.rfind("TA C ", 0) == 0 && !replies::ReadTag(channel, text);
+}
+
 // The group's answer that is channel `channel`'s tag, and the tag it gives.
 struct TagAnswer {
     std::string_view answer;
@@ -120,6 +129,9 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         // first, and are not this group's.
         const std::uint64_t theirs = pacing.earlierAnswers(mark, own);
         const std::string_view ours = replies::DropAnswers(context.console.ConsoleText(), theirs);
+        // Another channel's answer in a channel's place stood for it only when every
+        // answer of the group came: with one lost, the others have moved up a place.
+        const bool allCame = replies::CountAnswers(ours) >= count * perChannel;
         for (std::size_t n = 0; n < count; ++n) {
             const int i = channels[k + n];
             // The channel line up to its CR; with tags, the tag's answer after it.
@@ -127,12 +139,17 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
             std::optional<std::string> tag;
             std::string tagReply;
+            std::string otherLine;
+            std::string otherTag;
             if (withTags) {
                 // Both answers name their channel: each is found by what it says, so that
                 // an answer lost in the middle of a group moves no other one.
                 if (std::optional<std::string_view> own = OwnChannelLine(ours, i)) {
                     answer = *own;
                 } else if (NamesAChannel(answer)) {
+                    if (allCame && NamesOtherChannel(answer, i)) {
+                        otherLine = ReplyText(answer);
+                    }
                     answer = {}; // another channel's: this one's did not come
                 }
                 if (std::optional<TagAnswer> own = OwnTag(ours, i)) {
@@ -141,14 +158,16 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
                 } else if (std::string_view other = GroupAnswer(ours, first + 1, false);
                            !NamesAChannel(other)) {
                     tagReply = ReplyText(other); // what came in its place, for the record
+                } else if (allCame && NamesOtherChannel(other, i)) {
+                    otherTag = ReplyText(other);
                 }
             }
             const double read = replies::ReadBackFrequency(answer);
             if (std::isfinite(read)) {
                 frequency = read;
             }
-            if (MaybeFailure failure =
-                    take(ReadChannel{i, frequency, ReplyText(answer), tag, tagReply})) {
+            if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag,
+                                                        tagReply, otherLine, otherTag})) {
                 context.console.SetConsole(ErrorText(*failure));
                 outcome.end = TransferOutcome::End::Failed;
                 outcome.failure = failure;

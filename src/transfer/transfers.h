@@ -115,6 +115,11 @@ struct ReadChannel {
     // Read with tags: the answer that stood for the tag, as a read-back line carries
     // an answer ("" when none came, or only another channel's).
     std::string tagReply;
+    // Read with tags: the answer that came in the place of this channel's line, or of
+    // its tag, when it was another channel's (then `reply` or `tagReply` is empty, yet
+    // an answer did come); "" otherwise.
+    std::string otherLine;
+    std::string otherTag;
 };
 
 enum class TagReading {

@@ -373,6 +373,7 @@ TEST(CliHangUpPhases, EachPhaseEndsWith129AndTheUsersFilesAsTheyWere) {
         std::function<bool(const std::string& line, int seen)> at; // `seen`: that line before
         std::vector<std::string> says;
         bool reportReplaced = false; // the write was done: its report is new, and whole
+        const char* notSaid = nullptr;
     };
     const auto line = [](const std::string& wanted) {
         return [wanted](const std::string& l, int seen) { return l == wanted && seen == 0; };
@@ -383,10 +384,12 @@ TEST(CliHangUpPhases, EachPhaseEndsWith129AndTheUsersFilesAsTheyWere) {
         };
     };
     const std::vector<Row> rows = {
-        {"write, during the probe",
+        {"write, during the probe: no backup was made, and none is named",
          {"write", "LIST", "--yes"},
          line("VR"),
-         {"the backup in ", " is not complete: nothing was programmed"}},
+         {"no backup was made: not a channel was read; nothing was programmed"},
+         false,
+         "the backup in "},
         {"write, during its backup",
          {"write", "LIST", "--yes"},
          line("TA C 100"),
@@ -444,6 +447,9 @@ TEST(CliHangUpPhases, EachPhaseEndsWith129AndTheUsersFilesAsTheyWere) {
         EXPECT_TRUE(Holds(rig.err.str(), "veldrix-cli: stopped"));
         for (const std::string& part : row.says) {
             EXPECT_TRUE(Holds(rig.err.str(), part));
+        }
+        if (row.notSaid != nullptr) {
+            EXPECT_FALSE(Holds(rig.err.str(), row.notSaid));
         }
         EXPECT_EQ(TempDir::read(list), "146.52\r\n155.005\r\n162.55\r\n");
         EXPECT_EQ(TempDir::read(backup), whole);

@@ -111,15 +111,18 @@ std::vector<FaultRow> AnswersThatAreNotTheChannelsOwn() {
          "channels 7 did not answer"},
         {"no answer", at7(FaultTarget::Lines, AnswerFault::Silent), "no answer for channels 7"},
         {"another channel's line", at7(FaultTarget::Lines, AnswerFault::OtherChannel),
-         "channels 7"},
+         "channels 7 were answered with another channel's line (channel 7 with channel "},
         {"another channel's tag", at7(FaultTarget::Tags, AnswerFault::OtherChannel),
-         "no tag came for channels 7", true},
+         "the tags of channels 7 were answered with another channel's (channel 7 with channel ",
+         true},
         {"ERR to the tag's read", at7(FaultTarget::Tags, AnswerFault::Err),
-         "no tag came for channels 7", true},
+         "the tag questions of channels 7 were answered with something that is no tag (\"ERR\" "
+         "for channel 7)",
+         true},
         // With the tags, every 50th read is a tag's; without, a channel line's.
         {"every 50th answer garbled",
          ForReads(FaultTarget::Reads, 0, Delivery::Faulty(AnswerFault::Garbage, 20), 50),
-         "no tag came for channels 25, 50, 75, "},
+         "the tag questions of channels 25, 50, 75, "},
         {"every 49th answer garbled",
          ForReads(FaultTarget::Reads, 0, Delivery::Faulty(AnswerFault::Garbage, 20), 49),
          "channels 25, 74, 123, "},
@@ -191,7 +194,9 @@ TEST(CliSafety, ATxtReadToStandardOutputSaysItIsNotWhole) {
     EXPECT_EQ(rig.run({"read", "--channels", "1-3"}), 3);
     EXPECT_EQ(CrLfLines(rig.out.str()).at(0), "CH001 0.0000 >C002 F00000000 TF DF LF AF RF N000")
         << "the results go out as they come";
-    EXPECT_TRUE(Holds(rig.err.str(), "channels 1 did not answer with their own channel line"));
+    EXPECT_TRUE(Holds(rig.err.str(), "channels 1 were answered with another channel's line "
+                                     "(channel 1 with channel 2's): what they hold is not known"));
+    EXPECT_FALSE(Holds(rig.err.str(), "no answer")) << "an answer came: not its own";
     EXPECT_TRUE(Holds(rig.err.str(), "the read is not whole: the channels on standard output "
                                      "(1-3) are not all as the scanner holds them"));
 }

@@ -11,8 +11,10 @@
 #include "bench_tables.h"
 #include "cli_cases.h"
 #include "cli_tables.h"
+#include "face_case.h"
 #include "flood_peer.h"
 #include "monitor_case.h"
+#include "monitor_start.h"
 #include "rigctl_cases.h"
 
 #include <QApplication>
@@ -63,12 +65,14 @@ struct Filter {
     std::vector<double> delays;
     std::vector<Waiting> waitings;
     std::vector<Where> wheres;
-    bool flood = false;     // "flood" named: the flood figures
-    bool onlyFlood = false; // nothing but "flood" named
-    bool cli = false;       // "cli" named: veldrix-cli's figures
-    bool rigctl = false;    // "rigctl" named: veldrix-cli's write beside rigctl's
-    bool lists = false;     // "lists" named: the huge lists
-    bool monitor = false;   // "monitor" named: veldrix-cli monitor, half an hour and more
+    bool flood = false;        // "flood" named: the flood figures
+    bool onlyFlood = false;    // nothing but "flood" named
+    bool cli = false;          // "cli" named: veldrix-cli's figures
+    bool rigctl = false;       // "rigctl" named: veldrix-cli's write beside rigctl's
+    bool lists = false;        // "lists" named: the huge lists
+    bool monitor = false;      // "monitor" named: veldrix-cli monitor, half an hour and more
+    bool face = false;         // "face" named: the display's poller over the line
+    bool monitorStart = false; // "monitor-start" named: monitor's first minutes
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty()) {
@@ -83,14 +87,14 @@ struct Filter {
     }
     // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
     bool takesCli(bool named, int baud, double delayMs) const {
-        const bool kindNamed =
-            !operations.empty() || !wheres.empty() || flood || cli || rigctl || lists || monitor;
+        const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || rigctl ||
+                               lists || monitor || face || monitorStart;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyOthers =
-            (cli || rigctl || lists || monitor) && operations.empty() && wheres.empty() && !flood;
+        const bool onlyOthers = (cli || rigctl || lists || monitor || face || monitorStart) &&
+                                operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
@@ -106,7 +110,7 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
-// after, headless, window, flood, cli, rigctl, lists, monitor.
+// after, headless, window, flood, cli, rigctl, lists, monitor, face, monitor-start.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload") {
         filter.operations.push_back(Operation::Upload);
@@ -138,6 +142,10 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.lists = true;
     } else if (word == "monitor") {
         filter.monitor = true;
+    } else if (word == "face") {
+        filter.face = true;
+    } else if (word == "monitor-start") {
+        filter.monitorStart = true;
     } else {
         return false;
     }
@@ -159,10 +167,15 @@ const char* kUsage =
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli rigctl lists monitor (\"flood\", \"cli\", \"rigctl\", \"lists\"\n"
-    "                   or \"monitor\" alone: only those; monitor runs only when named)\n"
+    "                   cli rigctl lists monitor face monitor-start (\"flood\", \"cli\",\n"
+    "                   \"rigctl\", \"lists\", \"monitor\", \"face\" or \"monitor-start\" alone:\n"
+    "                   only those; the last three run only when named)\n"
     "  --monitor-minutes M  how long each monitor case watches (default 32); the four\n"
     "                   speeds and delays run side by side\n"
+    "  --face-seconds S how long each face case polls the display (default 120)\n"
+    "  --start-minutes M  how long each monitor-start case watches (default 3)\n"
+    "  --cli-before PATH  an earlier veldrix-cli: monitor-start runs it too, without a\n"
+    "                   table, beside the one built alongside\n"
     "  --flood-seconds S  how long the flood at the line rate lasts (default 60)\n"
     "  --flood-mb M     how much the flood at full speed sends (default 46)\n"
     "  --idle-ms MS     how long the port stays open and quiet before each transfer\n"
@@ -235,6 +248,9 @@ int main(int argc, char** argv) {
     double floodSeconds = 60;
     double floodMb = 46;
     double monitorMinutes = 32;
+    double faceSeconds = 120;
+    double startMinutes = 3;
+    std::string beforeCliPath; // an earlier veldrix-cli for monitor-start's "before" rows
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
@@ -299,6 +315,8 @@ int main(int argc, char** argv) {
             settings.simPath = value;
         } else if (flag == "--cli") {
             cliPath = value;
+        } else if (flag == "--cli-before") {
+            beforeCliPath = value;
         } else if (flag == "--list-probe") {
             probePath = value;
         } else if (flag == "--list-mb") {
@@ -311,6 +329,16 @@ int main(int argc, char** argv) {
                 return Usage("--monitor-minutes takes a whole number of minutes");
             }
             monitorMinutes = static_cast<double>(number);
+        } else if (flag == "--face-seconds") {
+            if (!ParseInt(value, number) || number < 10) {
+                return Usage("--face-seconds takes a whole number of seconds, 10 or more");
+            }
+            faceSeconds = static_cast<double>(number);
+        } else if (flag == "--start-minutes") {
+            if (!ParseInt(value, number) || number < 1) {
+                return Usage("--start-minutes takes a whole number of minutes");
+            }
+            startMinutes = static_cast<double>(number);
         } else if (flag == "--rigmem") {
             settings.rigmemPath = value;
         } else if (flag == "--rigctl") {
@@ -341,7 +369,7 @@ int main(int argc, char** argv) {
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
-                           filter.lists || filter.monitor;
+                           filter.lists || filter.monitor || filter.face || filter.monitorStart;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -466,8 +494,13 @@ int main(int argc, char** argv) {
             PrintMonitorResult(row);
         }
     }
+    const std::vector<FaceRow> faceRows =
+        RunFaceCasesNamed(filter.face, filter.bauds, filter.delays, settings, faceSeconds);
+    const std::vector<StartRow> startRows =
+        RunStartCasesNamed(filter.monitorStart, filter.bauds, filter.delays, settings, cliPath,
+                           beforeCliPath, startMinutes);
     if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
-        listCases.empty() && monitorRows.empty()) {
+        listCases.empty() && monitorRows.empty() && faceRows.empty() && startRows.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -488,6 +521,12 @@ int main(int argc, char** argv) {
     }
     if (!monitorRows.empty()) {
         PrintMonitorTable(monitorRows);
+    }
+    if (!faceRows.empty()) {
+        PrintFaceTable(faceRows);
+    }
+    if (!startRows.empty()) {
+        PrintStartTable(startRows);
     }
     return 0;
 }

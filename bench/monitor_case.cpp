@@ -40,53 +40,6 @@ long Units(int channel) {
     return 1500000 + 125L * on; // 150.0125 MHz and up, on the 12.5 kHz grid
 }
 
-// What the simulator holds and has on the air, and the channel table monitor is given.
-struct Plan {
-    std::string memory;
-    std::string backup;
-    std::string names;
-    std::string schedule;
-    int scheduled = 0;
-};
-
-Plan MakePlan(unsigned seed, double minutes) {
-    Plan plan;
-    plan.names = "Location,Name,Frequency\r\n";
-    for (int c = 1; c <= kChannels; ++c) {
-        sim::Channel channel;
-        channel.frequency = Units(c);
-        channel.delay = c == 4 || c == 12;
-        const std::string line = sim::FormatChannelLine(c, channel);
-        plan.memory += line + "\n";
-        const double mhz = static_cast<double>(Units(c)) / 10000.0;
-        plan.backup += ChannelFileLine(c, mhz, line) + "\r\n";
-        if (c % 3 == 0) {
-            const std::string tag = "TAG " + std::to_string(c);
-            plan.memory += sim::FormatTagLine(c, tag) + "\n";
-            plan.names += std::to_string(c) + "," + tag + "," + FourDecimal(mhz) + "\r\n";
-        }
-    }
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> gap(0.5, 3.0);
-    std::uniform_real_distribution<double> logLength(std::log(0.5), std::log(30.0));
-    std::uniform_int_distribution<int> channel(1, kChannels);
-    std::uniform_int_distribution<int> level(20, 255);
-    const double lastEnd = minutes * 60 - 10;
-    for (double at = kFirstStartS;;) {
-        const double length = std::exp(logLength(random));
-        if (at + length > lastEnd) {
-            break;
-        }
-        char line[96];
-        std::snprintf(line, sizeof line, "%d %d %.3f %.3f\n", channel(random), level(random), at,
-                      at + length);
-        plan.schedule += line;
-        ++plan.scheduled;
-        at += length + gap(random);
-    }
-    return plan;
-}
-
 // Processor seconds (user and system) and resident MB of a running process.
 struct Usage {
     double cpuSeconds = -1;
@@ -139,20 +92,55 @@ double Slope(const std::vector<std::pair<double, double>>& points) {
     return sxx > 0 ? sxy / sxx : 0;
 }
 
-// The questions monitor asked, as the simulator's log has them.
-struct Question {
-    double ms = 0;
-    bool signal = false; // SG; otherwise SQ
-};
+// The time from the SQ at or before `ms` to the next one: the polling period there.
+double PeriodAt(const std::vector<double>& squelch, double ms) {
+    auto next = std::upper_bound(squelch.begin(), squelch.end(), ms);
+    if (next == squelch.begin() || next == squelch.end()) {
+        return 0;
+    }
+    return *next - *(next - 1);
+}
 
-struct LogFacts {
-    std::int64_t wallAtZeroMs = 0;
-    std::vector<Question> questions;
-    std::size_t firstQuestionAt = std::string::npos; // where in the log it is
-};
+} // namespace
 
-// `baud`: a question counts from when its CR has crossed the line, as the simulator
-// works on it then.
+Plan MakePlan(unsigned seed, double minutes) {
+    Plan plan;
+    plan.names = "Location,Name,Frequency\r\n";
+    for (int c = 1; c <= kChannels; ++c) {
+        sim::Channel channel;
+        channel.frequency = Units(c);
+        channel.delay = c == 4 || c == 12;
+        const std::string line = sim::FormatChannelLine(c, channel);
+        plan.memory += line + "\n";
+        const double mhz = static_cast<double>(Units(c)) / 10000.0;
+        plan.backup += ChannelFileLine(c, mhz, line) + "\r\n";
+        if (c % 3 == 0) {
+            const std::string tag = "TAG " + std::to_string(c);
+            plan.memory += sim::FormatTagLine(c, tag) + "\n";
+            plan.names += std::to_string(c) + "," + tag + "," + FourDecimal(mhz) + "\r\n";
+        }
+    }
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> gap(0.5, 3.0);
+    std::uniform_real_distribution<double> logLength(std::log(0.5), std::log(30.0));
+    std::uniform_int_distribution<int> channel(1, kChannels);
+    std::uniform_int_distribution<int> level(20, 255);
+    const double lastEnd = minutes * 60 - 10;
+    for (double at = kFirstStartS;;) {
+        const double length = std::exp(logLength(random));
+        if (at + length > lastEnd) {
+            break;
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %d %.3f %.3f\n", channel(random), level(random), at,
+                      at + length);
+        plan.schedule += line;
+        ++plan.scheduled;
+        at += length + gap(random);
+    }
+    return plan;
+}
+
 LogFacts ReadLogFacts(const std::string& log, int baud) {
     const double crMs = 3 * 10000.0 / baud; // "SQ" CR
     LogFacts facts;
@@ -175,15 +163,6 @@ LogFacts ReadLogFacts(const std::string& log, int baud) {
         at = end + 1;
     }
     return facts;
-}
-
-// The time from the SQ at or before `ms` to the next one: the polling period there.
-double PeriodAt(const std::vector<double>& squelch, double ms) {
-    auto next = std::upper_bound(squelch.begin(), squelch.end(), ms);
-    if (next == squelch.begin() || next == squelch.end()) {
-        return 0;
-    }
-    return *next - *(next - 1);
 }
 
 void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
@@ -259,15 +238,12 @@ void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
     result.medianErrorMs = Median(errors);
 }
 
-// Runs `program` with `args`, its standard error into `errFile`.
 bool StartWithErrors(ChildProcess& child, const std::string& program, std::vector<std::string> args,
                      const std::string& errFile) {
     args.insert(args.begin(),
                 {"-c", "err=\"$1\"; shift; exec \"$0\" \"$@\" 2>\"$err\"", program, errFile});
     return child.start("/bin/sh", args);
 }
-
-} // namespace
 
 MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& settings,
                              const std::string& cliPath, double minutes) {

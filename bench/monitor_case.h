@@ -5,6 +5,8 @@
 // reply delays allow, and its processor time and memory over the run.
 
 #include "bench_case.h"
+#include "bench_support.h"
+#include "monitor/transmission.h"
 
 #include <string>
 #include <vector>
@@ -60,5 +62,46 @@ std::vector<MonitorRow> RunMonitorCases(const std::vector<MonitorCase>& cases,
 
 void PrintMonitorResult(const MonitorRow& row);
 void PrintMonitorTable(const std::vector<MonitorRow>& rows);
+
+// What the monitor's cases share with the start case (monitor_start.cpp):
+
+// What the simulator holds and has on the air, and the channel table monitor is given.
+struct Plan {
+    std::string memory;
+    std::string backup;
+    std::string names;
+    std::string schedule;
+    int scheduled = 0;
+};
+
+// 20 channels (two with the delay flag, two holding one frequency, every third with a
+// tag) and a schedule of transmissions from 0.5 to 30 s, 0.5 to 3 s apart, filling
+// `minutes`.
+Plan MakePlan(unsigned seed, double minutes);
+
+// The questions monitor asked, as the simulator's log has them.
+struct Question {
+    double ms = 0;
+    bool signal = false; // SG; otherwise SQ
+};
+
+struct LogFacts {
+    std::int64_t wallAtZeroMs = 0;
+    std::vector<Question> questions;
+    std::size_t firstQuestionAt = std::string::npos; // where in the log it is
+};
+
+// `baud`: a question counts from when its CR has crossed the line, as the simulator
+// works on it then.
+LogFacts ReadLogFacts(const std::string& log, int baud);
+
+// The records against what the simulated receiver heard while watched (from the first
+// SQ to the last): found, invented, the ends' errors and the polling periods.
+void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
+           const std::vector<monitor::Transmission>& records);
+
+// Runs `program` with `args`, its standard error into `errFile`.
+bool StartWithErrors(ChildProcess& child, const std::string& program, std::vector<std::string> args,
+                     const std::string& errFile);
 
 } // namespace veldrix::bench

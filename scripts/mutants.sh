@@ -53,6 +53,11 @@ faults=(
     "memory-move-drops-displaced|src/channels/memory_image.cpp|changes.push_back({left[i], image.at(displaced[i])});|changes.push_back({left[i], MemoryChannel{}});|channels_memory_test"
     "frequency-takes-decimal-comma|src/channels/memory_edits.cpp|if (text.find(',') != std::string_view::npos) {|if (false) {|channels_memory_test"
     "paste-lets-a-bad-row-through|src/channels/memory_clipboard.cpp|        if (result_.refused()) {|        if (false) {|channels_memory_test"
+    "monitor-takes-an-unconfirmed-name|src/monitor/tracker.cpp|if (naming_ && naming_->units == units) {|if (naming_) {|monitor_test"
+    "monitor-takes-an-impossible-frequency|src/monitor/poll_answers.cpp|if (*units != 0 && (|if (false && (|monitor_test"
+    "monitor-clean-watch-understanding-none|src/cli/monitor_command.cpp|if (UnderstoodNone(watch.understanding()) && end != End::Gone|if (false && end != End::Gone|cli_monitor_tests"
+    "face-awaits-e-held|src/face/poller.cpp|request.answered = Answered(press);|request.answered = true;|face_test"
+    "face-display-line-cut-taken|src/face/display.cpp|        why = \"cut short\";|        return rest.substr(2, std::min(width, rest.size() - 2));|face_test"
 )
 
 field() { # field N LINE

@@ -105,8 +105,12 @@ double LineMs(std::size_t bytes, int baud) {
 }
 
 double FloorMs(const Request& request, std::size_t answerBytes, int baud, double replyDelayMs) {
-    return LineMs(request.line.size() + kLineEnd + answerBytes, baud) +
-           (request.answered ? replyDelayMs : 0.0);
+    // The scanner works on a line from its CR: the LF after it crosses the line meanwhile.
+    const std::size_t toCr = request.line.size() + 1;
+    if (!request.answered) {
+        return LineMs(request.line.size() + kLineEnd, baud);
+    }
+    return LineMs(toCr + answerBytes, baud) + replyDelayMs;
 }
 
 Poller::Poller(PollTiming timing) : timing_(timing) {}

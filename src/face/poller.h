@@ -56,7 +56,8 @@ struct Request {
 
 // Milliseconds `bytes` characters take on the line at `baud`: 10 bits each.
 double LineMs(std::size_t bytes, int baud);
-// The least a request and its answer take: both on the line, and `replyDelayMs`.
+// The least a request and its answer take: the request up to its CR and the answer on
+// the line, and `replyDelayMs` (the LF crosses the line while the scanner works).
 double FloorMs(const Request& request, std::size_t answerBytes, int baud, double replyDelayMs);
 
 enum class PollState {

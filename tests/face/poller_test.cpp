@@ -299,9 +299,10 @@ TEST(FacePoller, AKeyWhoseAnswerNeverCameIsNotSentAgain) {
 TEST(FacePoller, TheFloorOfAQuestionIsItsBytesOnTheLineAndTheReplyDelay) {
     Request field;
     field.line = "LCD SMT";
-    // "LCD SMT" CR LF and "SMT ------" CR: 20 characters, 20.8 ms at 9600, then 20 ms.
-    EXPECT_DOUBLE_EQ(FloorMs(field, 11, 9600, 20), 20 * 10000.0 / 9600 + 20);
-    EXPECT_DOUBLE_EQ(FloorMs(field, 11, 19200, 20), 20 * 10000.0 / 19200 + 20);
+    // "LCD SMT" CR and "SMT ------" CR: 19 characters, 19.8 ms at 9600, and 20 ms; the
+    // LF goes while the scanner works on the line.
+    EXPECT_DOUBLE_EQ(FloorMs(field, 11, 9600, 20), 19 * 10000.0 / 9600 + 20);
+    EXPECT_DOUBLE_EQ(FloorMs(field, 11, 19200, 20), 19 * 10000.0 / 19200 + 20);
     Request held;
     held.line = "KEY04H";
     held.answered = false;

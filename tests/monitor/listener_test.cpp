@@ -198,13 +198,13 @@ TEST(MonitorTracker, ADisplayNameIsTakenOnlyWhenTheNextPollFindsTheSameFrequency
     struct Case {
         const char* name;
         std::vector<Step> polls;
-        std::string channels; // of the one record
-        std::string tag;
+        std::vector<std::string> channels; // of each record, in order
+        std::string tag;                   // of the first
     };
     const std::vector<Case> cases = {
         {"named, then found again",
          {{k154, DisplayName{5, "FIRE"}}, {k154, {}}, {k154, {}}},
-         "5",
+         {"5"},
          "FIRE"},
         {"named just as the scanner moved on",
          {{k154, {}},
@@ -214,16 +214,16 @@ TEST(MonitorTracker, ADisplayNameIsTakenOnlyWhenTheNextPollFindsTheSameFrequency
           {0, {}},
           {k154, {}},
           {k154, {}}},
-         "",
+         {"", "", ""},
          ""},
-        {"named while it closed", {{k154, {}}, {k154, DisplayName{5, "FIRE"}}, {0, {}}}, "", ""},
+        {"named while it closed", {{k154, {}}, {k154, DisplayName{5, "FIRE"}}, {0, {}}}, {""}, ""},
         {"the first name that held stays",
          {{k154, DisplayName{5, "FIRE"}}, {k154, DisplayName{7, "X"}}, {k154, {}}},
-         "5",
+         {"5"},
          "FIRE"},
         {"no channel shown (tuned by hand)",
          {{k154, DisplayName{0, {}}}, {k154, {}}, {k154, {}}},
-         "",
+         {""},
          ""},
     };
     for (const Case& row : cases) {
@@ -248,11 +248,13 @@ TEST(MonitorTracker, ADisplayNameIsTakenOnlyWhenTheNextPollFindsTheSameFrequency
         if (std::optional<Transmission> last = tracker.finish()) {
             records.push_back(std::move(*last));
         }
+        std::vector<std::string> channels;
+        for (const Transmission& record : records) {
+            channels.push_back(record.channels);
+        }
+        EXPECT_EQ(channels, row.channels);
         ASSERT_FALSE(records.empty());
-        const Transmission& on154 = *std::find_if(
-            records.begin(), records.end(), [](const Transmission& t) { return t.units == k154; });
-        EXPECT_EQ(on154.channels, row.channels);
-        EXPECT_EQ(on154.tag, row.tag);
+        EXPECT_EQ(records.front().tag, row.tag);
     }
 }
 

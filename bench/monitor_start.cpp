@@ -1,0 +1,258 @@
+#include "monitor_start.h"
+
+#include "bench_support.h"
+#include "bench_tables.h"
+#include "monitor/log_reader.h"
+#include "scan_model.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <thread>
+
+namespace veldrix::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kLongMs = 1000;
+
+std::int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Transmissions one after another from the simulator's start on, 1.5 to 5 s each,
+// 0.3 to 1.5 s apart, on random channels of the plan: one is on the air, or about to
+// be, whenever the monitor starts.
+std::string BusySchedule(unsigned seed, double minutes, int& scheduled) {
+    std::mt19937 random(seed ^ 0x51a7u);
+    std::uniform_real_distribution<double> gap(0.3, 1.5);
+    std::uniform_real_distribution<double> length(1.5, 5.0);
+    std::uniform_int_distribution<int> channel(1, 20);
+    std::uniform_int_distribution<int> level(20, 255);
+    std::string schedule;
+    scheduled = 0;
+    for (double at = 0.2; at < minutes * 60 + 20;) {
+        const double lasts = length(random);
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %d %.3f %.3f\n", channel(random), level(random), at,
+                      at + lasts);
+        schedule += line;
+        ++scheduled;
+        at += lasts + gap(random);
+    }
+    return schedule;
+}
+
+std::string Variant(const StartCase& bench) {
+    if (bench.before) {
+        return "before: the table read first";
+    }
+    return bench.channelsFrom ? "--channels-from" : "the display names";
+}
+
+std::size_t Count(const std::string& log, const std::string& line) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void JudgeStart(StartResult& result, const LogFacts& facts, const std::string& log,
+                const std::vector<monitor::Transmission>& records, std::int64_t startedWallMs) {
+    const double startedMs = static_cast<double>(startedWallMs - facts.wallAtZeroMs);
+    result.firstPollS =
+        facts.questions.empty() ? 0 : (facts.questions.front().ms - startedMs) / 1000;
+    // What the receiver heard of each transmission after the monitor had started.
+    std::vector<sim::ScanEvent> heard;
+    const std::vector<sim::ScanEvent> all = sim::HeardOfLog(log);
+    for (const sim::ScanEvent& event : all) {
+        if (event.toMs - std::max(event.fromMs, startedMs) >= kLongMs) {
+            heard.push_back(event);
+        }
+    }
+    auto simMs = [&facts](const monitor::Stamp& stamp) {
+        return static_cast<double>(stamp.unixMs - facts.wallAtZeroMs);
+    };
+    auto recorded = [&](const sim::ScanEvent& event) {
+        return std::any_of(records.begin(), records.end(), [&](const monitor::Transmission& r) {
+            return r.units == event.frequency && simMs(r.start) < event.toMs &&
+                   simMs(r.end) > event.fromMs;
+        });
+    };
+    for (const monitor::Transmission& r : records) {
+        const bool real = std::any_of(heard.begin(), heard.end(), [&](const sim::ScanEvent& e) {
+            return e.frequency == r.units && simMs(r.start) < e.toMs && simMs(r.end) > e.fromMs;
+        });
+        const bool shortOne = std::any_of(all.begin(), all.end(), [&](const sim::ScanEvent& e) {
+            return e.frequency == r.units && simMs(r.start) < e.toMs && simMs(r.end) > e.fromMs;
+        });
+        result.invented += real || shortOne ? 0 : 1;
+    }
+    if (records.empty()) {
+        result.note += "no record; ";
+        return;
+    }
+    const monitor::Transmission& first = records.front();
+    result.firstRecordS = static_cast<double>(first.start.unixMs - startedWallMs) / 1000;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const bool isFirst = heard[i].frequency == first.units &&
+                             simMs(first.start) < heard[i].toMs &&
+                             simMs(first.end) > heard[i].fromMs;
+        if (isFirst) {
+            result.firstRecordIs = static_cast<int>(i) + 1;
+            break;
+        }
+        result.lostAtStart += recorded(heard[i]) ? 0 : 1;
+    }
+}
+
+// `cliPath` runs SCAN; `program` is the veldrix-cli that watches.
+StartResult RunStartCase(const StartCase& bench, const BenchSettings& settings,
+                         const std::string& cliPath, const std::string& program, double minutes) {
+    StartResult result;
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    auto file = [&folder](const char* name) { return folder + "/" + name; };
+    fs::create_directories(file("ports"));
+    Plan plan = MakePlan(settings.seed, minutes);
+    plan.schedule = BusySchedule(settings.seed, minutes, plan.scheduled);
+    if (!WriteFile(file("memory.txt"), plan.memory) ||
+        !WriteFile(file("backup.txt"), plan.backup) ||
+        !WriteFile(file("backup-names.csv"), plan.names) ||
+        !WriteFile(file("activity.txt"), plan.schedule)) {
+        result.note = "cannot write into " + folder;
+        return result;
+    }
+    ChildProcess simulator;
+    QStringList simArgs = SimulatorArgs({1, file("ports"), bench.baud, bench.delayMs,
+                                         bench.jitterMs, file("traffic.log"), file("memory.txt")},
+                                        settings);
+    simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
+    if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
+        result.note = "the simulator did not start";
+        return result;
+    }
+    std::error_code ec;
+    const std::string device = fs::canonical(file("ports/COM1"), ec).string();
+    const std::vector<std::string> connection = {"--device", device, "--baud",
+                                                 std::to_string(bench.baud)};
+    std::vector<std::string> scan = {"send", "KEY00"};
+    scan.insert(scan.end(), connection.begin(), connection.end());
+    ChildProcess key;
+    if (!StartWithErrors(key, cliPath, scan, file("scan.err")) || key.waitExit(30000) != 0) {
+        result.note = "SCAN was not taken: " + ReadFile(file("scan.err"));
+        return result;
+    }
+    std::vector<std::string> watch = {"monitor", "-o", file("log.csv")};
+    if (bench.channelsFrom) {
+        watch.insert(watch.end(), {"--channels-from", file("backup.txt")});
+    }
+    watch.insert(watch.end(), connection.begin(), connection.end());
+    ChildProcess monitor;
+    const std::int64_t startedWallMs = WallMs();
+    if (!StartWithErrors(monitor, program, watch, file("monitor.err"))) {
+        result.note = "monitor did not start";
+        return result;
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(minutes * 60);
+    while (std::chrono::steady_clock::now() < until && monitor.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const bool stillWatching = monitor.running();
+    monitor.terminate();
+    const int status = monitor.waitExit(30000);
+    simulator.stop(10000);
+    if (!stillWatching || status != 0) {
+        result.note += "monitor ended with " + std::to_string(status) + ": " +
+                       ReadFile(file("monitor.err")) + "; ";
+    }
+    const std::string log = ReadFile(file("traffic.log"));
+    const LogFacts facts = ReadLogFacts(log, bench.baud);
+    monitor::LogRead read;
+    monitor::ReadLog(ReadFile(file("log.csv")), "log.csv", read);
+    if (!read.problems.empty()) {
+        result.note += monitor::ProblemText(read.problems.front()) + "; ";
+    }
+    result.watch.scheduled = plan.scheduled;
+    result.watch.minutes = minutes;
+    Judge(result.watch, facts, log, read.records);
+    JudgeStart(result, facts, log, read.records, startedWallMs);
+    result.tagsAsked = static_cast<int>(Count(log, " rx LCD LINE1\\r"));
+    result.channelsAsked = static_cast<int>(Count(log, " rx LCD CHN\\r"));
+    result.ran = true;
+    return result;
+}
+
+} // namespace
+
+std::vector<StartRow> RunStartCasesNamed(bool named, const std::vector<int>& bauds,
+                                         const std::vector<double>& delays,
+                                         const BenchSettings& settings, const std::string& cliPath,
+                                         const std::string& beforePath, double minutes) {
+    std::vector<StartRow> rows;
+    const std::pair<double, double> kDelays[] = {{20, 10}, {120, 60}};
+    for (int baud : {9600, 19200}) {
+        for (const auto& [delay, jitter] : kDelays) {
+            const bool taken =
+                (bauds.empty() || std::find(bauds.begin(), bauds.end(), baud) != bauds.end()) &&
+                (delays.empty() || std::find(delays.begin(), delays.end(), delay) != delays.end());
+            if (!named || !taken) {
+                continue;
+            }
+            rows.push_back({{baud, delay, jitter, false, false}, {}});
+            rows.push_back({{baud, delay, jitter, true, false}, {}});
+            if (!beforePath.empty()) {
+                rows.push_back({{baud, delay, jitter, false, true}, {}});
+            }
+        }
+    }
+    std::vector<std::thread> threads;
+    for (StartRow& row : rows) {
+        threads.emplace_back([&row, &settings, &cliPath, &beforePath, minutes] {
+            row.result = RunStartCase(row.bench, settings, cliPath,
+                                      row.bench.before ? beforePath : cliPath, minutes);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const StartRow& row : rows) {
+        const StartResult& r = row.result;
+        std::cout << "monitor start " << row.bench.baud << " baud, " << DelayText(row.bench) << ", "
+                  << Variant(row.bench) << ": first poll " << Fixed(r.firstPollS, 2)
+                  << " s, first record " << Fixed(r.firstRecordS, 2) << " s (transmission "
+                  << r.firstRecordIs << "), " << r.lostAtStart << " lost at the start"
+                  << (r.note.empty() ? "" : " (" + r.note + ")") << std::endl;
+    }
+    return rows;
+}
+
+void PrintStartTable(const std::vector<StartRow>& rows) {
+    std::cout << "\n| monitor | Baud | Reply delay | Minutes | First poll (s) | First record "
+                 "starts (s) | It is transmission | Lost at the start | Found, 1 s or more | "
+                 "Invented | Polling period, quiet / on the air (ms) | LCD CHN / LCD LINE1 "
+                 "asked |\n"
+                 "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const StartRow& row : rows) {
+        const StartResult& r = row.result;
+        std::cout << "| " << Variant(row.bench) << " | " << row.bench.baud << " | "
+                  << DelayText(row.bench) << " | " << Fixed(r.watch.minutes, 1) << " | "
+                  << Fixed(r.firstPollS, 2) << " | " << Fixed(r.firstRecordS, 2) << " | "
+                  << r.firstRecordIs << " | " << r.lostAtStart << " | " << r.watch.foundLong
+                  << " of " << r.watch.heardLong << " | " << r.invented << " | "
+                  << Fixed(r.watch.quietPeriodMs, 1) << " / " << Fixed(r.watch.openPeriodMs, 1)
+                  << " | " << r.channelsAsked << " / " << r.tagsAsked << " |\n";
+    }
+    std::cout << std::flush;
+}
+
+} // namespace veldrix::bench

@@ -4,6 +4,8 @@
 #include "bench_tables.h"
 #include "bench_timing.h"
 #include "face/poller.h"
+#include "link/commands.h"
+#include "link/unasked_lines.h"
 #include "monitor_case.h"
 #include "scanner_core.h"
 
@@ -242,6 +244,34 @@ double RoundMs(const std::vector<Asked>& asked) {
     return Median(rounds);
 }
 
+// Sends the lines that turn the scanner's unasked reports off and waits for their
+// answers (2 s at most).
+bool Quieten(int fd, UnaskedFilter& unasked) {
+    std::string lines;
+    for (const std::string& line : commands::ReportsOff()) {
+        lines += line + "\r\n";
+    }
+    unasked.sent(lines);
+    if (::write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
+        return false;
+    }
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::count(got.begin(), got.end(), '\r') <
+               static_cast<std::ptrdiff_t>(commands::ReportsOff().size()) &&
+           std::chrono::steady_clock::now() < until) {
+        pollfd in{fd, POLLIN, 0};
+        ::poll(&in, 1, 50);
+        char buffer[256];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            got += unasked.received(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
+    }
+    return std::count(got.begin(), got.end(), '\r') >=
+           static_cast<std::ptrdiff_t>(commands::ReportsOff().size());
+}
+
 FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, double seconds) {
     FaceResult result;
     QTemporaryDir dir;
@@ -270,6 +300,12 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
         return result;
     }
 
+    // Quiet first, as every program of this model connects: the scanner's unasked
+    // reports off; and any report that still comes is no answer.
+    UnaskedFilter unasked;
+    if (!Quieten(fd, unasked)) {
+        result.note += "the reports were not turned off; ";
+    }
     face::Poller poller({bench.baud});
     std::vector<Asked> asked;
     std::vector<Shown> copies;
@@ -300,6 +336,7 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
                 const std::string bytes = request->line + "\r\n";
                 asked.push_back({now(), request->line, 0, false});
                 received.clear();
+                unasked.sent(bytes);
                 if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
                     result.note += "a line could not be written; ";
                 }
@@ -313,7 +350,7 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
         char buffer[512];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
-            received.append(buffer, static_cast<std::size_t>(got));
+            received += unasked.received(std::string_view(buffer, static_cast<std::size_t>(got)));
             if (poller.complete(received)) {
                 asked.back().answered = true;
                 asked.back().answerBytes = received.size();

@@ -3,14 +3,16 @@
 #include "bench_support.h"
 #include "bench_tables.h"
 #include "monitor/log_reader.h"
-#include "scan_model.h"
+#include "scanner_core.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace veldrix::bench {
@@ -65,36 +67,66 @@ std::size_t Count(const std::string& log, const std::string& line) {
     return count;
 }
 
+// A transmission as the simulator's log has it when it went off the air.
+struct OnAir {
+    long units = 0;
+    double fromMs = 0;
+    double toMs = 0;
+};
+
+// "<blanks><ms> air C007 S128 1200.000 5678.901 heard": each transmission, in the order
+// they came on the air; `units` from the memory the simulator was given.
+std::vector<OnAir> AirOfLog(const std::string& log, const std::string& memory) {
+    std::map<int, long> units;
+    std::istringstream lines(memory);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto channel = sim::ParseChannelLine(line)) {
+            units[channel->first] = channel->second.frequency;
+        }
+    }
+    std::vector<OnAir> air;
+    std::istringstream records(log);
+    for (std::string record; std::getline(records, record);) {
+        const std::size_t at = record.find(" air C");
+        int channel = 0;
+        int level = 0;
+        OnAir on;
+        if (at != std::string::npos &&
+            std::sscanf(record.c_str() + at, " air C%d S%d %lf %lf", &channel, &level, &on.fromMs,
+                        &on.toMs) == 4) {
+            on.units = units[channel];
+            air.push_back(on);
+        }
+    }
+    std::stable_sort(air.begin(), air.end(),
+                     [](const OnAir& a, const OnAir& b) { return a.fromMs < b.fromMs; });
+    return air;
+}
+
+// What was on the air from the monitor's start on (1 s of it at least) against its
+// records: which one the first record is, and how many before it have no record.
 void JudgeStart(StartResult& result, const LogFacts& facts, const std::string& log,
-                const std::vector<monitor::Transmission>& records, std::int64_t startedWallMs) {
+                const std::vector<OnAir>& air, const std::vector<monitor::Transmission>& records,
+                std::int64_t startedWallMs) {
     const double startedMs = static_cast<double>(startedWallMs - facts.wallAtZeroMs);
     result.firstPollS =
         facts.questions.empty() ? 0 : (facts.questions.front().ms - startedMs) / 1000;
-    // What the receiver heard of each transmission after the monitor had started.
-    std::vector<sim::ScanEvent> heard;
-    const std::vector<sim::ScanEvent> all = sim::HeardOfLog(log);
-    for (const sim::ScanEvent& event : all) {
-        if (event.toMs - std::max(event.fromMs, startedMs) >= kLongMs) {
-            heard.push_back(event);
-        }
-    }
     auto simMs = [&facts](const monitor::Stamp& stamp) {
         return static_cast<double>(stamp.unixMs - facts.wallAtZeroMs);
     };
-    auto recorded = [&](const sim::ScanEvent& event) {
-        return std::any_of(records.begin(), records.end(), [&](const monitor::Transmission& r) {
-            return r.units == event.frequency && simMs(r.start) < event.toMs &&
-                   simMs(r.end) > event.fromMs;
-        });
+    auto matches = [&simMs](const monitor::Transmission& r, const OnAir& on) {
+        return r.units == on.units && simMs(r.start) < on.toMs && simMs(r.end) > on.fromMs;
     };
+    // What is on the air as the simulator stops has no air record yet: its heard one.
+    std::vector<OnAir> heard;
+    for (const sim::ScanEvent& event : sim::HeardOfLog(log)) {
+        heard.push_back({event.frequency, event.fromMs, event.toMs});
+    }
     for (const monitor::Transmission& r : records) {
-        const bool real = std::any_of(heard.begin(), heard.end(), [&](const sim::ScanEvent& e) {
-            return e.frequency == r.units && simMs(r.start) < e.toMs && simMs(r.end) > e.fromMs;
-        });
-        const bool shortOne = std::any_of(all.begin(), all.end(), [&](const sim::ScanEvent& e) {
-            return e.frequency == r.units && simMs(r.start) < e.toMs && simMs(r.end) > e.fromMs;
-        });
-        result.invented += real || shortOne ? 0 : 1;
+        const auto real = [&](const OnAir& on) { return matches(r, on); };
+        const bool any = std::any_of(air.begin(), air.end(), real) ||
+                         std::any_of(heard.begin(), heard.end(), real);
+        result.invented += any ? 0 : 1;
     }
     if (records.empty()) {
         result.note += "no record; ";
@@ -102,15 +134,19 @@ void JudgeStart(StartResult& result, const LogFacts& facts, const std::string& l
     }
     const monitor::Transmission& first = records.front();
     result.firstRecordS = static_cast<double>(first.start.unixMs - startedWallMs) / 1000;
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const bool isFirst = heard[i].frequency == first.units &&
-                             simMs(first.start) < heard[i].toMs &&
-                             simMs(first.end) > heard[i].fromMs;
-        if (isFirst) {
-            result.firstRecordIs = static_cast<int>(i) + 1;
-            break;
+    int since = 0;
+    for (const OnAir& on : air) {
+        if (on.toMs - std::max(on.fromMs, startedMs) < kLongMs) {
+            continue;
         }
-        result.lostAtStart += recorded(heard[i]) ? 0 : 1;
+        ++since;
+        if (matches(first, on)) {
+            result.firstRecordIs = since;
+            return;
+        }
+        const bool recorded = std::any_of(records.begin(), records.end(),
+                                          [&](const monitor::Transmission& r) { return matches(r, on); });
+        result.lostAtStart += recorded ? 0 : 1;
     }
 }
 
@@ -136,6 +172,10 @@ StartResult RunStartCase(const StartCase& bench, const BenchSettings& settings,
                                          bench.jitterMs, file("traffic.log"), file("memory.txt")},
                                         settings);
     simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
+    if (bench.before) {
+        // It was made before veldrix-cli turned the scanner's unasked reports off.
+        simArgs << "--squelch-reports" << "off";
+    }
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
         result.note = "the simulator did not start";
         return result;
@@ -185,7 +225,7 @@ StartResult RunStartCase(const StartCase& bench, const BenchSettings& settings,
     result.watch.scheduled = plan.scheduled;
     result.watch.minutes = minutes;
     Judge(result.watch, facts, log, read.records);
-    JudgeStart(result, facts, log, read.records, startedWallMs);
+    JudgeStart(result, facts, log, AirOfLog(log, plan.memory), read.records, startedWallMs);
     result.tagsAsked = static_cast<int>(Count(log, " rx LCD LINE1\\r"));
     result.channelsAsked = static_cast<int>(Count(log, " rx LCD CHN\\r"));
     result.ran = true;

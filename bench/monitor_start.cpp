@@ -91,9 +91,8 @@ std::vector<OnAir> AirOfLog(const std::string& log, const std::string& memory) {
         int channel = 0;
         int level = 0;
         OnAir on;
-        if (at != std::string::npos &&
-            std::sscanf(record.c_str() + at, " air C%d S%d %lf %lf", &channel, &level, &on.fromMs,
-                        &on.toMs) == 4) {
+        if (at != std::string::npos && std::sscanf(record.c_str() + at, " air C%d S%d %lf %lf",
+                                                   &channel, &level, &on.fromMs, &on.toMs) == 4) {
             on.units = units[channel];
             air.push_back(on);
         }
@@ -144,8 +143,9 @@ void JudgeStart(StartResult& result, const LogFacts& facts, const std::string& l
             result.firstRecordIs = since;
             return;
         }
-        const bool recorded = std::any_of(records.begin(), records.end(),
-                                          [&](const monitor::Transmission& r) { return matches(r, on); });
+        const bool recorded =
+            std::any_of(records.begin(), records.end(),
+                        [&](const monitor::Transmission& r) { return matches(r, on); });
         result.lostAtStart += recorded ? 0 : 1;
     }
 }
@@ -174,7 +174,8 @@ StartResult RunStartCase(const StartCase& bench, const BenchSettings& settings,
     simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
     if (bench.before) {
         // It was made before veldrix-cli turned the scanner's unasked reports off.
-        simArgs << "--squelch-reports" << "off";
+        simArgs << "--squelch-reports"
+                << "off";
     }
     if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
         result.note = "the simulator did not start";

@@ -1,7 +1,12 @@
 #pragma once
-// Channel lists in the CSV files of other radio tools: CHIRP's generic CSV (a
-// Location, a Name and a Frequency in MHz per memory) and what Hamlib's rigmem
-// saves (num, channel_desc and freq in Hz). Each row names its own channel.
+// Channel lists in CSV files: CHIRP's generic CSV (a Location, a Name and a Frequency
+// in MHz per memory) and what Hamlib's rigmem saves (num, channel_desc and freq in
+// Hz), each row naming its own channel; a spreadsheet's table (a header naming a
+// channel column, a frequency column and a name column in a few languages, ";", a tab
+// or "," between fields, a decimal comma where "," does not separate them), whose
+// rows name their channels or, without a channel column, go to channels in the
+// file's order; and a frequency database's export (RadioReference's downloads and
+// tables: Frequency Output or Frequency, Alpha Tag, Mode, a tone), in the file's order.
 
 #include "channels/channel_parts.h"
 #include "channels/of_a_kind.h"
@@ -14,20 +19,25 @@
 namespace veldrix {
 
 enum class ListFormat {
-    Txt,    // the window's own list file, read by its loader
-    Chirp,  // "csv"
-    Rigmem, // "rigmem"
+    Txt,         // the window's own list file, read by its loader
+    Chirp,       // "csv"
+    Rigmem,      // "rigmem"
+    Spreadsheet, // "spreadsheet"
+    Database,    // "radioreference"
 };
 
-// "txt", "csv" or "rigmem"; nullopt for anything else.
+// "txt", "csv", "rigmem", "spreadsheet" or "radioreference"; nullopt for anything else.
 std::optional<ListFormat> ListFormatByName(std::string_view name);
 const char* ListFormatName(ListFormat format);
 
-// By the first line: a header with a Location or Frequency column is CHIRP's, one
-// with a num or freq column rigmem's (names compared without case and blanks). A
-// header of another CSV (two fields or more, none a number, some holding a letter)
-// is taken for CHIRP's generic CSV too, whose reading then says which column it
-// lacks; anything else is a TXT list.
+// By the first line (names compared without case and blanks): a header with a
+// Frequency Output column, or Frequency and Alpha Tag, is a database's export; a
+// header with ";" or a tab between its fields a spreadsheet's; of the comma headers,
+// one with a Location column, or Frequency and another column only CHIRP writes, is
+// CHIRP's, one with a num or freq column rigmem's, one naming a frequency as a
+// spreadsheet may a spreadsheet's. A header of another CSV (two fields or more, none
+// a number, some holding a letter) is taken for CHIRP's generic CSV too, whose
+// reading then says which column it lacks; anything else is a TXT list.
 ListFormat RecogniseListFormat(std::string_view bytes);
 
 // What a row says of its channel's tag.
@@ -109,6 +119,8 @@ enum class UnfitRows {
 struct ListRules {
     NameRule names = NameRule::Refuse;
     UnfitRows unfit = UnfitRows::Refuse;
+    // A list in the file's order: the channel its first row goes to.
+    int firstChannel = 1;
 };
 
 // What a column's value in a row is about, for the note of what is not programmed.
@@ -152,6 +164,10 @@ struct ChannelList {
     // The columns with values, in the order of the file's header; empty when refused.
     std::vector<HeldColumn> heldColumns;
     bool hasNameColumn = false;
+    // The rows name no channel: they go to channels from ListRules::firstChannel on
+    // in the file's order, each frequency once. A row with no place is then left out
+    // (in `skipped`) whatever the rules, with a duplicate's and those past channel 500.
+    bool inFileOrder = false;
     bool nameProblems = false; // some problem is a name that does not fit
     int emptyChannels = 0;     // rows at frequency 0: neither programmed nor bad
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -124,6 +125,19 @@ WholeNumber StrictWhole(std::string_view text) {
 bool HasLetter(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+std::optional<int> TenthsOfHertz(std::string_view text) {
+    const std::optional<double> hz = StrictDecimal(text);
+    if (!hz || !(*hz > 0.0 && *hz < 1000.0)) {
+        return std::nullopt;
+    }
+    const double tenths = *hz * 10.0;
+    const long rounded = std::lround(tenths);
+    if (std::fabs(tenths - static_cast<double>(rounded)) > 1e-6) {
+        return std::nullopt;
+    }
+    return static_cast<int>(rounded);
 }
 
 } // namespace veldrix::csv_fields

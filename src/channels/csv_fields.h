@@ -41,4 +41,7 @@ WholeNumber StrictWhole(std::string_view text);
 
 bool HasLetter(std::string_view text);
 
+// A tone in hertz ("88.5") as a count of tenths; nullopt unless it is one to a tenth.
+std::optional<int> TenthsOfHertz(std::string_view text);
+
 } // namespace veldrix::csv_fields

@@ -62,14 +62,16 @@ bool IsLineEnd(char c) {
 
 } // namespace
 
-CsvFile ReadCsv(std::string_view bytes) {
+CsvFile ReadCsv(std::string_view bytes, char separator) {
     CsvFile file;
     file.unclosedQuoteLine = ForEachCsvRecord(
-        bytes, [&file](CsvRecord& record) { file.records.push_back(std::move(record)); });
+        bytes, [&file](CsvRecord& record) { file.records.push_back(std::move(record)); },
+        separator);
     return file;
 }
 
-int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take) {
+int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take,
+                     char separator) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.remove_prefix(kByteOrderMark.size());
     }
@@ -108,14 +110,14 @@ int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&
                 }
             }
             // The unquoted part of the field (or what follows a closing quote).
-            while (!in.atEnd() && in.peek() != ',' && !IsLineEnd(in.peek())) {
+            while (!in.atEnd() && in.peek() != separator && !IsLineEnd(in.peek())) {
                 field.push_back(in.take());
             }
             record.fields.push_back(std::move(field));
             field.clear();
             if (in.atEnd()) {
                 recordDone = true;
-            } else if (in.take() != ',') {
+            } else if (in.take() != separator) {
                 recordDone = true; // a line end
             }
         }

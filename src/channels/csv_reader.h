@@ -20,19 +20,21 @@ struct CsvFile {
     int unclosedQuoteLine = 0;
 };
 
-// Fields are separated by "," and records end at LF, CR LF or a lone CR. A field
-// that starts with a quote runs to the next lone quote, and holds commas, line
-// ends and doubled quotes ("" for one); text after its closing quote is kept. A
-// quote inside an unquoted field is an ordinary character. A UTF-8 byte-order
-// mark at the start is dropped. Empty lines give no record. Bytes are kept as
-// they are: no character set is assumed.
-CsvFile ReadCsv(std::string_view bytes);
+// Fields are separated by "," (or `separator`: ";" and a tab as spreadsheets write
+// them) and records end at LF, CR LF or a lone CR. A field that starts with a quote
+// runs to the next lone quote, and holds separators, line ends and doubled quotes
+// ("" for one); text after its closing quote is kept. A quote inside an unquoted
+// field is an ordinary character. A UTF-8 byte-order mark at the start is dropped.
+// Empty lines give no record. Bytes are kept as they are: no character set is
+// assumed.
+CsvFile ReadCsv(std::string_view bytes, char separator = ',');
 
 // The same records one at a time, as they are cut: `take` gets each in turn and
 // nothing of them is kept, so that a file of a million rows takes the space of one.
 // Returns the line of a quoted field that the file never closes (that record and
 // everything after it are not given), 0 when all are closed.
-int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take);
+int ForEachCsvRecord(std::string_view bytes, const std::function<void(CsvRecord&)>& take,
+                     char separator = ',');
 
 // One field as it stands in a CSV line: quoted, with its quotes doubled, when it
 // holds a comma, a quote, CR or LF, or begins with the bytes of a byte-order mark

@@ -23,6 +23,9 @@ constexpr const char* kChirpRead[] = {
     "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",      "TStep",     "Skip",
 };
 constexpr const char* kRigmemRead[] = {"ctcss_sql", "dcs_sql", "flags"};
+// A database export's tone is in one of these, the first there is.
+constexpr const char* kDatabaseRead[] = {"Mode", "PL Output Tone",  "PL Tone",
+                                         "Tone", "Frequency Input", "PL Input Tone"};
 
 // What CHIRP's Mode holds when nothing was chosen: our own files write Auto, and
 // CHIRP gives every new memory FM.
@@ -43,20 +46,6 @@ std::string_view Field(const std::vector<std::string>& fields, std::size_t colum
     return column < fields.size() ? TrimBlanks(fields[column]) : std::string_view();
 }
 
-// A tone in hertz as a count of tenths; nullopt unless it is one to a tenth.
-std::optional<int> Tenths(std::string_view text) {
-    const std::optional<double> hz = StrictDecimal(text);
-    if (!hz || !(*hz > 0.0 && *hz < 1000.0)) {
-        return std::nullopt;
-    }
-    const double tenths = *hz * 10.0;
-    const long rounded = std::lround(tenths);
-    if (std::fabs(tenths - static_cast<double>(rounded)) > 1e-6) {
-        return std::nullopt;
-    }
-    return static_cast<int>(rounded);
-}
-
 std::string CtcssReason(std::string_view column, std::string_view text) {
     if (!StrictDecimal(text)) {
         return std::string(column) + " " + Quoted(text) + " is not a number";
@@ -69,8 +58,6 @@ std::string DcsReason(std::string_view column, std::string_view text) {
     return std::string(column) + " " + Quoted(text) + " is not one of the scanner's " +
            std::to_string(tones::kDcsCodes.size()) + " DCS codes";
 }
-
-const char* const kNoCode = ", which no tone code of the scanner stands for";
 
 } // namespace
 
@@ -85,10 +72,19 @@ ListColumns::ListColumns(ListFormat format, const std::vector<std::string>& head
             known.insert(at);
         }
     };
-    if (format == ListFormat::Rigmem) {
+    switch (format) {
+    case ListFormat::Rigmem:
         read(kRigmemRead);
-    } else {
+        break;
+    case ListFormat::Database:
+        read(kDatabaseRead);
+        break;
+    case ListFormat::Spreadsheet:
+        break; // its other columns hold what the scanner keeps nothing of
+    case ListFormat::Txt:
+    case ListFormat::Chirp:
         read(kChirpRead);
+        break;
     }
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (known.count(i) == 0) {
@@ -110,10 +106,19 @@ std::size_t ListColumns::column(std::string_view name) const {
 
 RowColumns ListColumns::read(const std::vector<std::string>& fields, const char* stepTag) const {
     RowColumns row;
-    if (format_ == ListFormat::Rigmem) {
+    switch (format_) {
+    case ListFormat::Rigmem:
         readRigmem(fields, row);
-    } else {
+        break;
+    case ListFormat::Database:
+        readDatabase(fields, row);
+        break;
+    case ListFormat::Spreadsheet:
+        break;
+    case ListFormat::Txt:
+    case ListFormat::Chirp:
         readChirp(fields, stepTag, row);
+        break;
     }
     for (const Other& other : others_) {
         const std::string_view value = Field(fields, other.column);
@@ -187,12 +192,17 @@ void ListColumns::readChirpTone(const std::vector<std::string>& fields, RowColum
         row.tone = code;
         row.held.push_back({toneColumn, "Tone", Attribute::Tone});
     };
+    const auto notTaken = [&](std::string what) { row.notTaken.push_back(std::move(what)); };
     const auto ctcss = [&] {
         const std::string_view text = Field(fields, column("cToneFreq"));
-        const std::optional<int> tenths = Tenths(text);
+        if (!StrictDecimal(text)) {
+            row.reasons.push_back(CtcssReason("cToneFreq", text));
+            return;
+        }
+        const std::optional<int> tenths = TenthsOfHertz(text);
         const std::optional<int> code = tenths ? tones::CtcssCode(*tenths) : std::nullopt;
         if (!code) {
-            row.reasons.push_back(CtcssReason("cToneFreq", text));
+            notTaken("cToneFreq " + std::string(text));
             return;
         }
         receives(*code);
@@ -211,17 +221,19 @@ void ListColumns::readChirpTone(const std::vector<std::string>& fields, RowColum
         }
         // The second letter is the polarity received.
         if (twoLetters && (polarity[1] == 'R' || polarity[1] == 'r')) {
-            row.reasons.push_back("DtcsPolarity " + Quoted(polarity) + " receives DCS reversed" +
-                                  kNoCode);
+            notTaken("DtcsPolarity " + std::string(polarity) + ", DCS received reversed");
             return;
         }
         const std::string_view text = Field(fields, column(codeColumn));
         const WholeNumber number = StrictWhole(text);
-        const std::optional<int> code = number.valid && number.value <= 777
-                                            ? tones::DcsCode(static_cast<int>(number.value))
-                                            : std::nullopt;
-        if (!code) {
+        if (!number.valid) {
             row.reasons.push_back(DcsReason(codeColumn, text));
+            return;
+        }
+        const std::optional<int> code =
+            number.value <= 777 ? tones::DcsCode(static_cast<int>(number.value)) : std::nullopt;
+        if (!code) {
+            notTaken(std::string(codeColumn) + " " + std::string(text));
             return;
         }
         receives(*code);
@@ -237,7 +249,7 @@ void ListColumns::readChirpTone(const std::vector<std::string>& fields, RowColum
     } else if (SameName(mode, "DTCS")) {
         dcs("DtcsCode");
     } else if (SameName(mode, "TSQL-R") || SameName(mode, "DTCS-R")) {
-        row.reasons.push_back("Tone " + Quoted(mode) + " (reverse squelch)" + kNoCode);
+        notTaken("Tone " + std::string(mode) + ", a reverse squelch");
     } else if (SameName(mode, "Cross")) {
         // Older files have no CrossMode column: CHIRP's default, Tone->Tone.
         const std::size_t crossColumn = column("CrossMode");
@@ -314,17 +326,24 @@ void ListColumns::readRigmem(const std::vector<std::string>& fields, RowColumns&
         }
         ++set;
         const int value = static_cast<int>(std::min<long long>(number.value, 1000000));
-        code = tone.ctcss ? tones::CtcssCode(value) : tones::DcsCode(value);
-        if (!code) {
-            row.reasons.push_back(tone.ctcss
-                                      ? CtcssReason(tone.column, text) + " (in tenths of a hertz)"
-                                      : DcsReason(tone.column, text));
+        const std::optional<int> found =
+            tone.ctcss ? tones::CtcssCode(value) : tones::DcsCode(value);
+        if (!found) {
+            row.notTaken.push_back(std::string(tone.column) + " " + std::string(text) +
+                                   (tone.ctcss ? " (tenths of a hertz)" : ""));
             continue;
         }
+        code = found;
         row.held.push_back({at, tone.column, Attribute::Tone});
     }
     if (set > 1) {
-        row.reasons.push_back("ctcss_sql and dcs_sql are both set, and the scanner keeps one tone");
+        // The scanner keeps one tone: the channel goes without either.
+        row.held.erase(
+            std::remove_if(row.held.begin(), row.held.end(),
+                           [](const RowColumns::Held& h) { return h.about == Attribute::Tone; }),
+            row.held.end());
+        row.notTaken.clear();
+        row.notTaken.push_back("ctcss_sql and dcs_sql both set, one tone kept by the scanner");
     } else if (code) {
         row.tone = code;
     }

@@ -18,7 +18,11 @@ namespace veldrix {
 struct RowColumns {
     std::optional<bool> lockout;
     std::optional<int> tone;
+    std::optional<ChannelMode> mode;
     std::vector<std::string> reasons; // bad data, each naming its column
+    // A tone the scanner has no code for, the channel programmed without it: the
+    // column and what it holds ("cToneFreq 69.3", "PL Output Tone 293 NAC").
+    std::vector<std::string> notTaken;
     struct Held {
         std::size_t order; // the header column it stands under
         std::string column;
@@ -55,6 +59,8 @@ private:
                    RowColumns& row) const;
     void readChirpTone(const std::vector<std::string>& fields, RowColumns& row) const;
     void readRigmem(const std::vector<std::string>& fields, RowColumns& row) const;
+    // A frequency database's export (database_columns.cpp).
+    void readDatabase(const std::vector<std::string>& fields, RowColumns& row) const;
     // Where a column the format reads stands, or csv_fields::kNoColumn.
     std::size_t column(std::string_view name) const;
 

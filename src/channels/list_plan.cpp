@@ -93,13 +93,15 @@ void ListPlanner::take(const LineFate& fate) {
     }
 }
 
-ListPlan ListPlanner::plan(PlanOrder order) const {
+ListPlan ListPlanner::plan(PlanOrder order, int firstChannel) const {
     ListPlan plan = rule_;
+    const int first = std::clamp(firstChannel, 1, scanner::kChannels);
+    const auto channels = static_cast<std::size_t>(scanner::kChannels - first + 1);
     std::map<long long, std::uint64_t> firstLine; // grid frequency -> the line that gave it
     for (const Accepted& line : accepted_) {
         const GridPoint point = RoundToGrid(line.value);
         const auto [earlier, first] = firstLine.emplace(ShownUnits(point.mhz), line.line);
-        const bool room = plan.channels.size() < static_cast<std::size_t>(scanner::kChannels);
+        const bool room = plan.channels.size() < channels;
         if (first && room) {
             plan.channels.push_back({line.line, 0, point.mhz, point.tag, line.value});
             continue;
@@ -124,7 +126,7 @@ ListPlan ListPlanner::plan(PlanOrder order) const {
                   [](const PlannedChannel& a, const PlannedChannel& b) { return a.mhz < b.mhz; });
     }
     for (std::size_t i = 0; i < plan.channels.size(); ++i) {
-        plan.channels[i].channel = static_cast<int>(i) + 1;
+        plan.channels[i].channel = first + static_cast<int>(i);
     }
     return plan;
 }

@@ -101,9 +101,10 @@ public:
     }
     // The channels and the unused lines of what was taken so far. Frequencies are
     // rounded onto the grid; a grid frequency (to 100 Hz, as the list shows it) that
-    // an earlier line gave is a duplicate of that line; the first 500 others are the
-    // channels, in the file's order or sorted, and the rest are past channel 500.
-    ListPlan plan(PlanOrder order) const;
+    // an earlier line gave is a duplicate of that line; the others are the channels
+    // from `firstChannel` to 500, in the file's order or sorted, and the rest are past
+    // channel 500.
+    ListPlan plan(PlanOrder order, int firstChannel = 1) const;
 
 private:
     struct Accepted {

@@ -295,6 +295,19 @@ void ReadCsv(const std::string& bytes, ListFormat format, const std::string& nam
                              "\" becomes \"" + change.to + "\"");
         ++list.fittedTags;
     }
+    for (const ListNote& note : read.notes) {
+        const std::string where = LineOf(name, static_cast<std::uint64_t>(note.line));
+        switch (note.kind) {
+        case ListNote::Kind::UpperCased:
+            list.notes.push_back(where + "name \"" + note.from + "\" in upper case: \"" + note.to +
+                                 "\"");
+            break;
+        case ListNote::Kind::ToneNotTaken:
+            list.notes.push_back(where + note.from +
+                                 ": a tone the scanner has no code for, left out");
+            break;
+        }
+    }
     if (read.emptyChannels > 0) {
         list.notes.push_back(name + ": " + std::to_string(read.emptyChannels) +
                              (read.emptyChannels == 1 ? " row gives" : " rows give") +

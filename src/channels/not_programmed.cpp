@@ -14,12 +14,13 @@ enum class Why {
     Setting,  // lockout, delay, tone: the scanner holds them, no known command sets them
     Sending,  // a transmitter's setting
     Mode,     // the modulation of the channel
+    Digital,  // a digital or trunked system's mode, which the scanner does not decode
     Step,     // a step other than the grid's
     Priority, // CHIRP's Skip P
     NoPlace,  // nothing the scanner is known to hold
 };
 
-constexpr std::array<Why, 6> kWhys = {Why::Setting, Why::Sending,  Why::Mode,
+constexpr std::array<Why, 7> kWhys = {Why::Setting, Why::Sending,  Why::Mode,   Why::Digital,
                                       Why::Step,    Why::Priority, Why::NoPlace};
 
 Why WhyOf(const HeldColumn& held) {
@@ -27,12 +28,17 @@ Why WhyOf(const HeldColumn& held) {
         return Why::Setting;
     }
     const auto is = [&](const char* name) { return csv_fields::SameName(held.column, name); };
-    // CHIRP's Tone held for no attribute is a tone sent, none needed to receive.
-    if (is("Duplex") || is("Offset") || is("Power") || is("Tone")) {
+    // CHIRP's Tone held for no attribute is a tone sent, none needed to receive; a
+    // database's input frequency and tone are a repeater's input's.
+    if (is("Duplex") || is("Offset") || is("Power") || is("Tone") || is("Frequency Input") ||
+        is("PL Input Tone")) {
         return Why::Sending;
     }
     if (is("Mode")) {
         return Why::Mode;
+    }
+    if (held.column.rfind("Mode ", 0) == 0) {
+        return Why::Digital; // "Mode P25": a database's mode the scanner has no receiver for
     }
     if (is("TStep")) {
         return Why::Step;
@@ -67,6 +73,9 @@ std::string Reason(Why why, const std::vector<HeldColumn>& columns) {
         return "the scanner is a receiver and sends nothing";
     case Why::Mode:
         return "no documented command is known to set a channel's own mode";
+    case Why::Digital:
+        return "the scanner receives AM and FM only: these channels are programmed, but what "
+               "is sent in such a mode is not heard as speech";
     case Why::Step:
         return "each channel is programmed with the step of the grid its frequency lies on "
                "(5K or 12.5K)";

@@ -79,6 +79,9 @@ struct Invocation {
     // check, write, diff: a CSV's rows that the scanner has no place for are left out
     // and said instead of refusing the list.
     bool skipUnfit = false;
+    // check, write, diff: a list in the file's order (TXT, a spreadsheet's without a
+    // channel column, a database's export) goes to channels from this one on.
+    std::optional<int> firstChannel;
     std::string line; // send
     PortsAction ports;
     bool take = false;           // backups: take one now

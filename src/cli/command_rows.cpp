@@ -79,7 +79,12 @@ Problem SendOperands(Invocation& in, const Words& words) {
 }
 
 Problem ReadChecks(const Invocation& in) {
-    if (in.names && in.format.value_or(ListFormat::Txt) == ListFormat::Txt) {
+    const ListFormat format = in.format.value_or(ListFormat::Txt);
+    if (format == ListFormat::Spreadsheet || format == ListFormat::Database) {
+        return "read writes txt, csv or rigmem, not " + std::string(ListFormatName(format)) +
+               ": those are read as lists only";
+    }
+    if (in.names && format == ListFormat::Txt) {
         return std::string("--names needs --format csv or rigmem: a TXT file holds no names");
     }
     return std::nullopt;
@@ -196,8 +201,12 @@ const std::vector<CommandRow>& CommandRows() {
             .forms = {"LIST"},
             .operands = [](Invocation& in,
                            const Words& words) { return OneFile(in, words, "one LIST file"); },
-            .options =
-                {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}, {"--skip-unfit"}},
+            .options = {{"--sorted"},
+                        {"--file-order"},
+                        {"--format"},
+                        {"--fit-names"},
+                        {"--skip-unfit"},
+                        {"--from"}},
             .connects = false,
             .about = "Loads LIST as write does and prints each channel as write would program it "
                      "(channel, frequency on the scanner's grid, step, tag, and the line that "
@@ -222,6 +231,7 @@ const std::vector<CommandRow>& CommandRows() {
                         {"--format"},
                         {"--fit-names"},
                         {"--skip-unfit"},
+                        {"--from"},
                         {"--report"},
                         {"--verify"},
                         {"--only-changed"},
@@ -235,7 +245,9 @@ const std::vector<CommandRow>& CommandRows() {
                      "file's order, writing a report of the scanner's answers. A read-back file, "
                      "a backup or a CSV list (CHIRP's generic CSV, or what Hamlib's rigmem saves) "
                      "programs exactly the channels its lines or rows name, each with its tag "
-                     "where it gives a name; what it holds besides (a lockout, a tone, a mode) is "
+                     "where it gives a name; a spreadsheet's table without a channel column, or a "
+                     "frequency database's export, programs channels 1 to N (or from --from N) in "
+                     "the file's order. What a list holds besides (a lockout, a tone, a mode) is "
                      "not programmed, and said before anything is sent. A frequency, step or tag "
                      "the scanner does not take is said after the whole transfer, and the exit "
                      "status is 1.",
@@ -304,8 +316,12 @@ const std::vector<CommandRow>& CommandRows() {
             .forms = {"LIST"},
             .operands = [](Invocation& in,
                            const Words& words) { return OneFile(in, words, "one LIST file"); },
-            .options =
-                {{"--sorted"}, {"--file-order"}, {"--format"}, {"--fit-names"}, {"--skip-unfit"}},
+            .options = {{"--sorted"},
+                        {"--file-order"},
+                        {"--format"},
+                        {"--fit-names"},
+                        {"--skip-unfit"},
+                        {"--from"}},
             .connects = true,
             .about =
                 "Loads LIST as write does (saying the lines it does not use), reads its "

@@ -92,6 +92,19 @@ bool OrderRefused(LoadedList& list, const Invocation& in, const std::string& nam
     return true;
 }
 
+// --from places a list in the file's order; a file whose rows name their channels has none.
+bool FromRefused(LoadedList& list, const Invocation& in, const std::string& name,
+                 const char* rows) {
+    if (!in.firstChannel) {
+        return false;
+    }
+    Refuse(list,
+           name + ": --from is for a list in the file's order; each " + rows +
+               " names its own channel",
+           exit_code::kUsage);
+    return true;
+}
+
 // ---- a TXT list, through the window's loader and the plan of its lines
 
 LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunState& state) {
@@ -109,7 +122,8 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
     const bool lfEnds = FirstLineEndIsLf(input.head);
     const bool failed = LoadFrequencyFile(in.input, loader, reading);
     const ListPlan plan =
-        planner.plan(in.order == ListOrder::Sorted ? PlanOrder::Sorted : PlanOrder::File);
+        planner.plan(in.order == ListOrder::Sorted ? PlanOrder::Sorted : PlanOrder::File,
+                     in.firstChannel.value_or(1));
 
     if (lfEnds) {
         list.remarks.push_back(name + ": its lines end with LF alone: read line by line");
@@ -210,7 +224,8 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
     const std::string name = ListName(in.input);
     LoadedList list;
     list.form = ListForm::ChannelFile;
-    if (OrderRefused(list, in, name, "line of a read-back file or backup")) {
+    if (OrderRefused(list, in, name, "line of a read-back file or backup") ||
+        FromRefused(list, in, name, "line of a read-back file or backup")) {
         return list;
     }
     const BackupContents backup = ReadBackup(input.head);
@@ -319,10 +334,11 @@ std::string CsvRefusal(const std::string& name, const Invocation& in, const Chan
 // Rows without a name: said once, since their channels keep the tag they hold.
 void SayEmptyNames(LoadedList& list, const Invocation& in, const std::string& name,
                    ListFormat format, const ChannelList& read) {
+    const char* column = format == ListFormat::Rigmem     ? "channel_desc"
+                         : format == ListFormat::Database ? "Alpha Tag"
+                                                          : "Name";
     if (!read.hasNameColumn) {
-        list.remarks.push_back(name + " has no " +
-                               (format == ListFormat::Rigmem ? "channel_desc" : "Name") +
-                               " column: " +
+        list.remarks.push_back(name + " has no " + column + " column: " +
                                (in.command == Command::Diff
                                     ? std::string("the tags are not compared")
                                     : std::string("its channels keep the tags the scanner holds")));
@@ -333,9 +349,8 @@ void SayEmptyNames(LoadedList& list, const Invocation& in, const std::string& na
                       [](const ListedChannel& c) { return c.nameField == NameField::Empty; }));
     if (empty > 0) {
         list.remarks.push_back(name + ": " + std::to_string(empty) +
-                               (empty == 1 ? " row has" : " rows have") + " an empty " +
-                               (format == ListFormat::Rigmem ? "channel_desc" : "Name") + ": " +
-                               KeptTags(in, empty == 1, true));
+                               (empty == 1 ? " row has" : " rows have") + " an empty " + column +
+                               ": " + KeptTags(in, empty == 1, true));
     }
 }
 
@@ -353,10 +368,14 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
     if (OrderRefused(list, in, name, "row of a CSV list")) {
         return list;
     }
-    const ChannelList read =
-        ReadChannelList(contents.bytes, input.format,
-                        ListRules{in.fitNames ? NameRule::Fit : NameRule::Refuse,
-                                  in.skipUnfit ? UnfitRows::Skip : UnfitRows::Refuse});
+    const ChannelList read = ReadChannelList(
+        contents.bytes, input.format,
+        ListRules{in.fitNames ? NameRule::Fit : NameRule::Refuse,
+                  in.skipUnfit ? UnfitRows::Skip : UnfitRows::Refuse, in.firstChannel.value_or(1)});
+    if (!read.inFileOrder && !read.refused() &&
+        FromRefused(list, in, name, "row of this CSV list")) {
+        return list;
+    }
     for (const SkippedRow& row : read.skipped) {
         list.unused.push_back(name + " " + SkippedRowText(row));
     }

@@ -250,8 +250,10 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--format",
-            .value = "txt|csv|rigmem",
-            .help = "read LIST as txt, csv (CHIRP) or rigmem, whatever its header",
+            .value = "txt|csv|rigmem|spreadsheet|radioreference",
+            .help = "read LIST as txt, csv (CHIRP), rigmem, spreadsheet (a table whose header "
+                    "names its columns) or radioreference (a frequency database's export), "
+                    "whatever its header",
             .apply = [](Invocation& in, const std::string& v) -> Problem {
                 if (in.command == Command::Monitor) {
                     if (v != "csv" && v != "jsonl") {
@@ -262,7 +264,8 @@ const std::vector<OptionRow>& Options() {
                 }
                 in.format = ListFormatByName(v);
                 if (!in.format) {
-                    return "--format takes txt, csv or rigmem, not '" + v + "'";
+                    return "--format takes txt, csv, rigmem, spreadsheet or radioreference, not '" +
+                           v + "'";
                 }
                 return kFine;
             },
@@ -293,6 +296,22 @@ const std::vector<OptionRow>& Options() {
                     "refusing the list; rows with bad data still refuse it",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.skipUnfit = true;
+                return kFine;
+            },
+        },
+        {
+            .name = "--from",
+            .value = "N",
+            .help = "a list in the file's order (TXT, a spreadsheet's without a channel "
+                    "column, a database's export) goes to channels N, N+1, ... instead of 1, "
+                    "2, ...",
+            .apply = [](Invocation& in, const std::string& v) -> Problem {
+                int n = 0;
+                if (!ParseWhole(v, n) || n < 1 || n > scanner::kChannels) {
+                    return "--from takes a channel from 1 to " +
+                           std::to_string(scanner::kChannels) + ", not '" + v + "'";
+                }
+                in.firstChannel = n;
                 return kFine;
             },
         },

@@ -71,14 +71,28 @@ TEST(RecogniseListFormat, ByTheHeaderLine) {
         {"CHIRP header after a byte-order mark", std::string("\xEF\xBB\xBF") + kChirpHeader,
          ListFormat::Chirp},
         {"header names without case and blanks", " location , frequency\n", ListFormat::Chirp},
-        {"a Frequency column alone", "Name,Frequency\n", ListFormat::Chirp},
+        {"a Frequency column beside CHIRP's others", "Name,Frequency,Duplex\n", ListFormat::Chirp},
+        {"a Frequency column alone: a spreadsheet's, in the file's order", "Name,Frequency\n",
+         ListFormat::Spreadsheet},
         {"rigmem header", kRigmemHeader, ListFormat::Rigmem},
         {"rigmem header without its last comma", "num,channel_desc,freq\r\n", ListFormat::Rigmem},
         {"a TXT list", "146.5250\r\n155.0050\r\n", ListFormat::Txt},
         {"a read-back file", "CH001 146.5250 >C001 F01465250 TF DF LF AF RF N000\r\n",
          ListFormat::Txt},
-        {"another CSV, read as CHIRP's to say what it lacks", "Channel,MHz\n1,146.52\n",
+        {"another CSV, read as CHIRP's to say what it lacks", "Kanal,Ort\n1,Bonn\n",
          ListFormat::Chirp},
+        {"a spreadsheet's header with ;", "\xEF\xBB\xBFKanal;Frequenz;Name\r\n1;146,52;A\r\n",
+         ListFormat::Spreadsheet},
+        {"a spreadsheet's header with tabs", "Frequency (kHz)\tName\n", ListFormat::Spreadsheet},
+        {"a spreadsheet's header with commas", "Channel,MHz,Label\n1,146.52,A\n",
+         ListFormat::Spreadsheet},
+        {"; without a header is a TXT list's", "30;146.520;Anruf\r\n", ListFormat::Txt},
+        {"a database's county download",
+         "\"Frequency Output\",\"Frequency Input\",\"FCC Callsign\",Agency/Category,Description,"
+         "\"Alpha Tag\",\"PL Output Tone\",\"PL Input Tone\",Mode,\"Class Station Code\",Tag\n",
+         ListFormat::Database},
+        {"a database's table", "Frequency,License,Type,Tone,Alpha Tag,Description,Mode,Tag\r\n",
+         ListFormat::Database},
         {"a TXT list with a decimal comma", "146,52\r\n155,005\r\n", ListFormat::Txt},
         {"a TXT list headed by a word", "Frequencies\r\n146.52\r\n", ListFormat::Txt},
         {"a header word only later", "146.52\nLocation,Frequency\n", ListFormat::Txt},
@@ -90,13 +104,16 @@ TEST(RecogniseListFormat, ByTheHeaderLine) {
     }
 }
 
-TEST(ListFormatByName, TheThreeNames) {
+TEST(ListFormatByName, TheFiveNames) {
     EXPECT_EQ(ListFormatByName("txt"), ListFormat::Txt);
     EXPECT_EQ(ListFormatByName("csv"), ListFormat::Chirp);
     EXPECT_EQ(ListFormatByName("rigmem"), ListFormat::Rigmem);
+    EXPECT_EQ(ListFormatByName("spreadsheet"), ListFormat::Spreadsheet);
+    EXPECT_EQ(ListFormatByName("radioreference"), ListFormat::Database);
     EXPECT_EQ(ListFormatByName("CSV"), std::nullopt);
     EXPECT_EQ(ListFormatByName("chirp"), std::nullopt);
-    for (ListFormat f : {ListFormat::Txt, ListFormat::Chirp, ListFormat::Rigmem}) {
+    for (ListFormat f : {ListFormat::Txt, ListFormat::Chirp, ListFormat::Rigmem,
+                         ListFormat::Spreadsheet, ListFormat::Database}) {
         EXPECT_EQ(ListFormatByName(ListFormatName(f)), f);
     }
 }

@@ -186,6 +186,63 @@ TEST(ReadChannelList, RigmemsFlagsAndTones) {
     EXPECT_EQ(read.rowsNotProgrammed, 3);
 }
 
+// A tone the scanner has no code for (CHIRP's 50 tones, DCS received reversed, a
+// reverse squelch, two tones at once) refuses nothing: the channel is programmed
+// without it, and a note names the row.
+TEST(ReadChannelList, AToneTheScannerCannotTakeIsLeftOutAndNoted) {
+    const std::string chirp = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,"
+                              "DtcsCode,DtcsPolarity,Mode,TStep,Skip,Comment\r\n";
+    const std::string rigmem = "num,channel_desc,freq,ctcss_sql,dcs_sql,flags,\n";
+    struct Case {
+        const char* name;
+        ListFormat format;
+        std::string bytes;
+        std::vector<std::string> channels;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"CHIRP's",
+         ListFormat::Chirp,
+         chirp + "1,A,146.52,,0,TSQL,88.5,69.3,023,NN,FM,5.00,,\r\n"
+                 "2,B,146.54,,0,DTCS,88.5,88.5,078,NN,FM,5.00,,\r\n"
+                 "3,C,146.56,,0,DTCS,88.5,88.5,023,NR,FM,5.00,,\r\n"
+                 "4,D,146.58,,0,TSQL-R,88.5,88.5,023,NN,FM,5.00,,\r\n"
+                 "8,H,146.66,,0,TSQL,88.5,88.45,023,NN,FM,5.00,,\r\n"
+                 "9,I,146.68,,0,TSQL,88.5,88.5,023,NN,FM,5.00,,\r\n",
+         {"1 146.5200 \"A\" unlocked -", "2 146.5400 \"B\" unlocked -",
+          "3 146.5600 \"C\" unlocked -", "4 146.5800 \"D\" unlocked -",
+          "8 146.6600 \"H\" unlocked -", "9 146.6800 \"I\" unlocked tone 8"},
+         {"2 cToneFreq 69.3", "3 DtcsCode 078", "4 DtcsPolarity NR, DCS received reversed",
+          "5 Tone TSQL-R, a reverse squelch", "6 cToneFreq 88.45"}},
+        {"rigmem's",
+         ListFormat::Rigmem,
+         rigmem + "1,A,146520000,693,0,0,\n2,B,146540000,0,78,0,\n3,C,146560000,885,23,0,\n",
+         {"1 146.5200 \"A\" unlocked -", "2 146.5400 \"B\" unlocked -",
+          "3 146.5600 \"C\" unlocked -"},
+         {"2 ctcss_sql 693 (tenths of a hertz)", "3 dcs_sql 78",
+          "4 ctcss_sql and dcs_sql both set, one tone kept by the scanner"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ChannelList list = ReadChannelList(row.bytes, row.format, kRefuse);
+        EXPECT_FALSE(list.refused());
+        std::vector<std::string> channels;
+        for (const ListedChannel& c : list.channels) {
+            channels.push_back(Described(c));
+        }
+        EXPECT_EQ(channels, row.channels);
+        std::vector<std::string> notes;
+        for (const ListNote& note : list.notes) {
+            EXPECT_EQ(note.kind, ListNote::Kind::ToneNotTaken);
+            notes.push_back(std::to_string(note.line) + " " + note.from);
+        }
+        EXPECT_EQ(notes, row.notes);
+        EXPECT_EQ(NotProgrammedText(NotProgrammedColumns(list, kNothing)),
+                  row.format == ListFormat::Chirp ? "Tone (1 row)" : "")
+            << "a tone not taken is not among what is not programmed: the note names it";
+    }
+}
+
 TEST(ReadChannelList, WhatTheOtherColumnsSayOrRefuse) {
     struct Case {
         const char* name;
@@ -261,26 +318,17 @@ TEST(ReadChannelList, WhatTheOtherColumnsSayOrRefuse) {
          {"1 146.5200 \"A\" unlocked tone 13"},
          {},
          "Tone (1 row)"},
-        {"tones the scanner has no code for",
+        {"tone columns that are not CHIRP's",
          ListFormat::Chirp,
-         chirp + "1,A,146.52,,0,TSQL,88.5,69.3,023,NN,FM,5.00,,\r\n"
-                 "2,B,146.54,,0,DTCS,88.5,88.5,078,NN,FM,5.00,,\r\n"
-                 "3,C,146.56,,0,DTCS,88.5,88.5,023,NR,FM,5.00,,\r\n"
-                 "4,D,146.58,,0,TSQL-R,88.5,88.5,023,NN,FM,5.00,,\r\n"
-                 "5,E,146.60,,0,TSQL,88.5,x,023,NN,FM,5.00,,\r\n"
+         chirp + "5,E,146.60,,0,TSQL,88.5,x,023,NN,FM,5.00,,\r\n"
                  "6,F,146.62,,0,DTCS,88.5,88.5,023,N,FM,5.00,,\r\n"
                  "7,G,146.64,,0,DCS,88.5,88.5,023,NN,FM,5.00,,\r\n"
-                 "8,H,146.66,,0,TSQL,88.5,88.45,023,NN,FM,5.00,,\r\n",
+                 "8,H,146.66,,0,DTCS,88.5,88.5,x,NN,FM,5.00,,\r\n",
          {},
-         {"line 2: cToneFreq 69.3 is not one of the scanner's 38 CTCSS tones",
-          "line 3: DtcsCode \"078\" is not one of the scanner's 104 DCS codes",
-          "line 4: DtcsPolarity \"NR\" receives DCS reversed, which no tone code of the scanner "
-          "stands for",
-          "line 5: Tone \"TSQL-R\" (reverse squelch), which no tone code of the scanner stands for",
-          "line 6: cToneFreq \"x\" is not a number",
-          "line 7: DtcsPolarity \"N\" is not two letters of N and R",
-          "line 8: Tone \"DCS\" is not a tone mode of CHIRP's",
-          "line 9: cToneFreq 88.45 is not one of the scanner's 38 CTCSS tones"},
+         {"line 2: cToneFreq \"x\" is not a number",
+          "line 3: DtcsPolarity \"N\" is not two letters of N and R",
+          "line 4: Tone \"DCS\" is not a tone mode of CHIRP's",
+          "line 5: DtcsCode \"x\" is not one of the scanner's 104 DCS codes"},
          ""},
         {"a cross mode CHIRP does not write",
          ListFormat::Chirp,
@@ -322,17 +370,12 @@ TEST(ReadChannelList, WhatTheOtherColumnsSayOrRefuse) {
          {"1 146.5200 - unlocked -", "2 146.5400 - lockout -", "3 146.5600 - unlocked -"},
          {},
          "mode (1 row), width (1 row), tuning_step (1 row) and flags (2 rows)"},
-        {"rigmem's tones that are not the scanner's",
+        {"rigmem's columns that are not numbers",
          ListFormat::Rigmem,
-         rigmem + "1,A,146520000,693,0,0,\n2,B,146540000,0,78,0,\n3,C,146560000,885,23,0,\n"
-                  "4,D,146580000,88.5,0,0,\n5,E,146600000,0,0,x,\n",
+         rigmem + "4,D,146580000,88.5,0,0,\n5,E,146600000,0,0,x,\n",
          {},
-         {"line 2: ctcss_sql 693 is not one of the scanner's 38 CTCSS tones (in tenths of a "
-          "hertz)",
-          "line 3: dcs_sql \"78\" is not one of the scanner's 104 DCS codes",
-          "line 4: ctcss_sql and dcs_sql are both set, and the scanner keeps one tone",
-          "line 5: ctcss_sql \"88.5\" is not a whole number",
-          "line 6: flags \"x\" is not a hexadecimal number"},
+         {"line 2: ctcss_sql \"88.5\" is not a whole number",
+          "line 3: flags \"x\" is not a hexadecimal number"},
          ""},
     };
     for (const Case& row : cases) {

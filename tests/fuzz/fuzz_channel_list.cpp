@@ -109,7 +109,8 @@ void CheckList(std::string_view bytes, ListFormat format, NameRule rule, UnfitRo
     }
     last = 0;
     for (const SkippedRow& s : list.skipped) {
-        FUZZ_CHECK(unfit == UnfitRows::Skip, "rows are left out only when asked");
+        FUZZ_CHECK(unfit == UnfitRows::Skip || list.inFileOrder,
+                   "rows are left out only when asked, or from a list in the file's order");
         FUZZ_CHECK(s.line > last && s.line <= lines, "rows left out come by line, each once");
         FUZZ_CHECK(!s.reason.empty(), "a row left out has a reason");
         last = s.line;
@@ -141,8 +142,9 @@ void CheckList(std::string_view bytes, ListFormat format, NameRule rule, UnfitRo
         const double step =
             std::string_view(c.stepTag) == scanner::kTag5k ? scanner::kStep5k : scanner::kStep12k5;
         FUZZ_CHECK(GridCandidate(c.mhz, step) == c.mhz, "on the grid of its tag");
-        FUZZ_CHECK(!c.name || (!c.name->empty() && CheckName(*c.name).fits()),
-                   "a name to program fits the display");
+        FUZZ_CHECK(!c.name || (!c.name->empty() && CheckFileName(*c.name).fits &&
+                               CheckFileName(*c.name).tag == *c.name),
+                   "a name to program fits the rules of a file's names, in upper case");
     }
     CheckWritten(list, ListFormat::Chirp, ChirpCsv(AsScanner(list)));
     CheckWritten(list, ListFormat::Rigmem, RigmemCsv(AsScanner(list)));
@@ -154,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const ListFormat format = (data[0] & 1) != 0 ? ListFormat::Rigmem : ListFormat::Chirp;
+    // Bits 0 and 3: CHIRP's, rigmem's, a spreadsheet's, a database's export.
+    constexpr ListFormat kFormats[] = {ListFormat::Chirp, ListFormat::Rigmem,
+                                       ListFormat::Spreadsheet, ListFormat::Database};
+    const ListFormat format = kFormats[(data[0] & 1) | ((data[0] >> 2) & 2)];
     const NameRule rule = (data[0] & 2) != 0 ? NameRule::Fit : NameRule::Refuse;
     const UnfitRows unfit = (data[0] & 4) != 0 ? UnfitRows::Skip : UnfitRows::Refuse;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -353,7 +353,8 @@ const std::vector<CommandRow>& CommandRows() {
             .connects = true,
             .about = "Sends one command line as the window's SEND does (LINE and CR LF) and prints "
                      "the scanner's answer; exit 1 when it answers NG or ERR. Quote a LINE with "
-                     "blanks: veldrix-cli send 'RM AM'.",
+                     "blanks: veldrix-cli send 'RM AM'. LCD prints the whole display, its 41 "
+                     "lines.",
             .run = RunSend,
         },
         {

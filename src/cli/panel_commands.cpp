@@ -4,6 +4,8 @@
 #include "cli/messages.h"
 #include "cli/session.h"
 #include "cli/transfer_support.h"
+#include "face/display.h"
+#include "link/answer_wait.h"
 #include "link/answers.h"
 
 namespace veldrix::cli {
@@ -37,6 +39,20 @@ std::optional<std::string> Refusal(std::string_view answers) {
     return std::nullopt;
 }
 
+// "LCD" answers the whole display in 41 lines (the last perhaps without its CR): the
+// wait is for all of them, or a refusal, not for the first line.
+bool AwaitWholeDisplay(Session& session) {
+    Environment& env = session.env();
+    AnswerWait wait;
+    wait.pacing = Pacing::AwaitAnswers;
+    wait.complete = [&session] {
+        const std::string_view text = session.console().ConsoleText();
+        return face::WholeAnswerComplete(text) || Refusal(text).has_value();
+    };
+    wait.stop = [&env] { return env.stop.count() > 0; };
+    return WaitForAnswers(env.pacer, session.channel(), wait).complete;
+}
+
 } // namespace
 
 int RunProbe(Environment& env, const Invocation& in) {
@@ -62,7 +78,8 @@ int RunSend(Environment& env, const Invocation& in) {
     }
     session.setCommandText(in.line);
     session.panel().OnSendClick();
-    const bool complete = session.awaitAnswers();
+    const bool complete =
+        in.line == face::WholeRequest() ? AwaitWholeDisplay(session) : session.awaitAnswers();
     if (env.stop.count() > 0) {
         return StopStatus(env);
     }

@@ -380,6 +380,27 @@ TEST(CliSend, OneLineAndTheScannersAnswer) {
     EXPECT_EQ(rig.held(1), 1465125);
 }
 
+// The whole display is 41 lines, the last without its CR, and may come in pieces: all
+// of it is shown, not its first line.
+TEST(CliSend, TheWholeDisplayIsShownWhole) {
+    CliRig rig;
+    rig.preload(12, 146.5125);
+    rig.simulated.fault =
+        ForLine("LCD", Delivery::InPieces({{20, 20}, {100, 200}, {Delivery::kRest, 400}}));
+    rig.scanner.execute("MA012");
+    EXPECT_EQ(rig.run({"send", "LCD"}), 0) << rig.err.str();
+    const std::string out = rig.out.str();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 41) << out;
+    EXPECT_EQ(out.rfind("P -\nE -\n", 0), 0u) << out;
+    EXPECT_TRUE(Holds(out, "\nCHN [012]\nFRQ [ 146.5125]\n"));
+    EXPECT_TRUE(Holds(out, "\nLINE2 ["));
+    EXPECT_EQ(rig.err.str(), "");
+
+    rig.simulated.fault = ForLine("LCD", Delivery::Instead("ERR\r", 20));
+    EXPECT_EQ(rig.run({"send", "LCD"}), 1);
+    EXPECT_EQ(rig.out.str(), "ERR\n");
+}
+
 TEST(CliSend, NoAnswerIsAFailure) {
     CliRig rig;
     rig.onLine = [&rig](const std::string& line) {

@@ -116,6 +116,7 @@ public:
 void ReadLines(Files& files, const std::string& path, const std::string& name, const Head& head,
                OpenedList& list) {
     list.form = ListForm::Lines;
+    list.inFileOrder = true;
     auto state = std::make_unique<RunState>(); // the loader's 1500 rows
     BufferConsole console;
     QuietList box;
@@ -277,6 +278,7 @@ void ReadCsv(const std::string& bytes, ListFormat format, const std::string& nam
         list.notes.push_back(MoreOfAKindText(name, more));
     }
     list.leftOutRows = read.skippedRows;
+    list.inFileOrder = read.inFileOrder;
     if (read.refused()) {
         for (const RowProblem& problem : read.problems) {
             list.refusal.push_back(name + " " + RowProblemText(problem));

@@ -31,6 +31,9 @@ struct OpenedList {
     // fit (--fit-names) and rows the scanner has no place for left out (--skip-unfit).
     int fittedTags = 0;
     int leftOutRows = 0;
+    // Its channels are only the order of its lines or rows (a TXT list, a spreadsheet's
+    // or a database's without a channel column): 1, 2, ...
+    bool inFileOrder = false;
     // A backup that gives all 500 channels, each with its frequency.
     bool wholeBackup = false;
     BackupForm backupForm = BackupForm::Other; // of a channel file

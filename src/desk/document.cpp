@@ -186,9 +186,7 @@ bool Document::agreeToChanges(const OpenedList& list, const QString& name, const
     std::vector<std::string> parts;
     if (list.leftOutRows > 0) {
         parts.push_back(std::to_string(list.leftOutRows) +
-                        (list.leftOutRows == 1 ? " row the scanner has no place for is"
-                                               : " rows the scanner has no place for are") +
-                        " left out");
+                        (list.leftOutRows == 1 ? " row is" : " rows are") + " left out");
     }
     if (list.fittedTags > 0) {
         parts.push_back(std::to_string(list.fittedTags) +
@@ -200,7 +198,7 @@ bool Document::agreeToChanges(const OpenedList& list, const QString& name, const
     }
     Question question;
     question.text = (name + ": " + Joined(parts) + ".").toStdString();
-    question.detail = "The notes name each one.";
+    question.detail = "The notes name each one and why.";
     question.buttons = {verb, "Cancel"};
     question.escape = 1;
     return services_.questions.ask(question) == 0;
@@ -247,11 +245,11 @@ bool Document::importList(int currentChannel) {
                      " go? What the channels there hold is replaced.")
                         .toStdString();
     question.ownChoice =
-        (list->form == ListForm::Lines ? "At " : "At their own ") + ChannelsText(own).toStdString();
+        (list->inFileOrder ? "At " : "At their own ") + ChannelsText(own).toStdString();
     question.goButton = "Import";
-    // A TXT list's channels are only its lines' order: it goes where the user is.
+    // A list whose channels are only its order goes where the user is.
     question.initial.kind =
-        list->form == ListForm::Lines ? Placement::Kind::FromChannel : Placement::Kind::OwnChannels;
+        list->inFileOrder ? Placement::Kind::FromChannel : Placement::Kind::OwnChannels;
     question.initial.channel = currentChannel;
     question.initial.bank = BankOf(currentChannel);
     const std::vector<ChannelChange> channels = list->channels;

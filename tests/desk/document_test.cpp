@@ -73,8 +73,7 @@ TEST(Document, OpensAListWithItsNotesAndSavesItOnlyUnderANewName) {
     Rig rig;
     rig.questions.answers = {"Open"}; // two rows left out
     ASSERT_TRUE(rig.document.openPath(Data("chirp_21_columns.csv")));
-    EXPECT_EQ(rig.lastQuestion(),
-              "chirp_21_columns.csv: 2 rows the scanner has no place for are left out.");
+    EXPECT_EQ(rig.lastQuestion(), "chirp_21_columns.csv: 2 rows are left out.");
     EXPECT_EQ(rig.model.image().at(2).tag, "EMS");
     EXPECT_EQ(rig.notes.title, QStringLiteral("chirp_21_columns.csv"));
     EXPECT_EQ(rig.notes.lines.front(),
@@ -180,6 +179,21 @@ TEST(Document, ImportsAListIntoBankCAsOneStep) {
     rig.model.undoStack().undo();
     EXPECT_EQ(rig.model.image().at(102), MemoryChannel{});
     EXPECT_EQ(rig.model.image().at(108).tag, "STAYS");
+}
+
+TEST(Document, AListInItsFilesOrderGoesFromTheCurrentChannel) {
+    Rig rig;
+    rig.fileDialog.choose(Data("list_spreadsheet_in_order.csv"));
+    rig.questions.answers = {"Import"}; // a duplicate and a row without a frequency
+    rig.dialogs.choices = {Placement{Placement::Kind::FromChannel, 240, 0}};
+    ASSERT_TRUE(rig.document.importList(240));
+    EXPECT_EQ(rig.lastQuestion(), "list_spreadsheet_in_order.csv: 2 rows are left out.");
+    const TargetQuestion& asked = rig.dialogs.asked.at(0);
+    EXPECT_EQ(asked.ownChoice, "At channels 1-2");
+    EXPECT_EQ(asked.initial.kind, Placement::Kind::FromChannel);
+    EXPECT_EQ(asked.initial.channel, 240);
+    EXPECT_EQ(rig.model.image().at(241).tag, "ANRUF 70");
+    EXPECT_EQ(rig.model.image().at(241).units, 4335000);
 }
 
 TEST(Document, SavingWhereTheFormHasNoPlaceForAPartAsksFirst) {

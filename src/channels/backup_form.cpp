@@ -50,7 +50,9 @@ std::vector<ListedChannel> BackupAsList(const BackupContents& backup) {
         }
         const GridPoint point =
             RoundToGrid(static_cast<double>(*channel.units) / scanner::kUnitsPerMHz);
-        list.push_back({channel.line, channel.channel, point.mhz, point.tag, channel.tag});
+        ListedChannel listed{channel.line, channel.channel, point.mhz, point.tag, channel.tag};
+        listed.asRead = static_cast<double>(*channel.units) / scanner::kUnitsPerMHz;
+        list.push_back(std::move(listed));
     }
     return list;
 }

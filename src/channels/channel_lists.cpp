@@ -4,8 +4,10 @@
 #include "channels/csv_reader.h"
 #include "channels/list_layouts.h"
 #include "channels/list_reader.h"
+#include "channels/text_forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace veldrix {
@@ -112,6 +114,20 @@ ChannelList ReadChannelList(std::string_view bytes, ListFormat format, const Lis
 
 ChannelList ReadChannelList(std::string_view bytes, ListFormat format, NameRule names) {
     return ReadChannelList(bytes, format, ListRules{names, UnfitRows::Refuse});
+}
+
+std::vector<ListNote> GridMoveNotes(const std::vector<ListedChannel>& channels) {
+    std::vector<ListNote> notes;
+    for (const ListedChannel& c : channels) {
+        // A thousandth of a hertz spares the doubles' last bit.
+        if (c.asRead != 0 && std::fabs(c.asRead - c.mhz) > kSaidGridMoveMHz + 1e-9) {
+            notes.push_back(
+                {ListNote::Kind::MovedOnGrid, c.line, FifteenDigits(c.asRead), FourDecimal(c.mhz)});
+        }
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+    return notes;
 }
 
 std::string RowProblemText(const RowProblem& problem) {

@@ -99,12 +99,22 @@ struct ListNote {
     enum class Kind {
         UpperCased,   // a name with lower-case letters, programmed in upper case
         ToneNotTaken, // a tone the scanner has no code for: the channel goes without it
+        MovedOnGrid,  // a frequency moved onto its grid by more than kSaidGridMoveMHz
     };
     Kind kind = Kind::UpperCased;
     int line = 0;
-    std::string from; // what the row gives: the name, the tone's column and value
-    std::string to;   // what it becomes: the tag; empty for a tone
+    std::string from; // what the row gives: the name, the tone's column and value, the MHz
+    std::string to;   // what it becomes: the tag, the MHz on the grid; empty for a tone
 };
+
+// A frequency moved onto its grid by more than this is said with its row (446.00625
+// becomes 446.0050, 1.25 kHz away); the rounding of a frequency written to the kHz
+// is not.
+inline constexpr double kSaidGridMoveMHz = 0.0005;
+
+// The channels whose frequency as read (asRead) lies further than kSaidGridMoveMHz
+// from the one on its grid, as MovedOnGrid notes, by line.
+std::vector<ListNote> GridMoveNotes(const std::vector<ListedChannel>& channels);
 
 enum class NameRule {
     Refuse, // a name that does not fit refuses the file

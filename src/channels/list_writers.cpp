@@ -130,4 +130,15 @@ std::string RigmemCsv(const std::vector<ScannerChannel>& channels) {
     return ListText(ListFormat::Rigmem, channels);
 }
 
+void CountLeftOut(ListFormat format, const ScannerChannel& channel, LeftOutParts& parts) {
+    if (format == ListFormat::Chirp && channel.units <= 0) {
+        return;
+    }
+    parts.trunk += channel.trunk ? 1 : 0;
+    parts.delay += channel.delay ? 1 : 0;
+    parts.attenuator += channel.attenuator ? 1 : 0;
+    parts.record += channel.record ? 1 : 0;
+    parts.tone += channel.tone > tones::kLastCode ? 1 : 0;
+}
+
 } // namespace veldrix

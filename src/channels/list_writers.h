@@ -22,9 +22,10 @@ std::string ChirpCsv(const std::vector<ScannerChannel>& channels);
 // What Hamlib's "rigmem save" writes for this scanner: a header, then every
 // channel given, empty ones included, each line ended by LF and by a comma before
 // it; flags 1 for a locked-out channel. Two things differ from rigmem's own file:
-// a tag holding a comma, a quote or a line end is quoted so that the file still
-// reads back, and ctcss_sql (in tenths of a hertz) or dcs_sql holds the channel's
-// tone, where rigmem writes 0 for this scanner whatever the channel holds.
+// a tag holding a comma, a quote or a line end is quoted so that VELDRIX's readers
+// read it back (Hamlib's own loader splits every line at every comma, quoted or not),
+// and ctcss_sql (in tenths of a hertz) or dcs_sql holds the channel's tone, where
+// rigmem writes 0 for this scanner whatever the channel holds.
 std::string RigmemCsv(const std::vector<ScannerChannel>& channels);
 
 // The same files piece by piece, for writing them as the channels are read.
@@ -35,5 +36,20 @@ std::string ListRow(ListFormat format, const ScannerChannel& channel);
 std::string_view ListLineEnd(ListFormat format); // CHIRP: CR LF; rigmem: LF
 // Header and rows with their line ends: ChirpCsv or RigmemCsv.
 std::string ListText(ListFormat format, const std::vector<ScannerChannel>& channels);
+
+// What of the channels written a list form has no place for, counted by part:
+// neither CSV holds the trunk, delay, attenuator or record flag, nor a tone code
+// above 142 (CHIRP's row holds the others; rigmem's its lockout and tone).
+struct LeftOutParts {
+    int trunk = 0;
+    int delay = 0;
+    int attenuator = 0;
+    int record = 0;
+    int tone = 0;
+    bool any() const { return trunk + delay + attenuator + record + tone > 0; }
+};
+// Counts what the row `format` writes for `channel` leaves out (a channel CHIRP's
+// CSV leaves out altogether, an empty one, holds nothing of note).
+void CountLeftOut(ListFormat format, const ScannerChannel& channel, LeftOutParts& parts);
 
 } // namespace veldrix

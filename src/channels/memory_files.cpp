@@ -308,6 +308,8 @@ void ReadCsv(const std::string& bytes, ListFormat format, const std::string& nam
             list.notes.push_back(where + note.from +
                                  ": a tone the scanner has no code for, left out");
             break;
+        case ListNote::Kind::MovedOnGrid:
+            break; // every move is said with its channel below
         }
     }
     if (read.emptyChannels > 0) {

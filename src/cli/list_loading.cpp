@@ -164,6 +164,7 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
         channel.channel = planned.channel;
         channel.mhz = planned.mhz;
         channel.stepTag = planned.stepTag;
+        channel.asRead = planned.asRead;
         list.channels.push_back(channel);
     }
     return list;
@@ -424,7 +425,9 @@ std::string ListName(const std::string& path) {
     return path == kStdio ? std::string("standard input") : path;
 }
 
-LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
+namespace {
+
+LoadedList LoadAnyForm(Files& files, const Invocation& in, RunState& state) {
     // The report goes beside the list, as the window's File command has it; a list
     // from standard input has no folder of its own, so the current one serves.
     state.ListFile = in.input;
@@ -450,6 +453,19 @@ LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
         return list;
     }
     return LoadCsv(in, input);
+}
+
+} // namespace
+
+LoadedList LoadListFile(Files& files, const Invocation& in, RunState& state) {
+    LoadedList list = LoadAnyForm(files, in, state);
+    // Whatever the form, a frequency moved far onto its grid is said with its row.
+    if (!list.refused()) {
+        for (std::string& line : NoteLines(ListName(in.input), GridMoveNotes(list.channels))) {
+            list.remarks.push_back(std::move(line));
+        }
+    }
+    return list;
 }
 
 std::string WhatChanges(const LoadedList& list, bool onlyChanged) {

@@ -9,8 +9,8 @@ namespace {
 // Rows named in one message; the rest are counted.
 constexpr std::size_t kNamedRows = 10;
 
-constexpr std::array<ListNote::Kind, 2> kKinds = {ListNote::Kind::UpperCased,
-                                                  ListNote::Kind::ToneNotTaken};
+constexpr std::array<ListNote::Kind, 3> kKinds = {
+    ListNote::Kind::MovedOnGrid, ListNote::Kind::UpperCased, ListNote::Kind::ToneNotTaken};
 
 std::string Row(const ListNote& note) {
     const std::string line = "line " + std::to_string(note.line);
@@ -19,6 +19,8 @@ std::string Row(const ListNote& note) {
         return "\"" + note.from + "\" (" + line + ")";
     case ListNote::Kind::ToneNotTaken:
         return line + " (" + note.from + ")";
+    case ListNote::Kind::MovedOnGrid:
+        return note.from + " to " + note.to + " MHz (" + line + ")";
     }
     return line;
 }
@@ -30,6 +32,9 @@ std::string Opening(ListNote::Kind kind, std::size_t count) {
     case ListNote::Kind::UpperCased:
         return n + (one ? " name is" : " names are") +
                " programmed in upper case, as the scanner's display shows " + (one ? "it" : "them");
+    case ListNote::Kind::MovedOnGrid:
+        return n + (one ? " frequency is" : " frequencies are") +
+               " moved onto the scanner's grid by more than 0.5 kHz";
     case ListNote::Kind::ToneNotTaken:
         return "the tone of " + n + (one ? " row" : " rows") +
                " is one the scanner has no code for; " +

@@ -1,7 +1,11 @@
 #include "cli/list_output.h"
 
+#include "channels/not_programmed.h"
 #include "channels/text_forms.h"
 #include "link/channel_answers.h"
+
+#include <utility>
+#include <vector>
 
 namespace veldrix::cli {
 
@@ -48,11 +52,33 @@ MaybeFailure ListOutput::add(const ReadChannel& channel) {
     if (format_ == ListFormat::Txt) {
         return file_.writeLine(ChannelFileLine(channel.channel, channel.mhz, channel.reply));
     }
-    const std::string row = ListRow(format_, AsScannerChannel(channel));
+    const ScannerChannel scanner = AsScannerChannel(channel);
+    const std::string row = ListRow(format_, scanner);
+    CountLeftOut(format_, scanner, leftOut_);
     if (row.empty()) {
         return std::nullopt; // CHIRP lists no empty channel
     }
     return put(row);
+}
+
+std::string LeftOutLine(const std::string& name, ListFormat format, const LeftOutParts& parts) {
+    if (format == ListFormat::Txt || !parts.any()) {
+        return {};
+    }
+    std::vector<std::string> said;
+    for (const auto& [count, what] :
+         {std::pair{parts.trunk, "the trunk flag"}, std::pair{parts.delay, "the delay"},
+          std::pair{parts.attenuator, "the attenuator flag"},
+          std::pair{parts.record, "the record flag"},
+          std::pair{parts.tone, "the tone code above 142"}}) {
+        if (count > 0) {
+            said.push_back(std::string(what) + " of " + std::to_string(count) +
+                           (said.empty() ? (count == 1 ? " channel" : " channels") : ""));
+        }
+    }
+    const char* form = format == ListFormat::Chirp ? "CHIRP's CSV" : "rigmem's file";
+    return name + ": " + form + " has no place for " + WordList(said, " and ") +
+           ": not in it (a backup keeps every flag: veldrix-cli backups --take)";
 }
 
 } // namespace veldrix::cli

@@ -24,12 +24,19 @@ public:
     ListOutput(LineWriter& file, ListFormat format) : file_(file), format_(format) {}
     MaybeFailure start();
     MaybeFailure add(const ReadChannel& channel);
+    // What the channels written so far hold that the form has no place for.
+    const LeftOutParts& leftOut() const { return leftOut_; }
 
 private:
     MaybeFailure put(const std::string& line);
 
     LineWriter& file_;
     ListFormat format_;
+    LeftOutParts leftOut_;
 };
+
+// "scanner.csv: CHIRP's CSV has no place for the delay of 3 channels and the record
+// flag of 1: they are not in it (a backup keeps every flag)"; empty when it holds all.
+std::string LeftOutLine(const std::string& name, ListFormat format, const LeftOutParts& parts);
 
 } // namespace veldrix::cli

@@ -105,6 +105,13 @@ int RunRead(Environment& env, const Invocation& in) {
     NewFile& file = *opened.file;
     ListOutput output(file, in.format.value_or(ListFormat::Txt));
     ReadDone done = ReadInto(session, in, output);
+    // Said once, whole read or not: what the channels hold that the file cannot.
+    const std::string leftOut =
+        LeftOutLine(in.output == kStdio ? std::string("standard output") : in.output,
+                    in.format.value_or(ListFormat::Txt), output.leftOut());
+    if (!leftOut.empty() && !done.written) {
+        Say(env.err, leftOut);
+    }
     int status = done.status;
     if (done.written) {
         SayFileFailure(env, *done.written, in.output);

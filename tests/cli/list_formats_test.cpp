@@ -236,6 +236,33 @@ TEST_F(CliLists, WhatVeldrixWroteFromTheScannerComesBackAsItWas) {
     EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE DISP");
 }
 
+// What the scanner holds that a read's CSV has no place for is said once, counted.
+TEST_F(CliLists, AReadSaysWhatItsFormHasNoPlaceFor) {
+    const auto flags = [&](int channel, bool trunk, bool delay, bool attenuator, bool record) {
+        sim::Channel c = rig.scanner.channel(channel);
+        c.trunked = trunk;
+        c.delay = delay;
+        c.attenuator = attenuator;
+        c.record = record;
+        rig.scanner.setChannel(channel, c);
+    };
+    flags(1, false, true, false, true);
+    flags(2, true, true, true, false);
+    flags(4, false, true, false, false); // empty: CHIRP's CSV leaves it out anyway
+    ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-4"}), 0) << rig.err.str();
+    EXPECT_TRUE(Holds(rig.err.str(), "standard output: CHIRP's CSV has no place for the trunk "
+                                     "flag of 1 channel, the delay of 2, the attenuator flag of "
+                                     "1 and the record flag of 1: not in it (a backup keeps "
+                                     "every flag: veldrix-cli backups --take)\n"))
+        << rig.err.str();
+    const std::string file = rig.dir.file("saved.csv");
+    ASSERT_EQ(rig.run({"read", "--format", "rigmem", "--channels", "1-4", "-o", file}), 0);
+    EXPECT_TRUE(Holds(rig.err.str(), file + ": rigmem's file has no place for the trunk flag of "
+                                            "1 channel, the delay of 3,"));
+    ASSERT_EQ(rig.run({"read", "--channels", "1-4"}), 0);
+    EXPECT_FALSE(Holds(rig.err.str(), "no place")) << "a read-back line holds every flag";
+}
+
 TEST_F(CliLists, DiffComparesTagsWhereTheListNamesThem) {
     const std::string list = rig.dir.write(
         "l.csv", "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,,155.005\r\n500,OTHER,1300\r\n");

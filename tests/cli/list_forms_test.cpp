@@ -88,7 +88,9 @@ TEST(ListForms, EachFormAndWhatItGives) {
             {.name = "a spreadsheet's table with a channel column",
              .args = kWrite,
              .file = "list_spreadsheet.csv",
-             .says = {"list_spreadsheet.csv: Bemerkung (2 rows) is not programmed"},
+             .says = {"list_spreadsheet.csv: Bemerkung (2 rows) is not programmed",
+                      "list_spreadsheet.csv: 1 frequency is moved onto the scanner's grid by more "
+                      "than 0.5 kHz: 446.00625 to 446.0050 MHz (line 4)"},
              .reached = {"PM001 01465200", "PM002 01455000", "PM003 04460050", "PM005 04392125"}},
             {.name = "a spreadsheet's table without one: in the file's order, from --from",
              .args = Write({"--from", "10"}),

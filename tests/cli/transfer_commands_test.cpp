@@ -264,7 +264,10 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
                         "TA C 007 ");
     EXPECT_EQ(saved[502], "VELDRIX backup end,500");
     EXPECT_EQ(rig.err.str(),
-              "veldrix-cli: the scanner's channels are saved in " + backup() + "\n" +
+              "veldrix-cli: " + list +
+                  ": 1 frequency is moved onto the scanner's grid by more than 0.5 kHz: 155.0063 "
+                  "to 155.0050 MHz (line 2)\n" +
+                  "veldrix-cli: the scanner's channels are saved in " + backup() + "\n" +
                   "veldrix-cli: " + report() + " generated\n" +
                   "veldrix-cli: verified the frequency of 4 channels: the scanner holds them as "
                   "sent\n");

@@ -206,6 +206,14 @@ TEST(WhatHappened, ListsSayWhatBecameOfEveryLine) {
          .says = {"list.txt line 1: a row of fields separated by tabs",
                   "names its columns: Channel, Frequency and Name, separated by tabs"},
          .watched = ""},
+        // 446.00625 is 1.25 kHz from 446.0050; 146.5202 and 155.0048 lie within 0.5 kHz.
+        {.name = "a frequency moved far onto its grid is said with its line, whatever the form",
+         .args = {"check", "LIST"},
+         .list = "146.5202\r\n446.00625\r\n155.0048\r\n162.5437\r\n",
+         .says = {"list.txt: 2 frequencies are moved onto the scanner's grid by more than 0.5 "
+                  "kHz: 446.00625 to 446.0050 MHz (line 2), 162.5437 to 162.5450 MHz (line 4)\n"},
+         .silent = {"146.5202 to", "155.0048 to"},
+         .watched = ""},
         {.name = "a note after the frequency and a separator: a row too",
          .args = {"check", "LIST"},
          .list = "146.525;Simplex\r\n",

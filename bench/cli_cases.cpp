@@ -226,6 +226,16 @@ CaseResult BackupCase(const CliCase& bench, const BenchSettings& settings, const
 
 } // namespace
 
+CaseResult CliReadCase(const CliCase& bench, const BenchSettings& settings,
+                       const std::string& cliPath) {
+    return ReadCase(bench, settings, cliPath);
+}
+
+CaseResult CliBackupCase(const CliCase& bench, const BenchSettings& settings,
+                         const std::string& cliPath) {
+    return BackupCase(bench, settings, cliPath);
+}
+
 CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
                        const std::string& cliPath) {
     const std::string& rigmemPath = settings.rigmemPath;

@@ -25,6 +25,14 @@ struct CliResults {
     CaseResult rigmemSave;
 };
 
+// A read of all 500 channels into a file, and a backup of all 500 with their tags,
+// flags and tone codes (backups --take), each against a fresh simulator, by the case's
+// route.
+CaseResult CliReadCase(const CliCase& bench, const BenchSettings& settings,
+                       const std::string& cliPath);
+CaseResult CliBackupCase(const CliCase& bench, const BenchSettings& settings,
+                         const std::string& cliPath);
+
 // `cliPath`: the veldrix-cli to run. Without settings.rigmemPath, Hamlib's case is
 // not run.
 CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,

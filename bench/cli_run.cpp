@@ -36,7 +36,62 @@ std::string CliRun::start(const std::string& memory) {
     if (!StartChild(simulator_, QString::fromStdString(settings_.simPath), args)) {
         return "the simulator did not start: " + settings_.simPath;
     }
+    if (bench_.route == Route::Direct) {
+        return {};
+    }
+    if (testing::Ser2netProgram().empty()) {
+        return testing::MissingSer2netText();
+    }
+    // The options of the README's configuration for the scanner's machine.
+    const std::string options =
+        bench_.ser2netDefaults ? "" : "        chardelay: false\n        kickolduser: false\n";
+    ser2net_ = std::make_unique<testing::Ser2netProcess>(device().toStdString(), bench_.baud,
+                                                         folder_, options, !bench_.ser2netDefaults);
+    if (!ser2net_->serving()) {
+        return "ser2net did not serve " + device().toStdString();
+    }
+    if (bench_.addedRoundTripMs > 0) {
+        const int port = bench_.route == Route::Raw ? ser2net_->rawPort() : ser2net_->rfc2217Port();
+        relay_ = std::make_unique<testing::DelayRelay>(port, bench_.addedRoundTripMs / 2);
+        if (!relay_->serving()) {
+            return "the delaying relay did not start";
+        }
+    }
     return {};
+}
+
+QString CliRun::deviceText() const {
+    if (!ser2net_) {
+        return device();
+    }
+    const int port = relay_                       ? relay_->port()
+                     : bench_.route == Route::Raw ? ser2net_->rawPort()
+                                                  : ser2net_->rfc2217Port();
+    return QString::fromStdString(bench_.route == Route::Raw ? "tcp" : "rfc2217") +
+           "://127.0.0.1:" + QString::number(port);
+}
+
+int CliRun::measuredRoundTripMs() {
+    if (!ser2net_) {
+        return 0;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LOGGING_RULES", "veldrix.link.debug=true");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(file("config")));
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(cliPath_),
+                {"probe", "--device", deviceText(), "--baud", QString::number(bench_.baud)});
+    if (!child.waitForFinished(60000)) {
+        return -1;
+    }
+    const QString trace = QString::fromUtf8(child.readAllStandardError());
+    const QString mark = "round trip ";
+    const qsizetype at = trace.indexOf(mark);
+    if (at < 0) {
+        return -1;
+    }
+    return trace.mid(at + mark.size()).section(' ', 0, 0).toInt();
 }
 
 QString CliRun::device() const {
@@ -44,7 +99,7 @@ QString CliRun::device() const {
 }
 
 CaseResult CliRun::run(QStringList args) {
-    args << "--device" << device() << "--baud" << QString::number(bench_.baud);
+    args << "--device" << deviceText() << "--baud" << QString::number(bench_.baud);
     return runProgram(QString::fromStdString(cliPath_), args, "veldrix-cli");
 }
 
@@ -99,6 +154,8 @@ CaseResult CliRun::runProgram(const QString& program, const QStringList& args, c
 }
 
 Traffic CliRun::finish(CaseResult& result) {
+    relay_.reset();
+    ser2net_.reset();
     simulator_.stop();
     const Traffic traffic =
         AddLineFigures(result, ReadFile(file("traffic.log")), bench_.baud).traffic;

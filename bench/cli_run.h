@@ -6,18 +6,30 @@
 #include "bench_case.h"
 #include "bench_support.h"
 #include "bench_timing.h"
+#include "delay_relay.h"
+#include "ser2net_process.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 namespace veldrix::bench {
+
+// How veldrix-cli reaches the simulator's pseudo-terminal: directly, or through
+// ser2net on the loopback (raw or RFC 2217), with a relay adding a round trip.
+enum class Route { Direct, Raw, Rfc2217 };
 
 struct CliCase {
     int baud = 9600;
     double delayMs = 20;
     double jitterMs = 10;
+    Route route = Route::Direct;
+    int addedRoundTripMs = 0; // through ser2net only: the relay's, both ways together
+    // Through ser2net only: its own defaults, where the README's configuration turns
+    // chardelay off and its accepters' Nagle (tcp(nodelay)).
+    bool ser2netDefaults = false;
 };
 
 // A case that could not be set up, and why.
@@ -34,6 +46,12 @@ public:
 
     // The simulator's device, its link resolved.
     QString device() const;
+    // What veldrix-cli is given as --device: the simulator's device, or ser2net's port
+    // (through the relay) as the case's route has it.
+    QString deviceText() const;
+    // The round trip veldrix-cli measured on connecting (its trace, from a probe);
+    // -1 when it said none.
+    int measuredRoundTripMs();
 
     // veldrix-cli on the simulator's device at the case's speed.
     CaseResult run(QStringList args);
@@ -60,6 +78,8 @@ private:
     QTemporaryDir dir_;
     std::string folder_;
     ChildProcess simulator_;
+    std::unique_ptr<testing::Ser2netProcess> ser2net_;
+    std::unique_ptr<testing::DelayRelay> relay_;
 };
 
 } // namespace veldrix::bench

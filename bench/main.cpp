@@ -15,6 +15,7 @@
 #include "flood_peer.h"
 #include "monitor_case.h"
 #include "monitor_start.h"
+#include "net_cases.h"
 #include "rigctl_cases.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ struct Filter {
     bool monitor = false;      // "monitor" named: veldrix-cli monitor, half an hour and more
     bool face = false;         // "face" named: the display's poller over the line
     bool monitorStart = false; // "monitor-start" named: monitor's first minutes
+    bool ser2net = false;      // "ser2net" named: veldrix-cli through ser2net, and relayed
 
     template <typename T> static bool Takes(const std::vector<T>& list, T value) {
         if (list.empty()) {
@@ -88,13 +90,14 @@ struct Filter {
     // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
     bool takesCli(bool named, int baud, double delayMs) const {
         const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || rigctl ||
-                               lists || monitor || face || monitorStart;
+                               lists || monitor || face || monitorStart || ser2net;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyOthers = (cli || rigctl || lists || monitor || face || monitorStart) &&
-                                operations.empty() && wheres.empty() && !flood;
+        const bool onlyOthers =
+            (cli || rigctl || lists || monitor || face || monitorStart || ser2net) &&
+            operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
@@ -110,7 +113,8 @@ bool ParseInt(const std::string& text, long& value) {
 }
 
 // A --cases word: upload, read-back, rigmem, 9600, 19200, 20ms, 120ms, before, polling,
-// after, headless, window, flood, cli, rigctl, lists, monitor, face, monitor-start.
+// after, headless, window, flood, cli, rigctl, lists, monitor, face, monitor-start,
+// ser2net.
 bool AddCaseWord(Filter& filter, const std::string& word) {
     if (word == "upload") {
         filter.operations.push_back(Operation::Upload);
@@ -146,6 +150,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.face = true;
     } else if (word == "monitor-start") {
         filter.monitorStart = true;
+    } else if (word == "ser2net") {
+        filter.ser2net = true;
     } else {
         return false;
     }
@@ -167,9 +173,12 @@ const char* kUsage =
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli rigctl lists monitor face monitor-start (\"flood\", \"cli\",\n"
-    "                   \"rigctl\", \"lists\", \"monitor\", \"face\" or \"monitor-start\" alone:\n"
-    "                   only those; the last three run only when named)\n"
+    "                   cli rigctl lists monitor face monitor-start ser2net (\"flood\",\n"
+    "                   \"cli\", \"rigctl\", \"lists\", \"monitor\", \"face\", \"monitor-start\"\n"
+    "                   or \"ser2net\" alone: only those; the last four run only when named;\n"
+    "                   ser2net: a read and a backup through ser2net, raw and RFC 2217,\n"
+    "                   with 0, 20 and 80 ms of round trip added, beside the\n"
+    "                   pseudo-terminal, at 20 ms of reply delay unless named)\n"
     "  --monitor-minutes M  how long each monitor case watches (default 32); the four\n"
     "                   speeds and delays run side by side\n"
     "  --face-seconds S how long each face case polls the display (default 120)\n"
@@ -369,7 +378,8 @@ int main(int argc, char** argv) {
     const bool anyFilter = !filter.operations.empty() || !filter.bauds.empty() ||
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
-                           filter.lists || filter.monitor || filter.face || filter.monitorStart;
+                           filter.lists || filter.monitor || filter.face || filter.monitorStart ||
+                           filter.ser2net;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -499,8 +509,25 @@ int main(int argc, char** argv) {
     const std::vector<StartRow> startRows =
         RunStartCasesNamed(filter.monitorStart, filter.bauds, filter.delays, settings, cliPath,
                            beforeCliPath, startMinutes);
+    // Through ser2net: only when asked for, at the first reply delay unless one is named.
+    std::vector<NetworkRow> networkRows;
+    for (int baud : kBauds) {
+        for (const Delay& delay : kDelays) {
+            const bool delayNamed = !filter.delays.empty();
+            if (!filter.ser2net || !Filter::Takes(filter.bauds, baud) ||
+                !(delayNamed ? Filter::Takes(filter.delays, delay.meanMs)
+                             : delay.meanMs == kDelays[0].meanMs)) {
+                continue;
+            }
+            for (const NetworkRow& row :
+                 RunNetworkCases(baud, delay.meanMs, delay.jitterMs, settings, cliPath)) {
+                networkRows.push_back(row);
+            }
+        }
+    }
     if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
-        listCases.empty() && monitorRows.empty() && faceRows.empty() && startRows.empty()) {
+        listCases.empty() && monitorRows.empty() && faceRows.empty() && startRows.empty() &&
+        networkRows.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -527,6 +554,9 @@ int main(int argc, char** argv) {
     }
     if (!startRows.empty()) {
         PrintStartTable(startRows);
+    }
+    if (!networkRows.empty()) {
+        PrintNetworkTable(networkRows);
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <netinet/in.h>
 #include <optional>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -310,6 +311,45 @@ TEST(Ser2netE2e, EachTroubleOnTheWaySaysItsOwnAndTouchesNothing) {
     }
     EXPECT_FALSE(fs::exists(home.home() + "/config/VELDRIX/veldrix-cli.conf"))
         << "nothing found, nothing kept";
+}
+
+// The configuration the README gives for the scanner's machine, as it stands there: only
+// the adapter's name (the simulator's line here) and its port (a free one) differ.
+TEST(Ser2netE2e, TheReadmesConfigurationServesTheScanner) {
+    REQUIRE_SER2NET();
+    const std::string readme = TempDir::read(VELDRIX_README);
+    const std::size_t from = readme.find("\n    %YAML 1.1\n");
+    ASSERT_NE(from, std::string::npos) << "no ser2net configuration in the README";
+    std::string yaml;
+    std::istringstream lines(readme.substr(from + 1));
+    for (std::string line; std::getline(lines, line) && line.rfind("    ", 0) == 0;) {
+        yaml += line.substr(4) + "\n";
+    }
+    const std::string accepter = "accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1,7000";
+    const std::string adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1XYZ-if00-port0";
+    ASSERT_NE(yaml.find(accepter), std::string::npos) << yaml;
+    ASSERT_NE(yaml.find(adapter), std::string::npos) << yaml;
+    ASSERT_NE(readme.find("ssh -N -L 7000:127.0.0.1:7000 you@scanner-box &"), std::string::npos);
+
+    SimProcess sim(2, 19200, kQuick, Memory({{1, 1465200}}));
+    ASSERT_TRUE(sim.serving());
+    const int port = FreeLocalPort();
+    yaml.replace(yaml.find(adapter), adapter.size(), DeviceOf(sim, 2));
+    const std::size_t at = yaml.find(accepter) + accepter.size() - 4;
+    yaml.replace(at, 4, std::to_string(port));
+    Ser2netProcess ser2net(sim.dir().path().string(), yaml, port);
+    ASSERT_TRUE(ser2net.serving()) << yaml;
+    CliHome home(sim);
+    const std::string device = "rfc2217://127.0.0.1:" + std::to_string(port);
+    const CliResult probe = home.run(Words({"probe", "--device", device}));
+    EXPECT_EQ(probe.status, 0) << probe.err;
+    EXPECT_EQ(probe.out, "VR1.00\n");
+    const std::string file = home.home() + "/channels.txt";
+    const CliResult read =
+        home.run({"read", "--channels", "1", "-o", QString::fromStdString(file)});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(CrLfLines(TempDir::read(file)),
+              std::vector<std::string>{"CH001 146.5200 >C001 F01465200 TF DF LF AF RF N000"});
 }
 
 TEST(Ser2netE2e, AHostNameIsEscapedInMessages) {

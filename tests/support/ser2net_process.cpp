@@ -71,25 +71,32 @@ bool Listening(int port) {
 }
 
 std::string Ser2netConfiguration(const std::string& device, int baud, int rawPort, int rfc2217Port,
-                                 const std::string& options) {
+                                 const std::string& options, bool nodelay) {
+    const std::string tcp = nodelay ? "tcp(nodelay)" : "tcp";
     const std::string connector =
         "    connector: serialdev," + device + "," + std::to_string(baud) + "n81,local\n";
     const std::string extra = options.empty() ? "" : "    options:\n" + options;
     return "%YAML 1.1\n---\n"
            "connection: &raw\n"
-           "    accepter: tcp,127.0.0.1," +
-           std::to_string(rawPort) + "\n" + connector + extra +
+           "    accepter: " +
+           tcp + ",127.0.0.1," + std::to_string(rawPort) + "\n" + connector + extra +
            "connection: &rfc2217\n"
-           "    accepter: telnet(rfc2217),tcp,127.0.0.1," +
-           std::to_string(rfc2217Port) + "\n" + connector + extra;
+           "    accepter: telnet(rfc2217)," +
+           tcp + ",127.0.0.1," + std::to_string(rfc2217Port) + "\n" + connector + extra;
 }
 
 Ser2netProcess::Ser2netProcess(const std::string& device, int baud, const std::string& folder,
-                               const std::string& options) {
+                               const std::string& options, bool nodelay) {
     // Two free ports may be taken by someone else before ser2net binds them: try anew.
     for (int attempt = 0; attempt < 5 && !serving_; ++attempt) {
-        serving_ = start(device, baud, folder, options);
+        serving_ = start(device, baud, folder, options, nodelay);
     }
+}
+
+Ser2netProcess::Ser2netProcess(const std::string& folder, const std::string& configuration,
+                               int port)
+    : rfc2217Port_(port) {
+    serving_ = run(folder, configuration, {port});
 }
 
 Ser2netProcess::~Ser2netProcess() {
@@ -97,9 +104,8 @@ Ser2netProcess::~Ser2netProcess() {
 }
 
 bool Ser2netProcess::start(const std::string& device, int baud, const std::string& folder,
-                           const std::string& options) {
-    const std::string program = Ser2netProgram();
-    if (program.empty()) {
+                           const std::string& options, bool nodelay) {
+    if (Ser2netProgram().empty()) {
         return false;
     }
     if (process_.started()) {
@@ -110,10 +116,20 @@ bool Ser2netProcess::start(const std::string& device, int baud, const std::strin
     while (rfc2217Port_ == rawPort_) {
         rfc2217Port_ = FreeLocalPort();
     }
+    return run(folder, Ser2netConfiguration(device, baud, rawPort_, rfc2217Port_, options, nodelay),
+               {rawPort_, rfc2217Port_});
+}
+
+bool Ser2netProcess::run(const std::string& folder, const std::string& configuration,
+                         const std::vector<int>& ports) {
+    const std::string program = Ser2netProgram();
+    if (program.empty()) {
+        return false;
+    }
     configuration_ = folder + "/ser2net.yaml";
     {
         std::ofstream out(configuration_, std::ios::binary | std::ios::trunc);
-        out << Ser2netConfiguration(device, baud, rawPort_, rfc2217Port_, options);
+        out << configuration;
     }
     // -n: in the foreground, a child of the test; its pid file where a user may write.
     if (!process_.start(program, {"-n", "-c", configuration_, "-P", folder + "/ser2net.pid"})) {
@@ -121,7 +137,11 @@ bool Ser2netProcess::start(const std::string& device, int baud, const std::strin
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     while (std::chrono::steady_clock::now() < until && process_.running()) {
-        if (Listening(rawPort_) && Listening(rfc2217Port_)) {
+        bool all = true;
+        for (int port : ports) {
+            all = all && Listening(port);
+        }
+        if (all) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -6,6 +6,7 @@
 #include "child_process.h"
 
 #include <string>
+#include <vector>
 
 namespace veldrix::testing {
 
@@ -20,9 +21,12 @@ int FreeLocalPort();
 class Ser2netProcess {
 public:
     // Serves `device` at `baud` (8N1, no modem lines); its files go into `folder`.
-    // `options`: more lines for each connection's options (ser2net.yaml's form).
+    // `options`: more lines for each connection's options (ser2net.yaml's form);
+    // `nodelay`: the accepters send each piece at once (tcp(nodelay)), not Nagle's way.
     Ser2netProcess(const std::string& device, int baud, const std::string& folder,
-                   const std::string& options = {});
+                   const std::string& options = {}, bool nodelay = false);
+    // Serves a configuration of the caller's, whose accepter listens on `port`.
+    Ser2netProcess(const std::string& folder, const std::string& configuration, int port);
     ~Ser2netProcess();
     Ser2netProcess(const Ser2netProcess&) = delete;
     Ser2netProcess& operator=(const Ser2netProcess&) = delete;
@@ -40,7 +44,9 @@ public:
 
 private:
     bool start(const std::string& device, int baud, const std::string& folder,
-               const std::string& options);
+               const std::string& options, bool nodelay);
+    bool run(const std::string& folder, const std::string& configuration,
+             const std::vector<int>& ports);
 
     ChildProcess process_;
     int rawPort_ = 0;
@@ -51,7 +57,7 @@ private:
 
 // The YAML that serves `device` at `baud` on the two loopback ports.
 std::string Ser2netConfiguration(const std::string& device, int baud, int rawPort, int rfc2217Port,
-                                 const std::string& options = {});
+                                 const std::string& options = {}, bool nodelay = false);
 
 // True once something listens on TCP `port` of 127.0.0.1 (read from /proc/net/tcp:
 // looking by connecting would open the device).

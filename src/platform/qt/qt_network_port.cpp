@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__linux__)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace veldrix {
 
 namespace {
@@ -28,6 +34,20 @@ std::string Text(const QString& text) {
 
 int CeilMs(qint64 ns) {
     return static_cast<int>((ns + 999999) / 1000000);
+}
+
+// Acknowledges what came at once. ser2net writes an answer in small pieces, and holds
+// each piece back (Nagle) until the one before is acknowledged: a delayed
+// acknowledgement here would hold the end of every answer up to 40 ms. Linux forgets
+// the setting after a while, so it is given after every read.
+void AcknowledgeAtOnce(const QTcpSocket& socket) {
+#if defined(__linux__)
+    const int one = 1;
+    ::setsockopt(static_cast<int>(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &one,
+                 sizeof one);
+#else
+    (void)socket;
+#endif
 }
 
 } // namespace
@@ -95,6 +115,7 @@ MaybeFailure QtNetworkPort::attempt(int baud) {
         closing_ = true;
         socket_.abort();
         closing_ = false;
+        gone_ = false; // it never was open: nothing went away
         return failure;
     }
     open_ = true;
@@ -111,20 +132,28 @@ MaybeFailure QtNetworkPort::connectSocket() {
     if (literal.setAddress(host)) {
         addresses.push_back(literal);
     } else {
-        std::optional<QHostInfo> found;
-        const int lookup =
-            QHostInfo::lookupHost(host, this, [&found](const QHostInfo& info) { found = info; });
-        if (!waitFor([&found] { return found.has_value(); }, deadline)) {
+        // The answer is kept only for the lookup still wanted: one given up on may
+        // still come.
+        found_.reset();
+        lookupId_ = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
+            if (info.lookupId() == lookupId_) {
+                found_ = info;
+            }
+        });
+        const bool answered = waitFor([this] { return found_.has_value(); }, deadline);
+        const int lookup = lookupId_;
+        lookupId_ = -1;
+        if (!answered) {
             QHostInfo::abortHostLookup(lookup);
             if (stopped()) {
                 return trouble(Trouble::Other, "stopped");
             }
             return trouble(Trouble::NameNotResolved, "no answer from the name service");
         }
-        if (found->error() != QHostInfo::NoError || found->addresses().isEmpty()) {
-            return trouble(Trouble::NameNotResolved, Text(found->errorString()));
+        if (found_->error() != QHostInfo::NoError || found_->addresses().isEmpty()) {
+            return trouble(Trouble::NameNotResolved, Text(found_->errorString()));
         }
-        addresses = found->addresses();
+        addresses = found_->addresses();
     }
 
     MaybeFailure failure;
@@ -318,6 +347,7 @@ void QtNetworkPort::take(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         return;
     }
+    AcknowledgeAtOnce(socket_);
     const std::string_view piece(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::string data;
     if (telnet_) {

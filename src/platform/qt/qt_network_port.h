@@ -9,6 +9,7 @@
 #include "platform/serial_port.h"
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -82,6 +83,8 @@ private:
     std::string endedText_; // the system's words for how it ended
     int roundTripMs_ = 0;
     net::Trouble trouble_ = net::Trouble::Other;
+    int lookupId_ = -1;              // the name lookup under way, -1 when none is
+    std::optional<QHostInfo> found_; // its answer
 };
 
 } // namespace veldrix

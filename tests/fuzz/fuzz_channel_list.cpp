@@ -13,6 +13,7 @@
 #include "channels/tones.h"
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -142,9 +143,21 @@ void CheckList(std::string_view bytes, ListFormat format, NameRule rule, UnfitRo
         const double step =
             std::string_view(c.stepTag) == scanner::kTag5k ? scanner::kStep5k : scanner::kStep12k5;
         FUZZ_CHECK(GridCandidate(c.mhz, step) == c.mhz, "on the grid of its tag");
-        FUZZ_CHECK(!c.name || (!c.name->empty() && CheckFileName(*c.name).fits &&
-                               CheckFileName(*c.name).tag == *c.name),
-                   "a name to program fits the rules of a file's names, in upper case");
+        // A file's name may hold any printable ASCII, as a tag the scanner holds may; it
+        // is programmed in upper case, as the display shows it.
+        const auto programmable = [](const std::string& name) {
+            const auto shown = [](char ch) {
+                return ch >= ' ' && ch <= '~' && !(ch >= 'a' && ch <= 'z');
+            };
+            return !name.empty() && name.size() <= static_cast<std::size_t>(scanner::kNameLength) &&
+                   std::all_of(name.begin(), name.end(), shown);
+        };
+        FUZZ_CHECK(!c.name || programmable(*c.name),
+                   "a name to program is printable ASCII in upper case and fits the display");
+    }
+    for (const NameChange& change : list.nameChanges) {
+        FUZZ_CHECK(!CheckFileName(change.from).fits && change.to == FitFileName(change.from),
+                   "only a name that does not fit is changed, to the one made to fit");
     }
     CheckWritten(list, ListFormat::Chirp, ChirpCsv(AsScanner(list)));
     CheckWritten(list, ListFormat::Rigmem, RigmemCsv(AsScanner(list)));

@@ -63,6 +63,32 @@ bool AllOf(std::string_view text, std::string_view chars) {
     return text.find_first_not_of(chars) == std::string_view::npos;
 }
 
+bool IsMode(std::string_view text) {
+    for (std::string_view mode : {"AM", "NFM", "FM", "WFM", "AUTO"}) {
+        if (text == mode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDelayTime(std::string_view text) {
+    for (std::string_view time : {"+1", "+2", "+4", "+-", "-2", "-5", "-10"}) {
+        if (text == time) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "C001 RM NFM", "C001 DLN -5": the parts of a channel its line does not show, kept
+// in memory after it only where they are not what a channel starts with.
+std::string PartLine(int number, std::string_view part, std::string_view value) {
+    const std::string digits = std::to_string(number);
+    return "C" + std::string(3 - digits.size(), '0') + digits + " " + std::string(part) + " " +
+           std::string(value);
+}
+
 // A line of the display: "SCAN +", "SMT ++----", "CHN [007]", "LINE1 [..16..][..16..]".
 bool IsDisplayLine(std::string_view line) {
     const std::size_t blank = line.find(' ');
@@ -121,10 +147,18 @@ void CheckAnswer(const std::string& answer) {
         FUZZ_CHECK(IsTagLine(body), "a tag answer is a tag line");
         return;
     }
-    for (std::string_view mode : {"AM", "NFM", "FM", "WFM", "AUTO"}) {
-        if (body.substr(0, 3) == "RM " && body.substr(3) == mode) {
-            return;
-        }
+    if (body.substr(0, 3) == "RM ") {
+        FUZZ_CHECK(IsMode(body.substr(3)), "a mode answer names a mode");
+        return;
+    }
+    // The selected channel's lockout and delay, the delay with its time when on.
+    if (body == "LON" || body == "LOF" || body == "DLF") {
+        return;
+    }
+    if (body.substr(0, 2) == "DL") {
+        FUZZ_CHECK(body.substr(0, 4) == "DLN " && IsDelayTime(body.substr(4)),
+                   "a delay answer is DLF or DLN and a time");
+        return;
     }
     FUZZ_CHECK(IsChannelLine(body), "any other answer is a channel line");
     const auto parsed = ParseChannelLine(body);
@@ -141,7 +175,7 @@ void CheckMemory(const ScannerCore& core) {
         std::size_t end = dump.find('\n', at);
         FUZZ_CHECK(end != std::string::npos, "memory holds 500 lines");
         const std::string_view line(dump.data() + at, end - at);
-        FUZZ_CHECK(IsChannelLine(line), "each memory line is a channel line");
+        FUZZ_CHECK(IsChannelLine(line), "each channel's memory lines begin with its channel line");
         const auto parsed = ParseChannelLine(line);
         FUZZ_CHECK(parsed && parsed->first == number, "memory lines go 1..500 in order");
         at = end + 1;
@@ -151,6 +185,23 @@ void CheckMemory(const ScannerCore& core) {
             const std::string_view tag(dump.data() + at, end - at);
             FUZZ_CHECK(IsTagLine(tag) && tag == FormatTagLine(number, core.channel(number).tag),
                        "a tag line names its own channel and tag");
+            at = end + 1;
+        }
+        const Channel& channel = core.channel(number);
+        FUZZ_CHECK(IsMode(channel.mode) && IsDelayTime(channel.delayTime),
+                   "a channel holds a mode and a delay time the scanner has");
+        if (channel.mode != kBandMode) {
+            end = dump.find('\n', at);
+            FUZZ_CHECK(end != std::string::npos && std::string_view(dump.data() + at, end - at) ==
+                                                       PartLine(number, "RM", channel.mode),
+                       "a channel's own mode line follows its channel and tag");
+            at = end + 1;
+        }
+        if (channel.delayTime != kDefaultDelayTime) {
+            end = dump.find('\n', at);
+            FUZZ_CHECK(end != std::string::npos && std::string_view(dump.data() + at, end - at) ==
+                                                       PartLine(number, "DLN", channel.delayTime),
+                       "a channel's own delay time line follows its mode");
             at = end + 1;
         }
     }

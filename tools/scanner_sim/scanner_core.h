@@ -99,7 +99,8 @@ public:
     void setChannel(int number, const Channel& channel);
 
     // Memory as text: the 500 channel lines, each ended by LF, and after each channel
-    // with a tag its tag line.
+    // its tag line (with a tag), then its mode line and delay time line (where not the
+    // defaults).
     std::string dumpMemory() const;
     // Takes any number of channel and tag lines (LF or CR LF ended); what they do not
     // name stays as it is. False, with memory unchanged, when a line is neither.

@@ -106,6 +106,21 @@ sources |
         fi
     done
 
+# A fault whose text the code no longer holds is said before anything is built, all
+# of them at once: the code it guarded has changed, and the fault must follow it.
+stale=0
+for f in "${selected[@]}"; do
+    file="$(field 1 "$f")"
+    from="$(field 2 "$f")"
+    text="$(cat "$copy/$file" 2>/dev/null || true)"
+    rest="${text#*"$from"}"
+    if [ "$rest" = "$text" ] || [[ "$rest" == *"$from"* ]]; then
+        echo "$(field 0 "$f"): the text to replace is not in $file exactly once: $from" >&2
+        stale=$((stale + 1))
+    fi
+done
+[ $stale -eq 0 ] || exit 1
+
 cmake -S "$copy" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRIX_GUI=OFF \
     -DVELDRIX_CLI=OFF -DVELDRIX_WERROR=OFF >/dev/null
 

@@ -229,7 +229,8 @@ TEST(ChannelPlan, LinesForTheSelectedChannelWaitForTheSelectionAndPmForNothing) 
 
 TEST(ChannelPlan, ARecordFlagLostWithPmIsTold) {
     const HeldChannel recording = Holding(kOther, "", false, false, false, true);
-    const WantedChannel wanted = Want(Row(), &recording, {});
+    const ListedChannel row = Row(); // the wanted channel points into its row
+    const WantedChannel wanted = Want(row, &recording, {});
     EXPECT_TRUE(PlanChannel(wanted, &recording, {}).losesRecord);
     const HeldChannel same = Holding(kSame, "", true, false, false, true);
     ListedChannel unlocked = Row();

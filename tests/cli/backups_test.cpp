@@ -213,14 +213,19 @@ TEST(CliBackups, KeepThinsOutOnlyItsOwnNamesByTheirTimes) {
         for (const auto& [name, bytes] : row.files) {
             TempDir::write_to(InFolder(rig, name), bytes);
         }
+#ifndef _WIN32 // file modes, as the tests set them, are POSIX's: read-only or not, the same
         fs::permissions(InFolder(rig, row.files.begin()->first), fs::perms::owner_read,
-                        fs::perm_options::replace); // read-only or not, the same
+                        fs::perm_options::replace);
+#endif
         ASSERT_EQ(rig.run(row.args), 0) << rig.err.str();
         EXPECT_EQ(FolderNames(rig), row.left);
         const std::string out = rig.out.str();
         for (std::string says : row.says) {
-            for (std::size_t at; (at = says.find("BACKUPS")) != std::string::npos;) {
-                says.replace(at, 7, rig.env.backupFolder);
+            // The folder's files as the system names them.
+            const std::string folder =
+                (fs::path(rig.env.backupFolder) / "").make_preferred().string();
+            for (std::size_t at; (at = says.find("BACKUPS/")) != std::string::npos;) {
+                says.replace(at, 8, folder);
             }
             const std::size_t first = out.find(says);
             EXPECT_NE(first, std::string::npos) << says << "\n" << out;

@@ -254,8 +254,8 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
     ASSERT_EQ(saved.size(), 503u);
     EXPECT_EQ(saved[0], "VELDRIX backup,1,program,test,time,2026-12-21T03:00:00+00:00,port,COM3,"
                         "baud,9600,scanner,VR1.00,channels,500,why,write,for," +
-                            list)
-        << "why it was taken: before write programmed the list";
+                            std::filesystem::path(list).make_preferred().string())
+        << "why it was taken: before write programmed the list, named as the system names it";
     EXPECT_EQ(saved[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
                         "TA C 001 ");
     EXPECT_EQ(saved[7], "6,406.0000,,off,off,off,off,off,0,C006 F04060000 TF DF LF AF RF N000,"

@@ -84,6 +84,7 @@ struct Invocation {
     std::optional<int> firstChannel;
     std::string line; // send
     PortsAction ports;
+    bool findPorts = false;      // ports --find: the scanner looked for on every port
     bool take = false;           // backups: take one now
     std::optional<int> keep;     // backups: remove all but the newest N whole ones
     std::optional<int> keepDays; // backups: remove the whole ones older than N days

@@ -41,6 +41,9 @@ Problem PortsOperands(Invocation& in, const Words& words) {
     if (words.empty()) {
         return std::nullopt;
     }
+    if (in.findPorts) {
+        return "ports --find takes no operands, not '" + words[0] + "'";
+    }
     if (words[0] == "link") {
         if (words.size() != 3) {
             return std::string("ports link needs a port number and a device: ports link N DEVICE");
@@ -155,15 +158,22 @@ const std::vector<CommandRow>& CommandRows() {
         {
             .command = Command::Ports,
             .name = "ports",
-            .summary = "list serial devices and the window's COMn links; link or unlink one",
-            .forms = {"", "link N DEVICE", "unlink N"},
+            .summary = "list serial devices and COMn links; find the scanner; link one",
+            .forms = {"", "--find", "link N DEVICE", "unlink N"},
             .operands = PortsOperands,
+            .options = {{"--find"}},
             .connects = false,
             .about =
                 "Lists every serial device (with its maker, serial number, USB vendor:product and "
                 "its stable /dev/serial/by-id name where known) and every COMn link of the window "
-                "with where it points. 'link' makes or replaces the link for port N, pointing at "
-                "DEVICE's stable by-id name when it has one; 'unlink' removes it.",
+                "with where it points. --find asks each of them for the scanner's version at 9600 "
+                "and at 19200 baud, says what each gave, and where the scanner answered: its "
+                "device, its speed and its port, or the link that would make it one. 'link' makes "
+                "or replaces the link for port N, pointing at DEVICE's stable by-id name when it "
+                "has one; 'unlink' removes it.",
+            .after = "--find sends nothing but VR (and, where the scanner answers, the lines that "
+                     "turn its unasked reports off), keeps nothing, and exits with 3 when the "
+                     "scanner answered nowhere.",
             .run = RunPorts,
         },
         {

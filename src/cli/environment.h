@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/pacer.h"
+#include "platform/port_holder.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/std/wall_clock.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -70,6 +72,12 @@ struct Environment {
     std::function<std::int64_t()> unixMs = SystemUnixMs;
     // The log of the tags that tag replaced; empty: none is kept, and tag changes nothing.
     std::string tagLog = {};
+    // Who holds a serial device's lock, when the port is in use (platform/port_holder.h).
+    std::function<std::optional<PortHolder>(const std::string& device)> portHolder =
+        [](const std::string&) { return std::optional<PortHolder>(); };
+    // A port of its own for another device, as --device names it: what ports --find
+    // tries. Null: none can be made, and the search has only the run's port.
+    std::function<std::unique_ptr<SerialPort>(const std::string& device)> portFor = {};
 };
 
 } // namespace veldrix::cli

@@ -5,6 +5,7 @@
 #include "cli/stdio_files.h"
 #include "cli/system.h"
 #include "cli/terminal_text.h"
+#include "platform/port_holder.h"
 #include "platform/qt/device_port.h"
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_program_settings_store.h"
@@ -69,6 +70,14 @@ int main(int argc, char** argv) {
     env.ownSettings = &own;
     env.utcOffset = UtcOffsetNow;
     env.tagLog = TagLogPath();
+    // A lock names the device that was opened: the one a link leads to.
+    env.portHolder = [](const std::string& device) {
+        return FindPortHolder(LocalDevicePath(device));
+    };
+    env.portFor = [&stop](const std::string& device) {
+        return PortForDevice(net::ParseDeviceText(device).device, PortsFolder(),
+                             [&stop] { return stop.count() > 0; });
+    };
     std::optional<EscapedOutput> shown;
     if (terminal.outputIsTerminal()) {
         shown.emplace(results);

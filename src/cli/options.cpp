@@ -371,6 +371,15 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--find",
+            .help = "look for the scanner on every serial device and COMn link, at 9600 and "
+                    "19200 baud",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.findPorts = true;
+                return kFine;
+            },
+        },
+        {
             .name = "--clear",
             .help = "clear the channel's tag (the scanner then shows none)",
             .apply = [](Invocation& in, const std::string&) -> Problem {

@@ -62,11 +62,14 @@ int RunProbe(Environment& env, const Invocation& in) {
     }
     env.out << AnswerLines(session.version());
     env.out.flush();
-    if (in.autoBaud && session.baud() != 0) {
-        Say(env.err, "the scanner answered at " + std::to_string(session.baud()) + " baud");
-    } else if (in.autoBaud) {
-        Say(env.err, "the scanner answered; its speed is set where it is, in ser2net's "
-                     "connector line");
+    // Where it answered: the port, its device and the speed, as a link or a service
+    // needs them.
+    if (session.baud() != 0) {
+        Say(env.err, "the scanner answered on " + session.where() + " at " +
+                         std::to_string(session.baud()) + " baud");
+    } else {
+        Say(env.err, "the scanner answered on " + session.where() +
+                         "; its speed is set where it is, in ser2net's connector line");
     }
     return exit_code::kDone;
 }

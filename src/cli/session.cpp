@@ -3,6 +3,7 @@
 #include "channels/scanner.h"
 #include "cli/exit_codes.h"
 #include "cli/port_links.h"
+#include "cli/port_words.h"
 #include "link/answer_wait.h"
 #include "link/commands.h"
 #include "settings/settings.h"
@@ -58,10 +59,12 @@ Invocation WithDevice(Invocation in, const KeptConnection& kept) {
 
 } // namespace
 
-Session::Session(Environment& env, const Invocation& invocation)
-    : env_(env), kept_(KeptIn(env, unread_)), invocation_(WithDevice(invocation, kept_)),
+Session::Session(Environment& env, const Invocation& invocation, const SessionOptions& options)
+    : env_(env), serial_(options.serial != nullptr ? *options.serial : env.serial),
+      err_(options.err != nullptr ? *options.err : env.err), keeps_(options.keep),
+      kept_(KeptIn(env, unread_)), invocation_(WithDevice(invocation, kept_)),
       network_(NetworkDevice(invocation_)), saved_(ReadSavedSettings(env.settings)),
-      port_(env.serial, env.pacer, scanner::kStaleInputQuietMs, scanner::kStaleInputLongestMs),
+      port_(serial_, env.pacer, scanner::kStaleInputQuietMs, scanner::kStaleInputLongestMs),
       quiet_(port_), channel_(quiet_, console_, state_),
       connection_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}),
       panel_(LinkContext{state_, console_, *this, channel_, messages_, env.pacer}) {
@@ -69,12 +72,12 @@ Session::Session(Environment& env, const Invocation& invocation)
     if (env.ownSettings != nullptr) {
         sayPassedOver(*env.ownSettings, "nothing is read from it or kept in it");
         if (unread_.port) {
-            Say(env.err, "veldrix-cli's settings hold Port=" + *unread_.port +
-                             ", which is no port number from 1 to 32: it is passed over");
+            Say(err_, "veldrix-cli's settings hold Port=" + *unread_.port +
+                          ", which is no port number from 1 to 32: it is passed over");
         }
         if (unread_.baud) {
-            Say(env.err, "veldrix-cli's settings hold Baud=" + *unread_.baud +
-                             ", which is neither 9600 nor 19200: it is passed over");
+            Say(err_, "veldrix-cli's settings hold Baud=" + *unread_.baud +
+                          ", which is neither 9600 nor 19200: it is passed over");
         }
     }
     channel_.setDeviceLostHandler([this] {
@@ -87,7 +90,7 @@ Session::Session(Environment& env, const Invocation& invocation)
 
 void Session::sayPassedOver(const SettingsStore& store, const std::string& what) {
     if (const std::string why = store.passedOver(); !why.empty()) {
-        Say(env_.err, why + ": " + what);
+        Say(err_, why + ": " + what);
     }
 }
 
@@ -108,7 +111,7 @@ Session::Attempt Session::tryOpen(bool baud9600) {
     open_ = 1;
     messages_.clear();
     connection_.OnOpenClick();
-    if (connection_.state() == LinkState::Connected && env_.serial.isOpen()) {
+    if (connection_.state() == LinkState::Connected && serial_.isOpen()) {
         baud_ = baud9600 ? scanner::kSlowBaud : scanner::kFastBaud;
         version_ = console_.ConsoleText();
         return Attempt::Connected;
@@ -149,42 +152,64 @@ int Session::connect() {
     if (network_) {
         return sayNotOpened();
     }
+    if (env_.stop.count() == 0 && saySerialNotOpened()) {
+        return exit_code::kNoScanner;
+    }
     // The window's error line: the port would not open, or its number is wrong.
-    SayLines(env_.err,
+    SayLines(err_,
              console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
     return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
 }
 
-void Session::sayNotFound(const std::vector<int>& tried) {
-    std::string where;
+std::string Session::where() const {
     if (invocation_.device) {
-        where = *invocation_.device;
-    } else {
-        const int port = commands::ParsePortNumber(portText_).value;
-        where = "port " + std::to_string(port) + " (" + PortDevice(env_.portsFolder, port) + ")";
+        return *invocation_.device;
     }
+    const int port = commands::ParsePortNumber(portText_).value;
+    return "port " + std::to_string(port) + " (" + PortDevice(env_.portsFolder, port) + ")";
+}
+
+bool Session::saySerialNotOpened() {
+    const MaybeFailure& failure = port_.openFailure();
+    if (!failure || network_) {
+        return false;
+    }
+    const std::string device =
+        invocation_.device
+            ? *invocation_.device
+            : PortDevice(env_.portsFolder, commands::ParsePortNumber(portText_).value);
+    const std::vector<std::string> lines =
+        PortNotOpenedWords(*failure, where(), device, env_.portHolder(device));
+    for (const std::string& line : lines) {
+        Say(err_, line);
+    }
+    return !lines.empty();
+}
+
+void Session::sayNotFound(const std::vector<int>& tried) {
+    const std::string where = this->where();
     std::string speeds;
     for (int baud : tried) {
         speeds += (speeds.empty() ? "" : " or ") + std::to_string(baud);
     }
     const std::string atTheScanner = "on the scanner, hold E for 2 s until RMT shows";
     if (network_ && network_->kind == net::DeviceKind::RawTcp) {
-        Say(env_.err, std::string(kNotFound) + " on " + where +
-                          " (at the speed of ser2net's connector line)");
-        Say(env_.err, "ser2net answered, the scanner did not: " + atTheScanner +
-                          "; on the scanner's machine, check the device and the speed (9600 or "
-                          "19200, 8N1) of ser2net's connector line, and the cable");
+        Say(err_, std::string(kNotFound) + " on " + where +
+                      " (at the speed of ser2net's connector line)");
+        Say(err_, "ser2net answered, the scanner did not: " + atTheScanner +
+                      "; on the scanner's machine, check the device and the speed (9600 or "
+                      "19200, 8N1) of ser2net's connector line, and the cable");
         return;
     }
-    Say(env_.err, std::string(kNotFound) + " on " + where + " at " + speeds + " baud");
+    Say(err_, std::string(kNotFound) + " on " + where + " at " + speeds + " baud");
     if (tried.size() == 1) {
-        Say(env_.err, "--baud auto tries both speeds; " + atTheScanner);
+        Say(err_, "--baud auto tries both speeds; " + atTheScanner);
     } else if (network_) {
-        Say(env_.err, "ser2net answered, the scanner did not: " + atTheScanner +
-                          "; on the scanner's machine, check the device of ser2net's connector "
-                          "line, and the cable");
+        Say(err_, "ser2net answered, the scanner did not: " + atTheScanner +
+                      "; on the scanner's machine, check the device of ser2net's connector "
+                      "line, and the cable");
     } else {
-        Say(env_.err, atTheScanner + ", and check the cable and the port");
+        Say(err_, atTheScanner + ", and check the cable and the port");
     }
 }
 
@@ -195,13 +220,12 @@ int Session::sayNotOpened() {
     }
     const MaybeFailure& failure = port_.openFailure();
     if (!failure) {
-        Say(env_.err,
-            console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
+        Say(err_, console_.ConsoleText().empty() ? std::string(kNotFound) : console_.ConsoleText());
         return exit_code::kNoScanner;
     }
-    Say(env_.err, failure->description); // it names the host
+    Say(err_, failure->description); // it names the host
     if (!failure->nextStep.empty()) {
-        Say(env_.err, failure->nextStep);
+        Say(err_, failure->nextStep);
     }
     return exit_code::kNoScanner;
 }
@@ -209,7 +233,7 @@ int Session::sayNotOpened() {
 void Session::takeLoss() {
     if (network_) {
         // The port keeps its own words for how the connection ended.
-        if (const MaybeFailure failure = env_.serial.readAll().failure) {
+        if (const MaybeFailure failure = serial_.readAll().failure) {
             lostMessage_ = "RADIO DISCONNECTED: " + failure->description;
             lostNextStep_ = failure->nextStep;
         }
@@ -218,7 +242,7 @@ void Session::takeLoss() {
 
 void Session::keep() {
     SettingsStore* store = env_.ownSettings;
-    if (store == nullptr) {
+    if (store == nullptr || !keeps_) {
         return;
     }
     const KeptConnection found = Found(invocation_, kept_, portText_, baud_);
@@ -229,7 +253,7 @@ void Session::keep() {
     kept_ = found;
     // The run goes on: only the next one starts elsewhere.
     if (const MaybeFailure failure = store->lastWriteFailure()) {
-        Say(env_.err, "where the scanner was found could not be kept: " + failure->description);
+        Say(err_, "where the scanner was found could not be kept: " + failure->description);
     }
 }
 
@@ -246,11 +270,10 @@ void Session::quieten() {
 }
 
 bool Session::deviceGone() {
-    if (lostMessage_.empty() && connection_.state() == LinkState::Connected &&
-        !env_.serial.isOpen()) {
+    if (lostMessage_.empty() && connection_.state() == LinkState::Connected && !serial_.isOpen()) {
         env_.pacer.yieldOnce(); // the port reports a loss from the event loop, a moment later
     }
-    if (lostMessage_.empty() && !env_.serial.isOpen() && connected_) {
+    if (lostMessage_.empty() && !serial_.isOpen() && connected_) {
         lostMessage_ = "RADIO DISCONNECTED: the device on Com Port " +
                        portName(commands::ParsePortNumber(portText_).value) + " is gone";
         takeLoss();

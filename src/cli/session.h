@@ -28,9 +28,17 @@ struct SavedSettings {
 };
 SavedSettings ReadSavedSettings(SettingsStore& store);
 
+// How a session runs: by default on the environment's port, saying why it could not
+// connect on standard error, and keeping where the scanner answered.
+struct SessionOptions {
+    SerialPort* serial = nullptr; // the port to open instead of the environment's
+    std::ostream* err = nullptr;  // where to say why not, instead of standard error
+    bool keep = true;             // keep where the scanner answered
+};
+
 class Session : private LinkView {
 public:
-    Session(Environment& env, const Invocation& invocation);
+    Session(Environment& env, const Invocation& invocation, const SessionOptions& options = {});
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -53,6 +61,10 @@ public:
     const std::optional<std::string>& device() const { return invocation_.device; }
     // The probe's answer, as it came.
     const std::string& version() const { return version_; }
+    // Where the run looks, in words: "port 3 (/dev/ttyUSB0)", or the device given.
+    std::string where() const;
+    // Why the port would not open, when it would not.
+    const MaybeFailure& openFailure() const { return port_.openFailure(); }
     // The port closed under the run after connecting: the device went away. Lets
     // the notice of the loss arrive; then it holds what the window would say (a
     // network port's own words for how its connection ended), and what to do next
@@ -93,6 +105,10 @@ private:
     void sayNotFound(const std::vector<int>& tried);
     // Why the port would not open, and what to do next: a network port's own words.
     int sayNotOpened();
+    // The same for a serial port, in plain words where the window's would mislead
+    // (a port in use, a device that is not there); false when the window's line is
+    // what there is to say.
+    bool saySerialNotOpened();
     // A network port's own words for how its connection ended, over the window's.
     void takeLoss();
     // Where the scanner answered, into veldrix-cli's own settings.
@@ -105,6 +121,9 @@ private:
     void sayPassedOver(const SettingsStore& store, const std::string& what);
 
     Environment& env_;
+    SerialPort& serial_;
+    std::ostream& err_;
+    bool keeps_;
     UnreadConnection unread_; // what veldrix-cli's settings hold that is no port or speed
     KeptConnection kept_;
     Invocation invocation_; // as given, the kept network device filled in

@@ -248,20 +248,43 @@ TEST(CliConnect, FailuresInTheWindowsWordsWithTheirExitStatus) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"port held by another program",
+        {"port held by another program: in use, not a matter of permissions",
          [](CliRig& r) {
              r.port.openFailure = Failure{2, "Permission error while locking the device"};
          },
          {"probe"},
          3,
-         "veldrix-cli: Com Port 3 Error: 2 Permission error while locking the device\n"},
-        {"a device that is not there",
+         "veldrix-cli: port 3 (" + kRigPortDevice + ") is in use by another program: 'fuser -v " +
+             kRigPortDevice + "' (package psmisc) names it; close it and run this again\n"},
+        {"port held by the VELDRIX window, as its lock says",
+         [](CliRig& r) {
+             r.port.openFailure = Failure{2, "Permission error while locking the device"};
+             r.env.portHolder = [](const std::string& device) {
+                 EXPECT_EQ(device, kRigPortDevice);
+                 return std::optional<PortHolder>(PortHolder{4242, "VELDRIX", "veldrix"});
+             };
+         },
+         {"probe"},
+         3,
+         "is in use by another program: the VELDRIX window holds it (process 4242); press CLOSE "
+         "there, or close the window, and run this again\n"},
+        {"a device that is not there: its path, and where to look",
          [](CliRig& r) {
              r.port.openFailure = Failure{1, "No such file or directory"};
          },
          {"probe", "--device", "/dev/ttyUSB7"},
          3,
-         "veldrix-cli: Com Port /dev/ttyUSB7 Error: 1 No such file or directory\n"},
+         "veldrix-cli: /dev/ttyUSB7: there is no such device; is the adapter plugged in?\n"
+         "veldrix-cli: 'veldrix-cli ports --find' looks for the scanner on every serial device "
+         "and COMn link, at both speeds\n"},
+        {"a device its user may not open",
+         [](CliRig& r) {
+             r.port.openFailure = Failure{2, "Permission denied"};
+         },
+         {"probe"},
+         3,
+         "you may not open the device; join the group that may (dialout: usermod -a -G dialout "
+         "YOUR_NAME, as root), then log out and in again\n"},
         {"saved port the window cannot use",
          [](CliRig& r) { r.settings.values["Port"] = "abc"; },
          {"probe"},
@@ -363,7 +386,8 @@ TEST(CliConnect, AutoSaysAtWhichSpeedTheScannerAnswered) {
     rig.scannerBaud = 9600;
     EXPECT_EQ(rig.run({"probe", "--baud", "auto"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str(), "VR1.00\n");
-    EXPECT_EQ(rig.err.str(), "veldrix-cli: the scanner answered at 9600 baud\n");
+    EXPECT_EQ(rig.err.str(), "veldrix-cli: the scanner answered on port 3 (" + kRigPortDevice +
+                                 ") at 9600 baud\n");
     EXPECT_EQ(rig.port.openCount, 2);
     EXPECT_EQ(rig.port.openedBaud, 9600);
 }

@@ -214,7 +214,7 @@ TEST(CliSafety, NothingIsWrittenBeforeTheScannerAnswers) {
          [](CliRig& r) {
              r.port.openFailure = Failure{2, "No such file or directory"};
          },
-         "No such file or directory"},
+         "there is no such device"},
         {"a silent scanner", [](CliRig& r) { r.scannerBaud = 1; }, "RADIO NOT FOUND"},
         {"a scanner at the other speed", [](CliRig& r) { r.scannerBaud = 9600; },
          "RADIO NOT FOUND"},

@@ -160,6 +160,7 @@ TEST(CliBackupE2e, TwoClientsAtOnce) {
         QProcess a;
         QProcess b;
         home.start(a, At(4, {"read", "--channels", "1-60", "-o", Q(first)}));
+        const qint64 aPid = a.processId();
         ASSERT_TRUE(waitUntil([&] { return Holds(sim.received(), "MA002\r\n"); }, 60000));
         home.start(b, At(4, {"read", "--channels", "1-60", "-o", Q(second)}));
         ASSERT_TRUE(a.waitForFinished(60000));
@@ -167,7 +168,8 @@ TEST(CliBackupE2e, TwoClientsAtOnce) {
         EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
         EXPECT_EQ(b.exitCode(), 3);
         EXPECT_TRUE(Holds(b.readAllStandardError().toStdString(),
-                          "Permission error while locking the device"));
+                          "is in use by another program: another veldrix-cli holds it (process " +
+                              std::to_string(aPid) + ")"));
         EXPECT_EQ(CrLfLines(TempDir::read(first)).size(), 60u);
         EXPECT_EQ(TempDir::read(second), "second\r\n");
         EXPECT_FALSE(fs::exists(second + ".partial"));

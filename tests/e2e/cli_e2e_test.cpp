@@ -196,7 +196,9 @@ TEST(CliE2e, ProbeFindsTheScannerAtEitherSpeedAndKeepsWhereInItsOwnSettings) {
     const CliResult found = home.run({"probe"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.out, "VR1.00\n");
-    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.err,
+              "veldrix-cli: the scanner answered on port 29 (" + device + ") at 19200 baud\n")
+        << "the port, the device and the speed";
     EXPECT_EQ(TempDir::read(home.home() + "/config/VELDRIX/veldrix-cli.conf"),
               "[Connection]\nBaud=19200\nPort=29\n");
 
@@ -286,8 +288,11 @@ TEST(CliE2e, APortHeldElsewhereAndADeviceThatVanishes) {
         ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
         const CliResult r = home.run(Args({"probe"}, 32));
         EXPECT_EQ(r.status, 3);
+        // In use, not a matter of permissions: the lock names this test as the holder.
         EXPECT_EQ(r.err,
-                  "veldrix-cli: Com Port 32 Error: 2 Permission error while locking the device\n");
+                  "veldrix-cli: port 32 (" + fs::canonical(sim.portsDir() + "/COM32").string() +
+                      ") is in use by another program: process " + std::to_string(::getpid()) +
+                      " (cli_e2e_tests) holds it; close that program, and run this again\n");
     }
     SimProcess sim(20, 19200, kQuick + QStringList{"--vanish-after", "30"});
     CliHome home(sim);

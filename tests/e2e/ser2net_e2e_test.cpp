@@ -112,7 +112,8 @@ TEST(Ser2netE2e, AReadThroughEitherFormIsTheLocalReadByteForByte) {
     const CliResult probe =
         home.run(Words({"probe", "--device", ser2net.rfc2217(), "--baud", "auto"}));
     EXPECT_EQ(probe.status, 0);
-    EXPECT_TRUE(Holds(probe.err, "the scanner answered at 19200 baud")) << probe.err;
+    EXPECT_TRUE(Holds(probe.err, "the scanner answered on " + ser2net.rfc2217() + " at 19200 baud"))
+        << probe.err;
 }
 
 TEST(Ser2netE2e, WriteBackupsRestoreAndMonitorWorkOverTheNetworkAndItIsKept) {

@@ -1,0 +1,105 @@
+#include "platform/port_holder.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace veldrix {
+
+namespace {
+
+std::string FirstLine(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+        line.remove_suffix(1);
+    }
+    while (!line.empty() && line.front() == ' ') {
+        line.remove_prefix(1);
+    }
+    return std::string(line);
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+std::string LockFileName(std::string_view device) {
+    constexpr std::string_view kDev = "/dev/";
+    std::string name(device.substr(0, kDev.size()) == kDev ? device.substr(kDev.size()) : device);
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return "LCK.." + name;
+}
+
+std::optional<PortHolder> ReadLockFile(std::string_view text) {
+    const std::string first = FirstLine(text);
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), pid);
+    if (ec != std::errc() || end != first.data() + first.size() || pid <= 0) {
+        return std::nullopt;
+    }
+    PortHolder holder;
+    holder.pid = pid;
+    const std::size_t second = text.find('\n');
+    if (second != std::string_view::npos) {
+        holder.program = FirstLine(text.substr(second + 1));
+    }
+    return holder;
+}
+
+const std::vector<std::string>& LockFolders() {
+    // Where Qt's serial port looks for a lock folder, and the usual UUCP ones.
+    static const std::vector<std::string> folders = {
+        "/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
+        "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+    return folders;
+}
+
+std::optional<PortHolder> FindPortHolder(const std::string& device,
+                                         const std::vector<std::string>& folders) {
+#ifdef _WIN32
+    (void)device;
+    (void)folders;
+    return std::nullopt;
+#else
+    const std::string name = LockFileName(device);
+    for (const std::string& folder : folders) {
+        const std::optional<std::string> text = ReadText(folder + "/" + name);
+        if (!text) {
+            continue;
+        }
+        std::optional<PortHolder> holder = ReadLockFile(*text);
+        // A lock whose process is gone holds nothing: a program that opens the port
+        // takes it over.
+        if (!holder || (::kill(static_cast<pid_t>(holder->pid), 0) != 0 && errno != EPERM)) {
+            continue;
+        }
+        if (const std::optional<std::string> comm =
+                ReadText("/proc/" + std::to_string(holder->pid) + "/comm")) {
+            holder->command = FirstLine(*comm);
+        }
+        return holder;
+    }
+    return std::nullopt;
+#endif
+}
+
+} // namespace veldrix

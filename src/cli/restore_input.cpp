@@ -7,6 +7,8 @@
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace veldrix::cli {
@@ -35,9 +37,40 @@ std::string ProblemLine(const std::string& path, const LoadedBackup& loaded,
            problem.reason;
 }
 
-// The backup to restore: the file named, or the newest whole one of the folder.
+// How many letters one word must be given, taken or changed to become the other.
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The backup to restore: the file named, or the newest whole one of the folder. A name
+// that is no file is said in words, and one a letter or two from "latest" is taken
+// for a slip.
 std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
     if (in.input != kLatest) {
+        const ExistsResult found =
+            in.input == kStdio ? ExistsResult{true, std::nullopt} : env.files.exists(in.input);
+        if (!found.exists && !found.failure && !std::filesystem::exists(in.input)) {
+            Say(env.err, in.input + ": there is no such file: nothing was restored; " +
+                             (Distance(in.input, kLatest) <= 2
+                                  ? "did you mean latest (the newest whole backup)?"
+                                  : "'veldrix-cli backups' lists the backups"));
+            return std::nullopt;
+        }
         return in.input;
     }
     const BackupFolder folder = ListBackups(env.files, env.backupFolder);

@@ -39,6 +39,22 @@ TEST(CliFailureWords, ALinkIsRefusedForBeingOneAndATooLargeFileForItsSize) {
          5, "SELF/out.txt is a symbolic link to /dev/null, which is not a regular file\n",
          "ERR:  75"},
 #endif
+        {"restore of a slip of latest: no error number, the word it was meant for",
+         [](CliRig&) {
+             return std::vector<std::string>{"restore", "lastest", "--yes"};
+         },
+         5,
+         "lastest: there is no such file: nothing was restored; did you mean latest (the newest "
+         "whole backup)?\n",
+         "ERR:"},
+        {"restore of a file that is not there",
+         [](CliRig& rig) {
+             return std::vector<std::string>{"restore", rig.dir.file("gone.csv"), "--yes"};
+         },
+         5,
+         "SELF/gone.csv: there is no such file: nothing was restored; 'veldrix-cli backups' lists "
+         "the backups\n",
+         "ERR:"},
         {"a CSV list larger than any list of the scanner's channels",
          [](CliRig& rig) {
              std::string rows = "Location,Name,Frequency\r\n";
@@ -58,7 +74,9 @@ TEST(CliFailureWords, ALinkIsRefusedForBeingOneAndATooLargeFileForItsSize) {
         const std::vector<std::string> args = row.args(rig);
         EXPECT_EQ(rig.run(args), row.status);
         std::string says = row.says;
-        says.replace(says.find("SELF"), 4, rig.dir.path().string());
+        if (const std::size_t self = says.find("SELF"); self != std::string::npos) {
+            says.replace(self, 4, rig.dir.path().string());
+        }
         EXPECT_TRUE(Holds(rig.err.str(), says));
         EXPECT_FALSE(Holds(rig.err.str(), row.notSaid));
     }

@@ -22,4 +22,8 @@ inline constexpr std::size_t kChannelFileLimit = 4 << 20;
 // (RecogniseBackup).
 bool LooksLikeChannelFile(std::string_view head);
 
+// A file of UTF-16 text, told by its byte-order mark, as a spreadsheet saves "Unicode
+// Text": no reader takes it, since every other byte of it is 0.
+bool IsUtf16Text(std::string_view head);
+
 } // namespace veldrix

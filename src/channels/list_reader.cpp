@@ -179,6 +179,17 @@ private:
         const auto field = [&](std::size_t column) -> std::string_view {
             return column < fields.size() ? std::string_view(fields[column]) : std::string_view();
         };
+        // A field beyond the header's is a separator inside a value ("146,520" with ","
+        // between fields): every column after it would be read from the wrong place.
+        for (std::size_t i = headerSize_; i < fields.size(); ++i) {
+            if (!TrimBlanks(fields[i]).empty()) {
+                problem(record.line, std::to_string(fields.size()) +
+                                         " fields where the header "
+                                         "names " +
+                                         std::to_string(headerSize_) + SeparatorHint());
+                return;
+            }
+        }
 
         std::vector<Reason> reasons;
         const int channel =
@@ -230,6 +241,15 @@ private:
         }
         columns_->keep(columns, record.line);
         list_.channels.push_back(std::move(listed));
+    }
+
+    // Why a row may have more fields than its header.
+    std::string SeparatorHint() const {
+        if (layout_.separator == ',') {
+            return ": a value holds a comma (a decimal comma is read where \";\" separates the "
+                   "fields; a name with a comma is quoted)";
+        }
+        return ": a value holds the separator (a name holding it is quoted)";
     }
 
     // What the scanner is programmed with is the frequency on its grid.

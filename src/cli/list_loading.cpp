@@ -437,6 +437,12 @@ LoadedList LoadAnyForm(Files& files, const Invocation& in, RunState& state) {
     state.OutputFile = state.WorkDir + kPathSeparator + "Output.txt";
 
     ListInput input = ReadListInput(files, in.input, in.format);
+    if (IsUtf16Text(input.head)) {
+        LoadedList list;
+        Refuse(list, ListName(in.input) + " is UTF-16 text, as a spreadsheet saves \"Unicode "
+                                          "Text\": save it as \"CSV UTF-8\" or as plain text");
+        return list;
+    }
     if (input.format == ListFormat::Txt && !in.format && LooksLikeChannelFile(input.head)) {
         ReadAhead(input, kChannelFileLimit);
         if (input.ended && !input.headFailure && RecogniseBackup(input.head) != BackupForm::Other) {

@@ -298,6 +298,17 @@ TEST(ReadChannelList, RefusesEveryBadRowWithItsLine) {
          ListFormat::Chirp,
          chirp + "1,ABCDEFGHIJKLMNOPQ,146.52\r\n",
          {"line 2: Name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, 16 at most"}},
+        // Read by its columns, "146" would be the frequency and "52" a column of its own.
+        {"a decimal comma between commas",
+         ListFormat::Chirp,
+         "Location,Name,Frequency\r\n1,A,146,52\r\n2,B,155,,\r\n",
+         {"line 2: 4 fields where the header names 3: a value holds a comma (a decimal comma is "
+          "read where \";\" separates the fields; a name with a comma is quoted)"}},
+        {"a spreadsheet's single column with a decimal comma",
+         ListFormat::Spreadsheet,
+         "Frequency\r\n146,52\r\n",
+         {"line 2: 2 fields where the header names 1: a value holds a comma (a decimal comma is "
+          "read where \";\" separates the fields; a name with a comma is quoted)"}},
         {"a character outside ASCII in a name",
          ListFormat::Chirp,
          chirp + "1,Z\xC3\xBCrich,146.52\r\n",

@@ -105,6 +105,12 @@ TEST(ListForms, EachFormAndWhatItGives) {
              .says = {"list_spreadsheet_no_frequency.csv line 1: no Frequency column (columns "
                       "\"Kanal\", \"Name\", \"Ort\"): a spreadsheet's list is read when its first "
                       "line names its columns"}},
+            {.name = "a spreadsheet's \"Unicode Text\": refused, saying how to save it",
+             .args = kWrite,
+             .file = "list_utf16.txt",
+             .status = 5,
+             .says = {"list_utf16.txt is UTF-16 text, as a spreadsheet saves \"Unicode Text\": "
+                      "save it as \"CSV UTF-8\" or as plain text"}},
             // A frequency database's exports, in the file's order.
             {.name = "a county's download: Alpha Tag the tag, a duplicate and a NAC said",
              .args = kWrite,

@@ -50,7 +50,21 @@ std::vector<ListedChannel> BackupAsList(const BackupContents& backup) {
         }
         const GridPoint point =
             RoundToGrid(static_cast<double>(*channel.units) / scanner::kUnitsPerMHz);
-        ListedChannel listed{channel.line, channel.channel, point.mhz, point.tag, channel.tag};
+        ListedChannel listed;
+        listed.line = channel.line;
+        listed.channel = channel.channel;
+        listed.mhz = point.mhz;
+        listed.stepTag = point.tag;
+        listed.name = channel.tag;
+        listed.nameField = channel.tag ? NameField::Given : NameField::NoColumn;
+        if (const std::optional<ChannelAttributes>& a = channel.attributes) {
+            listed.lockout = a->lockout;
+            listed.delay = a->delay;
+            listed.delayTime = a->delay ? channel.delayTime : std::nullopt;
+            listed.attenuator = a->attenuator;
+            listed.tone = a->tone;
+        }
+        listed.mode = channel.mode;
         listed.asRead = static_cast<double>(*channel.units) / scanner::kUnitsPerMHz;
         list.push_back(std::move(listed));
     }

@@ -7,18 +7,23 @@
 // The backup table, form version 1, CR LF after every line:
 //   VELDRIX backup,1,program,0.1.0,time,2026-12-21T03:15:00+01:00,port,/dev/ttyUSB0,
 //       baud,9600,scanner,VR1.00,channels,500,why,write,for,/home/u/vhf.txt  (one line)
-//   Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,Channel line,Tag line
-//   7,146.5250,TOWER,off,off,on,off,off,0,C007 F01465250 TF DF LN AF RF N000,TA C 007 TOWER
+//   Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,Mode,Delay time,
+//       Channel line,Tag line,Mode line,Delay line                        (one line)
+//   7,146.5250,TOWER,off,on,on,off,off,0,NFM,+2,C007 F01465250 TF DN LN AF RF N000,
+//       TA C 007 TOWER,RM NFM,DLN +2                                      (one line)
 //   ...
 //   VELDRIX backup end,500
 // The first line names the form and its version, then names and values (a reader
 // passes over a name it does not know, so that a value added later, as why and for
-// were, leaves the version as it is and older readers read the file); the end line
+// were, leaves the version as it is and older readers read the file; columns are
+// found by their names, so the Mode and Delay time added later, and their answers,
+// leave it too: a table without them knows no mode or delay time); the end line
 // repeats the number of rows, so that a file cut anywhere is told from a whole one.
 // An empty cell is a value not known. Fields are quoted as CSV quotes them.
 
 #include "channels/channel_attributes.h"
 #include "channels/channel_lists.h"
+#include "channels/channel_parts.h"
 #include "channels/of_a_kind.h"
 
 #include <ctime>
@@ -69,6 +74,12 @@ struct BackupChannel {
     std::optional<ChannelAttributes> attributes; // nullopt when not known
     std::string channelLine; // the scanner's answer to the channel's read, as it came
     std::string tagLine;     // its answer to the tag's read, as it came ("" for none)
+    // Asked with the channel selected: its mode and, with its delay on, the delay's
+    // time; nullopt when not known (not asked, no answer, or a backup that has none).
+    std::optional<ChannelMode> mode = std::nullopt;
+    std::optional<DelayTime> delayTime = std::nullopt;
+    std::string modeLine;  // the answers to those questions, as they came
+    std::string delayLine; // ("" for none)
 };
 
 enum class BackupForm {
@@ -125,8 +136,9 @@ BackupContents ReadBackup(std::string_view bytes,
                           std::optional<std::string_view> names = std::nullopt);
 
 // The backup's channels as a list gives them, each at its own channel and rounded
-// onto the grid, with its tag when known (an empty one too: the channel had none);
-// empty channels and channels whose frequency is not known are left out.
+// onto the grid, with its tag when known (an empty one too: the channel had none), its
+// flags and tone code, its mode and its delay's time where known; empty channels and
+// channels whose frequency is not known are left out.
 std::vector<ListedChannel> BackupAsList(const BackupContents& backup);
 
 // The channel's tag is the text of its own tag answer ("TA C 007 FIRE,EMS" for

@@ -29,13 +29,18 @@ enum Column : std::size_t {
     kAttenuator,
     kRecord,
     kTone,
+    kMode,
+    kDelayTime,
     kChannelLine,
     kTagLine,
+    kModeLine,
+    kDelayLine,
     kColumns,
 };
 constexpr std::array<const char*, kColumns> kColumnNames = {
-    "Channel",    "Frequency", "Tag",  "Trunk",        "Delay",   "Lockout",
-    "Attenuator", "Record",    "Tone", "Channel line", "Tag line"};
+    "Channel",    "Frequency",    "Tag",      "Trunk",     "Delay",
+    "Lockout",    "Attenuator",   "Record",   "Tone",      "Mode",
+    "Delay time", "Channel line", "Tag line", "Mode line", "Delay line"};
 constexpr std::size_t kFirstFlag = kTrunk;
 constexpr std::size_t kFlags = 5;
 
@@ -225,10 +230,14 @@ private:
         read.attributes = readAttributes(cell, reasons);
         read.channelLine = cell(kChannelLine);
         read.tagLine = cell(kTagLine);
+        read.modeLine = cell(kModeLine);
+        read.delayLine = cell(kDelayLine);
         if (columns_[kTag] != kNoColumn &&
             (!cell(kTag).empty() || IsTagAnswerOf(read.tagLine, read.channel))) {
-            read.tag = std::string(cell(kTag));
+            // A tag cleared with blanks is no tag.
+            read.tag = TrimBlanks(cell(kTag)).empty() ? std::string() : std::string(cell(kTag));
         }
+        readParts(cell(kMode), cell(kDelayTime), read, reasons);
         const std::optional<int> named = ChannelLineNames(read.channelLine);
         if (named && read.channel != 0 && *named != read.channel) {
             reasons.push_back("its channel line is " + ChannelText(*named) + "'s");
@@ -315,6 +324,29 @@ private:
         return ChannelAttributes{on[0], on[1], on[2], on[3], on[4], static_cast<int>(*tone)};
     }
 
+    // The mode and the delay's time, each known only where its cell says it.
+    static void readParts(std::string_view mode, std::string_view time, BackupChannel& read,
+                          std::vector<std::string>& reasons) {
+        mode = TrimBlanks(mode);
+        time = TrimBlanks(time);
+        if (!mode.empty()) {
+            read.mode = ModeNamed(std::string(mode));
+            if (!read.mode) {
+                reasons.push_back("Mode \"" + std::string(mode) +
+                                  "\" is not AUTO, AM, NFM, FM or WFM");
+            }
+        }
+        if (!time.empty()) {
+            read.delayTime = DelayTimeNamed(time);
+            if (!read.delayTime) {
+                reasons.push_back("Delay time \"" + std::string(time) +
+                                  "\" is not one of +1, +2, +4, +-, -2, -5, -10");
+            } else if (read.attributes && !read.attributes->delay) {
+                reasons.push_back("Delay time " + std::string(time) + " for a delay that is off");
+            }
+        }
+    }
+
     void readEnd(const CsvRecord& end, int rows) {
         const std::optional<long> counted =
             end.fields.size() > 1 ? Whole(end.fields[1]) : std::nullopt;
@@ -399,8 +431,16 @@ std::string BackupTableRow(const BackupChannel& channel) {
         fields[kRecord] = OnOff(a->record);
         fields[kTone] = std::to_string(a->tone);
     }
+    if (channel.mode) {
+        fields[kMode] = ModeText(*channel.mode);
+    }
+    if (channel.delayTime && channel.attributes && channel.attributes->delay) {
+        fields[kDelayTime] = DelayTimeText(*channel.delayTime);
+    }
     fields[kChannelLine] = channel.channelLine;
     fields[kTagLine] = channel.tagLine;
+    fields[kModeLine] = channel.modeLine;
+    fields[kDelayLine] = channel.delayLine;
     return CsvLine(fields) + kLineEnd;
 }
 std::string BackupTableEnd(int rows) {

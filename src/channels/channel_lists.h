@@ -144,7 +144,7 @@ enum class Attribute {
 // A column that holds a value other than its format's "nothing set" in rows given
 // as channels: CHIRP's Duplex other than off (a receiver sends nothing anyway), its
 // Offset beside such a Duplex, Tone with the tone columns it uses (named "Tone"),
-// Mode other than Auto or FM (CHIRP's default for a new memory), TStep other than the
+// Mode other than the scanner's (AM, NFM, FM, WFM, Auto), TStep other than the
 // step of the channel's grid, Skip S or P, Power, Comment, the D-STAR columns and any
 // column CHIRP does not write; rigmem's ctcss_sql, dcs_sql and flags other than 0,
 // and any column other than num, channel_desc and freq that holds more than 0, "None"

@@ -104,9 +104,11 @@ void ListColumns::readDatabase(const std::vector<std::string>& fields, RowColumn
                 known = true;
             }
         }
-        // A mode the scanner has no receiver for is named by itself in the note.
-        row.held.push_back({modeColumn, known ? std::string("Mode") : "Mode " + std::string(mode),
-                            Attribute::None});
+        // A mode the scanner has is programmed with "RM"; one it has no receiver for is
+        // named by itself in the note.
+        if (!known) {
+            row.held.push_back({modeColumn, "Mode " + std::string(mode), Attribute::None});
+        }
     }
 
     // What the database says of the repeater's input: a transmitter's side.

@@ -27,10 +27,14 @@ constexpr const char* kRigmemRead[] = {"ctcss_sql", "dcs_sql", "flags"};
 constexpr const char* kDatabaseRead[] = {"Mode", "PL Output Tone",  "PL Tone",
                                          "Tone", "Frequency Input", "PL Input Tone"};
 
-// What CHIRP's Mode holds when nothing was chosen: our own files write Auto, and
-// CHIRP gives every new memory FM.
-bool ChirpModeUnset(std::string_view mode) {
-    return mode.empty() || SameName(mode, "Auto") || SameName(mode, "FM");
+// CHIRP's Mode as the scanner's: its four modulations, and Auto for the band's.
+std::optional<ChannelMode> ChirpMode(std::string_view mode) {
+    for (ChannelMode m : kChannelModes) {
+        if (SameName(mode, m == ChannelMode::Auto ? "Auto" : ModeText(m))) {
+            return m;
+        }
+    }
+    return std::nullopt;
 }
 
 // A rigmem column that holds nothing: what Hamlib writes for a setting left alone.
@@ -146,9 +150,13 @@ void ListColumns::readChirp(const std::vector<std::string>& fields, const char* 
 
     readChirpTone(fields, row);
 
+    // A Mode the scanner has is programmed with "RM"; any other is said, not programmed.
     const std::size_t modeColumn = column("Mode");
-    if (!ChirpModeUnset(Field(fields, modeColumn))) {
-        row.held.push_back({modeColumn, "Mode", Attribute::None});
+    if (const std::string_view mode = Field(fields, modeColumn); !mode.empty()) {
+        row.mode = ChirpMode(mode);
+        if (!row.mode) {
+            row.held.push_back({modeColumn, "Mode", Attribute::None});
+        }
     }
 
     // The step is set from the channel's grid, whatever the file gives.

@@ -18,7 +18,7 @@ namespace veldrix {
 struct RowColumns {
     std::optional<bool> lockout;
     std::optional<int> tone;
-    std::optional<ChannelMode> mode;
+    std::optional<ChannelMode> mode;  // the row's Mode, where it is one the scanner has
     std::vector<std::string> reasons; // bad data, each naming its column
     // A tone the scanner has no code for, the channel programmed without it: the
     // column and what it holds ("cToneFreq 69.3", "PL Output Tone 293 NAC").

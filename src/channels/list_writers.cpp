@@ -25,6 +25,11 @@ std::string SixDecimalMHz(long units) {
     return whole + "." + ZeroPad(units % scanner::kUnitsPerMHz, 4) + "00";
 }
 
+// The channel's mode as CHIRP names it; Auto (the band's) where it was not read.
+std::string ChirpModeText(const std::optional<ChannelMode>& mode) {
+    return !mode || *mode == ChannelMode::Auto ? std::string("Auto") : std::string(ModeText(*mode));
+}
+
 const char* ChirpStep(long units) {
     const GridPoint point = RoundToGrid(static_cast<double>(units) / scanner::kUnitsPerMHz);
     return std::string_view(point.tag) == scanner::kTag12k5 ? "12.50" : "5.00";
@@ -86,16 +91,16 @@ std::string ListRow(ListFormat format, const ScannerChannel& c) {
         std::to_string(c.channel),
         Latin1ToUtf8(c.name),
         SixDecimalMHz(c.units),
-        "",           // Duplex
-        "0.000000",   // Offset
-        tone.mode,    // Tone
-        tone.tone,    // rToneFreq
-        tone.tone,    // cToneFreq
-        tone.dtcs,    // DtcsCode
-        "NN",         // DtcsPolarity
-        tone.dtcs,    // RxDtcsCode
-        "Tone->Tone", // CrossMode
-        "Auto",       // Mode
+        "",                    // Duplex
+        "0.000000",            // Offset
+        tone.mode,             // Tone
+        tone.tone,             // rToneFreq
+        tone.tone,             // cToneFreq
+        tone.dtcs,             // DtcsCode
+        "NN",                  // DtcsPolarity
+        tone.dtcs,             // RxDtcsCode
+        "Tone->Tone",          // CrossMode
+        ChirpModeText(c.mode), // Mode
         ChirpStep(c.units),
         c.lockout ? "S" : "",
         "", // Power

@@ -231,12 +231,13 @@ void ReadChannelFile(const std::string& bytes, const std::string& name, OpenedLi
         }
         if (const std::optional<ChannelAttributes>& a = read.attributes) {
             channel.trunk = a->trunk;
-            channel.delay = ChannelDelay{a->delay, std::nullopt};
+            channel.delay = ChannelDelay{a->delay, a->delay ? read.delayTime : std::nullopt};
             channel.lockout = a->lockout;
             channel.attenuator = a->attenuator;
             channel.record = a->record;
             channel.tone = a->tone;
         }
+        channel.mode = read.mode.value_or(ChannelMode::Auto);
         list.channels.push_back({read.channel, channel});
     }
     if (!untagged.empty()) {
@@ -354,6 +355,8 @@ std::string BackupText(const MemoryImage& image, const BackupHeader& header) {
         row.attributes = fields.attributes;
         row.channelLine = ChannelLineText(fields);
         row.tagLine = TagAnswer(number, channel);
+        row.mode = channel.mode;
+        row.delayTime = channel.delay.on ? channel.delay.time : std::nullopt;
         rows.push_back(std::move(row));
     }
     return BackupTable(header, rows);
@@ -409,9 +412,9 @@ struct Keeps {
 Keeps KeepsOf(SaveForm form) {
     switch (form) {
     case SaveForm::BackupTable:
-        return {true, false, true, false, true, true, true, true};
+        return {true, true, true, true, true, true, true, true};
     case SaveForm::ChirpCsv:
-        return {true, false, false, false, false, false, false, false};
+        return {true, true, false, false, false, false, false, false};
     case SaveForm::ReadBack:
         return {false, false, true, false, true, true, true, true};
     }

@@ -11,9 +11,9 @@ namespace {
 
 // Why a column with values is not programmed.
 enum class Why {
-    Setting,  // lockout, delay, tone: the scanner holds them, no known command sets them
+    Setting,  // the tone: the scanner holds it, no known command sets it
     Sending,  // a transmitter's setting
-    Mode,     // the modulation of the channel
+    Mode,     // a modulation the scanner does not have
     Digital,  // a digital or trunked system's mode, which the scanner does not decode
     Step,     // a step other than the grid's
     Priority, // CHIRP's Skip P
@@ -72,7 +72,8 @@ std::string Reason(Why why, const std::vector<HeldColumn>& columns) {
     case Why::Sending:
         return "the scanner is a receiver and sends nothing";
     case Why::Mode:
-        return "no documented command is known to set a channel's own mode";
+        return "the scanner has no such mode (it takes AM, NFM, FM, WFM, or Auto for the "
+               "band's)";
     case Why::Digital:
         return "the scanner receives AM and FM only: these channels are programmed, but what "
                "is sent in such a mode is not heard as speech";
@@ -102,7 +103,10 @@ std::vector<std::string> NotProgrammedLines(const std::string& name, const Chann
     for (Why why : kWhys) {
         ChannelList group;
         for (const HeldColumn& held : list.heldColumns) {
-            if (WhyOf(held) == why) {
+            const bool programmed = (held.about == Attribute::Lockout && kProgrammed.lockout) ||
+                                    (held.about == Attribute::Delay && kProgrammed.delay) ||
+                                    (held.about == Attribute::Tone && kProgrammed.tone);
+            if (WhyOf(held) == why && !programmed) {
                 group.heldColumns.push_back(held);
             }
         }
@@ -118,7 +122,7 @@ std::vector<std::string> NotProgrammedLines(const std::string& name, const Chann
 }
 
 std::vector<std::string> UnsetAttributes(const std::vector<BackupChannel>& channels,
-                                         bool programmedOnly, bool named) {
+                                         bool programmedOnly, bool named, bool programmable) {
     struct Count {
         const char* word;
         const char* plain;
@@ -144,7 +148,13 @@ std::vector<std::string> UnsetAttributes(const std::vector<BackupChannel>& chann
         }
     }
     std::vector<std::string> parts;
-    for (const Count& count : counts) {
+    for (Count& count : counts) {
+        const bool programs = count.flag == &ChannelAttributes::delay ||
+                              count.flag == &ChannelAttributes::lockout ||
+                              count.flag == &ChannelAttributes::attenuator;
+        if (programs && !programmable) {
+            count.n = 0;
+        }
         if (count.n > 0) {
             parts.push_back(std::string(named ? count.word : count.plain) + " of " +
                             std::to_string(count.n) +
@@ -155,13 +165,13 @@ std::vector<std::string> UnsetAttributes(const std::vector<BackupChannel>& chann
 }
 
 std::string BackupNotProgrammed(const std::string& name, const BackupContents& backup) {
-    const std::vector<std::string> parts = UnsetAttributes(backup.channels, true, true);
+    const std::vector<std::string> parts = UnsetAttributes(backup.channels, true, true, false);
     if (parts.empty()) {
         return {};
     }
     return name + ": " + WordList(parts, " and ") + (parts.size() == 1 ? " is" : " are") +
-           " not programmed: no documented command of this scanner sets a channel's flags or "
-           "tone";
+           " not programmed: no documented command of this scanner sets a channel's trunk or "
+           "record flag or its tone";
 }
 
 } // namespace veldrix

@@ -76,6 +76,9 @@ struct Invocation {
     std::optional<ListFormat> format;
     bool names = false;    // read: each channel's tag too (csv and rigmem always read them)
     bool fitNames = false; // check, write, diff: names that do not fit are made to
+    // check, write, diff: a row with an empty name keeps the scanner's tag where its
+    // frequency stays (without it, such a row clears the tag).
+    bool keepNames = false;
     // check, write, diff: a CSV's rows that the scanner has no place for are left out
     // and said instead of refusing the list.
     bool skipUnfit = false;

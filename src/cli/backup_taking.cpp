@@ -200,11 +200,13 @@ BackupChannel BackupChannelOf(const ReadChannel& read) {
     row.channel = read.channel;
     row.channelLine = read.reply;
     row.tagLine = read.tagReply;
-    const std::optional<ChannelLineFields> line = ParseChannelLine(read.reply);
-    if (line && line->channel == read.channel) {
-        row.units = line->units;
-        row.attributes = line->attributes;
-    }
+    row.modeLine = read.modeReply;
+    row.delayLine = read.delayReply;
+    const HeldChannel held = HeldOf(read);
+    row.units = held.units;
+    row.attributes = held.attributes;
+    row.mode = held.mode;
+    row.delayTime = held.delayTime;
     row.tag = read.tag;
     return row;
 }
@@ -240,7 +242,7 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
     TransferOutcome outcome;
     if (!written) {
         outcome = transfers.read(
-            ChannelSpan(1, scanner::kChannels), "backing up frequency and tag of",
+            ChannelSpan(1, scanner::kChannels), "backing up every part of",
             [&](const ReadChannel& c) {
                 taken.channels.push_back(BackupChannelOf(c));
                 const std::string row = BackupTableRow(taken.channels.back());
@@ -248,7 +250,7 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
                 written = file.write(row);
                 return written;
             },
-            TagReading::Read, ReadPace::InPairs);
+            kBackupParts, ReadPace::InPairs);
     }
     if (written) {
         SayFileFailure(env, *written, opened->path);
@@ -282,17 +284,16 @@ TakenBackup TakeBackup(Session& session, Transfers& transfers, const Invocation&
     return taken;
 }
 
-Held HeldOf(const std::vector<BackupChannel>& channels) {
-    Held held;
+HeldChannels HeldOf(const std::vector<BackupChannel>& channels) {
+    HeldChannels held;
     for (const BackupChannel& c : channels) {
+        HeldChannel& h = held[c.channel];
+        h.units = c.units;
+        h.tag = c.tag;
         if (c.units) {
-            held.units[c.channel] = *c.units;
-        }
-        if (c.tag) {
-            held.tags[c.channel] = *c.tag;
-        }
-        if (c.units && c.attributes) {
-            held.attributes[c.channel] = *c.attributes;
+            h.attributes = c.attributes;
+            h.mode = c.mode;
+            h.delayTime = c.delayTime;
         }
     }
     return held;

@@ -41,7 +41,7 @@ struct TakenBackup {
 // polled: the folder made, a file made there and removed again. Said when not.
 bool BackupCanBeMade(Environment& env, const BackupPlace& place);
 
-// Reads channels 1 to 500 with their tags, two at a time, into the backup, and says
+// Reads channels 1 to 500 with every part (kBackupParts), two at a time, into the backup, and says
 // where it is (unless `sayWhere` is false: the caller tells it). It is whole only when
 // every answer was the channel's own and the reader that restores it takes it whole
 // (a frequency the scanner cannot be given back is none). When it is not whole, says
@@ -57,12 +57,16 @@ std::vector<BackupProblem> ReaderProblems(std::string_view table);
 // A file as a backup's header names it: its absolute path, standard input by name.
 std::string RecordedPath(const std::string& path);
 
+// What a backup asks of each channel besides its line: every part the scanner answers,
+// its tag, its mode and its delay's time.
+inline constexpr ReadParts kBackupParts{.tags = true, .modes = true, .delayTimes = true};
+
 // What the backup's channels hold, as a comparison takes them.
-Held HeldOf(const std::vector<BackupChannel>& channels);
+HeldChannels HeldOf(const std::vector<BackupChannel>& channels);
 
 // The backup's channel for the answers of one channel's read: the frequency, the
-// flags and the tone only from its own channel line, the tag only from its own tag
-// answer.
+// flags, the tone, the mode and the delay's time only with its own channel line, the
+// tag only from its own tag answer.
 BackupChannel BackupChannelOf(const ReadChannel& read);
 
 } // namespace veldrix::cli

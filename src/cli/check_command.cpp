@@ -12,11 +12,24 @@ namespace veldrix::cli {
 
 namespace {
 
-// "CH001 146.5250 5K line 1", with the tag where the list gives one.
+// "CH001 146.5250 5K line 1", with the tag where the list gives one, and what it
+// gives besides the defaults: "CH007 154.4300 5K \"FIRE\" NFM lockout delay +2 line 7".
 std::string ChannelLine(const ListedChannel& channel) {
     std::string line = ListLine(channel.channel, channel.mhz) + " " + channel.stepTag;
     if (channel.name) {
         line += " \"" + *channel.name + "\"";
+    }
+    if (channel.mode && *channel.mode != ChannelMode::Auto) {
+        line += std::string(" ") + ModeText(*channel.mode);
+    }
+    if (channel.lockout.value_or(false)) {
+        line += " lockout";
+    }
+    if (channel.delay.value_or(false)) {
+        line += std::string(" delay ") + DelayText({true, channel.delayTime});
+    }
+    if (channel.attenuator.value_or(false)) {
+        line += " attenuator";
     }
     return line + " line " + std::to_string(channel.line);
 }

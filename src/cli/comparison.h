@@ -1,84 +1,66 @@
 #pragma once
-// What a read of the scanner found, and how a list differs from it: shared by write
-// (its backup, --only-changed and --verify) and diff.
+// What a read of the scanner found, and how a list differs from it, in a terminal's
+// words: shared by write (its backup, --only-changed and --verify), restore and diff.
+// The comparison itself is transfer/wanted_channel.h's.
 
 #include "channels/channel_lists.h"
-#include "channels/list_writers.h"
 #include "cli/transfer_support.h"
-#include "link/channel_answers.h"
-#include "platform/files.h"
+#include "transfer/wanted_channel.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace veldrix::cli {
 
-// What a read found the scanner to hold.
-struct Held {
-    std::map<int, long> units; // 100 Hz, by channel
-    // When tags were read: by channel; a tag that did not come is missing.
-    std::map<int, std::string> tags;
-    // By channel, each that answered with its own channel line: its flags and tone.
-    std::map<int, ChannelAttributes> attributes;
-};
+// What one channel's read tells: its frequency, flags and tone only from its own
+// channel line, its tag only from its own tag answer, its mode and delay time only
+// after its own line.
+HeldChannel HeldOf(const ReadChannel& read);
 
-// Some row of the list names its channel: its tag is programmed and compared, so the
-// tags are read too.
-TagReading TagsFor(const std::vector<ListedChannel>& list);
-
-// A channel of the list that the scanner does not hold as listed.
+// A channel of the list that the scanner does not hold as wanted, and how.
 struct Difference {
-    const ListedChannel* listed;
-    bool frequency; // the frequency differs
-    bool tag;       // the list names it, and the scanner's tag is another (or did not come)
+    const WantedChannel* wanted;
+    std::vector<ChannelPart> parts; // in the order of ChannelPart
+    // Some of them are programmed: a write mends them.
+    bool programmed() const;
 };
 
-std::vector<Difference> Differing(const std::vector<ListedChannel>& list, const Held& scanner);
+// Of `wanted`, each channel with a part that `held` holds otherwise. A channel the
+// read did not tell at all differs in every part asked of it.
+std::vector<Difference> Differing(const std::vector<WantedChannel>& wanted,
+                                  const HeldChannels& held);
+// Those of them with a programmed part.
+std::vector<Difference> ProgrammedDifferences(const std::vector<Difference>& differing);
 
-// A line each for what the scanner holds otherwise than was `done` ("sent",
-// "restored"): "CH007 146.5250 sent, scanner holds 146.5300", "CH007 tag \"FIRE\"
-// sent, scanner holds \"FIR\"".
-std::vector<std::string> DifferenceLines(const Difference& difference, const Held& held,
+// A line for each part programmed that the scanner holds otherwise than was `done`
+// ("sent", "restored"): "CH007 146.5250 sent, scanner holds 146.5300", "CH007 tag
+// \"FIRE\" sent, scanner holds \"FIR\"", "CH007 lockout on sent, scanner holds off".
+std::vector<std::string> DifferenceLines(const Difference& difference, const HeldChannels& held,
                                          const std::string& done);
+// diff's lines for every part: "CH007 list 146.5250 scanner 146.5300", "CH007 tag
+// list \"FIRE\" scanner \"FIR\"", "CH007 delay list +2 scanner off", and for a part
+// not programmed "CH003 tone list 88.5 Hz scanner none, not programmed by veldrix-cli".
+std::vector<std::string> DiffLines(const Difference& difference, const HeldChannels& held);
+// The lines of the parts not programmed alone (the tone).
+std::vector<std::string> UnprogrammedLines(const Difference& difference, const HeldChannels& held);
 
-// A channel whose lockout, delay or tone, as the list gives it, is not what the
-// scanner holds. write does not program them: such a difference is told, never
-// counted as one that write would mend.
-struct AttributeDifference {
-    const ListedChannel* listed;
-    std::optional<bool> lockout; // what the scanner holds, where it differs
-    std::optional<bool> delay;
-    std::optional<int> tone; // the scanner's tone code, where it differs
-};
-
-// Of the channels that answered with their own line, those whose lockout, delay or
-// tone differs from what the list gives; what the list does not say is not compared.
-std::vector<AttributeDifference> DifferingAttributes(const std::vector<ListedChannel>& list,
-                                                     const Held& scanner);
-
-// A line each: "CH002 lockout list on scanner off, not programmed by veldrix-cli",
-// "CH003 tone list 88.5 Hz scanner none, not programmed by veldrix-cli".
-std::vector<std::string> AttributeLines(const AttributeDifference& difference);
-
-// "the lockout or tone of channels 2, 3 differs from the list: veldrix-cli does not
-// program them"; empty when none differs.
-std::string AttributesNote(const std::vector<AttributeDifference>& differing);
-
-// What the scanner holds as a tag, for messages: quoted, or said to be unknown.
-std::string HeldTag(const Held& scanner, int channel);
+// "the tone of channels 2, 3 differs from the list: veldrix-cli does not program it";
+// empty when no part that is not programmed differs.
+std::string NotProgrammedNote(const std::vector<Difference>& differing);
 
 std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list);
+std::vector<int> ChannelsOf(const std::vector<WantedChannel>& wanted);
 
-// What a verify compares of `sent`: "the frequency and tag of 40 channels".
-std::string WhatIsCompared(const std::vector<ListedChannel>& sent);
-
-// Reads `channels` (with their tags when asked) into `read`; 0 when every channel
-// answered with its own line (and tag), else the exit status, said: a comparison with
+// Reads `channels` with `parts` into `read`; 0 when every channel answered with its
+// own line (and tag, when asked), else the exit status, said: a comparison with
 // answers that were not the channels' own compares nothing.
 // Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
 // scanner takes the next question while it answers the last.
-int ReadFrequencies(Session& session, Transfers& transfers, const std::vector<int>& channels,
-                    const std::string& doing, Held& read, TagReading tags);
+int ReadHeld(Session& session, Transfers& transfers, const std::vector<int>& channels,
+             const std::string& doing, HeldChannels& read, const ReadParts& parts);
+
+// What the progress line says a read asks: "comparing" + ", with tags, modes and
+// delays,".
+std::string ReadingWhat(const std::string& doing, const ReadParts& parts);
 
 } // namespace veldrix::cli

@@ -1,6 +1,6 @@
-// diff: a list against the scanner, each channel whose frequency (or, where the list
-// names it, tag) differs, and the lockout and tone that the list gives otherwise,
-// which write does not program.
+// diff: a list against the scanner, every part of each channel the list gives that the
+// scanner holds otherwise (frequency, tag, mode, lockout, delay, attenuator), and the
+// tone, which write does not program, apart.
 #include "channels/text_forms.h"
 #include "cli/commands.h"
 #include "cli/comparison.h"
@@ -19,50 +19,38 @@ int RunDiff(Environment& env, const Invocation& in) {
     if (int status = session.connect()) {
         return exit_code::Combine(status, StopStatus(env));
     }
+    // What the list gives, as write would want it of each channel given what it holds
+    // now; what the list does not give is not compared.
+    const WantRules rules{in.keepNames, false};
     Transfers transfers(session);
-    Held scanner;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(list), "comparing", scanner,
-                                     TagsFor(list))) {
+    HeldChannels scanner;
+    if (int status = ReadHeld(session, transfers, ChannelsOf(list), "comparing", scanner,
+                              PartsToRead(list, rules))) {
         return status;
     }
-    const std::vector<Difference> differing = Differing(list, scanner);
-    const std::vector<AttributeDifference> attributes = DifferingAttributes(list, scanner);
+    const std::vector<WantedChannel> wanted = WantAll(list, &scanner, rules);
+    const std::vector<Difference> differing = Differing(wanted, scanner);
     // By channel, in the list's order: what write would mend, then what it would not.
-    auto d = differing.begin();
-    auto a = attributes.begin();
-    for (const ListedChannel& listed : list) {
-        if (d != differing.end() && d->listed == &listed) {
-            if (d->frequency) {
-                env.out << "CH" << ChannelField(listed.channel) << " list "
-                        << FourDecimal(listed.mhz) << " scanner "
-                        << FourDecimalUnits(scanner.units[listed.channel]) << "\n";
-            }
-            if (d->tag) {
-                env.out << "CH" << ChannelField(listed.channel) << " tag list \"" << *listed.name
-                        << "\" scanner " << HeldTag(scanner, listed.channel) << "\n";
-            }
-            ++d;
-        }
-        if (a != attributes.end() && a->listed == &listed) {
-            for (const std::string& line : AttributeLines(*a)) {
-                env.out << line << "\n";
-            }
-            ++a;
+    for (const Difference& d : differing) {
+        for (const std::string& line : DiffLines(d, scanner)) {
+            env.out << line << "\n";
         }
     }
     // Only what write programs counts: a write cannot mend the rest, and a diff right
     // after it must not look as if the write had failed.
-    if (differing.empty()) {
+    const std::size_t programmed = ProgrammedDifferences(differing).size();
+    if (programmed == 0) {
         env.out << "all " << list.size() << " channels are equal";
     } else {
-        env.out << differing.size() << " of " << list.size() << " channels differ";
+        env.out << programmed << " of " << list.size() << " channels differ";
     }
-    if (!attributes.empty()) {
-        env.out << " in what write programs; " << AttributesNote(attributes);
+    env.out << " (compared: " << WhatIsCompared(wanted) << ")";
+    if (const std::string note = NotProgrammedNote(differing); !note.empty()) {
+        env.out << "; " << note;
     }
     env.out << "\n";
     env.out.flush();
-    return differing.empty() ? exit_code::kDone : exit_code::kNotDone;
+    return programmed == 0 ? exit_code::kDone : exit_code::kNotDone;
 }
 
 } // namespace veldrix::cli

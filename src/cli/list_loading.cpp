@@ -105,6 +105,78 @@ bool FromRefused(LoadedList& list, const Invocation& in, const std::string& name
     return true;
 }
 
+// What becomes of the tags of the rows with an empty name: the rule that applies, as
+// check, write and diff say it.
+std::string EmptyNameRule(const Invocation& in, bool one) {
+    const char* its = one ? "its tag" : "their tags";
+    const std::string compared = in.command == Command::Diff ? " (compared so)" : "";
+    if (!in.keepNames) {
+        return std::string(its) + (one ? " is" : " are") + " cleared (16 blanks)" + compared +
+               "; --keep-names keeps " + (one ? "it" : "them") + " where the frequency stays";
+    }
+    return std::string("--keep-names: ") + its + " stay" + (one ? "s" : "") +
+           " where the frequency stays and " + (one ? "is" : "are") + " cleared where it changes" +
+           compared;
+}
+
+// The parts of a channel that no row of `channels` gives, in the order of ChannelPart:
+// "tag", "lockout", ...
+std::vector<std::string> PartsNotGiven(const std::vector<ListedChannel>& channels, bool tags) {
+    bool lockout = false;
+    bool delay = false;
+    bool attenuator = false;
+    bool mode = false;
+    for (const ListedChannel& c : channels) {
+        lockout = lockout || c.lockout.has_value();
+        delay = delay || c.delay.has_value();
+        attenuator = attenuator || c.attenuator.has_value();
+        mode = mode || c.mode.has_value();
+    }
+    std::vector<std::string> parts;
+    for (const auto& [given, part] :
+         {std::pair{tags, "tag"}, std::pair{lockout, "lockout"}, std::pair{delay, "delay"},
+          std::pair{attenuator, "attenuator"}, std::pair{mode, "mode"}}) {
+        if (!given) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+// What the list gives of no channel, said once: each channel keeps it as the scanner
+// holds it (its mode only where its frequency stays); diff does not compare it.
+void SayPartsNotGiven(LoadedList& list, const Invocation& in, const std::string& name, bool tags) {
+    const std::vector<std::string> parts = PartsNotGiven(list.channels, tags);
+    if (parts.empty() || list.channels.empty()) {
+        return;
+    }
+    const std::string what = WordList(parts, " or ");
+    if (in.command == Command::Diff) {
+        list.remarks.push_back(name + " gives no " + what + ": not compared");
+        return;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& part : parts) {
+        if (part != "mode") {
+            kept.push_back(part);
+        }
+    }
+    std::string keeps;
+    if (!kept.empty()) {
+        keeps = "each channel keeps the " + WordList(kept, " and ") + " the scanner holds";
+        const bool resets = std::find(kept.begin(), kept.end(), "delay") != kept.end() ||
+                            std::find(kept.begin(), kept.end(), "attenuator") != kept.end();
+        if (resets) {
+            keeps += " (what PM turns off is set again)";
+        }
+    }
+    if (kept.size() < parts.size()) {
+        keeps += kept.empty() ? "each channel keeps its mode" : ", and its mode";
+        keeps += " where its frequency stays (a new frequency takes the band's)";
+    }
+    list.remarks.push_back(name + " gives no " + what + ": " + keeps);
+}
+
 // ---- a TXT list, through the window's loader and the plan of its lines
 
 LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunState& state) {
@@ -167,22 +239,8 @@ LoadedList LoadLines(Files& files, const Invocation& in, ListInput& input, RunSt
         channel.asRead = planned.asRead;
         list.channels.push_back(channel);
     }
+    SayPartsNotGiven(list, in, name, false);
     return list;
-}
-
-// What becomes of the tags of channels the list gives no name, said of rows ("their
-// channels keep the tags the scanner holds; no documented command clears a tag") or
-// of channels ("they keep ...").
-std::string KeptTags(const Invocation& in, bool one, bool ofRows) {
-    if (in.command == Command::Diff) {
-        return std::string(one ? "its tag is not compared" : "their tags are not compared") +
-               " (write leaves " + (one ? "it" : "them") + " as the scanner holds " +
-               (one ? "it" : "them") + ": " + kTagsStay + ")";
-    }
-    const char* keeps = ofRows
-                            ? (one ? "its channel keeps the tag" : "their channels keep the tags")
-                            : (one ? "it keeps the tag" : "they keep the tags");
-    return std::string(keeps) + " the scanner holds; " + kTagsStay;
 }
 
 // ---- a read-back file, a backup or a report: each line at its own channel
@@ -196,7 +254,9 @@ void CheckTag(LoadedList& list, const Invocation& in, const std::string& name,
         return;
     }
     if (channel.name->empty()) {
-        channel.name.reset(); // as an empty name of a CSV: the scanner's tag stays
+        // As an empty name of a CSV: cleared, or kept by --keep-names.
+        channel.name.reset();
+        channel.nameField = NameField::Empty;
         return;
     }
     if (held) {
@@ -266,28 +326,21 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
             (empty.size() == 1 ? " is empty in it: not programmed, it keeps what it holds"
                                : " are empty in it: not programmed, they keep what they hold"));
     }
+    // Every part the backup knows: frequency, tag, flags, tone, mode, delay time.
     list.channels = BackupAsList(backup);
-    std::map<int, ChannelAttributes> attributes; // what the scanner's lines said, by channel
-    std::set<int> held;                          // tags as the scanner answered them
+    std::set<int> held; // tags as the scanner answered them
     for (const BackupChannel& channel : backup.channels) {
-        if (channel.attributes) {
-            attributes[channel.channel] = *channel.attributes;
-        }
         if (TagAsAnswered(channel)) {
             held.insert(channel.channel);
         }
     }
     int emptyTags = 0;
+    bool tags = false;
     std::vector<ListNote> notes;
     for (ListedChannel& channel : list.channels) {
         emptyTags += channel.name && channel.name->empty() ? 1 : 0;
+        tags = tags || channel.nameField != NameField::NoColumn;
         CheckTag(list, in, name, channel, held.count(channel.channel) > 0, notes);
-        // Not programmed, but compared: diff and the verify say where they differ.
-        if (auto it = attributes.find(channel.channel); it != attributes.end()) {
-            channel.lockout = it->second.lockout;
-            channel.delay = it->second.delay;
-            channel.tone = it->second.tone;
-        }
     }
     if (const std::string note = BackupNotProgrammed(name, backup); !note.empty()) {
         list.remarks.push_back(note);
@@ -300,8 +353,9 @@ LoadedList LoadChannelFile(const Invocation& in, const ListInput& input) {
     if (emptyTags > 0) {
         list.remarks.push_back(name + ": " + std::to_string(emptyTags) +
                                (emptyTags == 1 ? " channel has" : " channels have") +
-                               " an empty tag in it: " + KeptTags(in, emptyTags == 1, false));
+                               " an empty tag in it: " + EmptyNameRule(in, emptyTags == 1));
     }
+    SayPartsNotGiven(list, in, name, tags);
     if (list.refused()) {
         Refuse(list, name + " is refused: nothing was sent; --fit-names makes the tags fit");
         return list;
@@ -351,7 +405,7 @@ void SayEmptyNames(LoadedList& list, const Invocation& in, const std::string& na
     if (empty > 0) {
         list.remarks.push_back(name + ": " + std::to_string(empty) +
                                (empty == 1 ? " row has" : " rows have") + " an empty " + column +
-                               ": " + KeptTags(in, empty == 1, true));
+                               ": " + EmptyNameRule(in, empty == 1));
     }
 }
 
@@ -416,6 +470,7 @@ LoadedList LoadCsv(const Invocation& in, ListInput& input) {
         list.remarks.push_back(std::move(line));
     }
     SayEmptyNames(list, in, name, input.format, read);
+    SayPartsNotGiven(list, in, name, true);
     return list;
 }
 

@@ -27,6 +27,9 @@ ScannerChannel AsScannerChannel(const ReadChannel& read) {
         channel.attenuator = a.attenuator;
         channel.record = a.record;
         channel.tone = a.tone;
+        channel.mode = read.mode;
+        channel.delayTime =
+            a.delay && read.delay && read.delay->on ? read.delay->time : std::nullopt;
     }
     channel.name = read.tag.value_or("");
     return channel;

@@ -290,6 +290,16 @@ const std::vector<OptionRow>& Options() {
             },
         },
         {
+            .name = "--keep-names",
+            .help = "a row with an empty Name keeps the tag the scanner holds where its "
+                    "frequency stays (a channel that gets a new frequency loses its old tag "
+                    "either way); without it, an empty Name clears the tag",
+            .apply = [](Invocation& in, const std::string&) -> Problem {
+                in.keepNames = true;
+                return kFine;
+            },
+        },
+        {
             .name = "--skip-unfit",
             .help = "rows of a CSV list that the scanner has no place for (a Location outside "
                     "1-500, a frequency outside its bands) are left out and listed instead of "

@@ -25,8 +25,11 @@ struct ReadDone {
 // The channels read into `output` as they come.
 ReadDone ReadInto(Session& session, const Invocation& in, ListOutput& output) {
     const ListFormat format = in.format.value_or(ListFormat::Txt);
-    // A CSV always carries the tags: a file written back then keeps the scanner's names.
-    const TagReading tags = format != ListFormat::Txt ? TagReading::Read : TagReading::Skip;
+    // A CSV always carries the tags: a file written back then keeps the scanner's names;
+    // CHIRP's has a place for the mode too.
+    const ReadParts parts{.tags = format != ListFormat::Txt,
+                          .modes = format == ListFormat::Chirp,
+                          .delayTimes = false};
     // A CSV need not be SAVE's file byte for byte: two channels are asked at a time,
     // and the scanner takes the next question while it answers the last.
     const ReadPace pace = format == ListFormat::Txt ? ReadPace::OneByOne : ReadPace::InPairs;
@@ -38,12 +41,14 @@ ReadDone ReadInto(Session& session, const Invocation& in, ListOutput& output) {
     Transfers transfers(session);
     done.outcome = transfers.read(
         ChannelSpan(in.channels.first, in.channels.last),
-        tags == TagReading::Read ? "reading frequency and tag of" : "reading",
+        parts.modes  ? "reading frequency, tag and mode of"
+        : parts.tags ? "reading frequency and tag of"
+                     : "reading",
         [&](const ReadChannel& c) {
             done.written = output.add(c);
             return done.written;
         },
-        tags, pace);
+        parts, pace);
     if (done.written) {
         return done; // said by the caller, with the file's name
     }

@@ -3,7 +3,6 @@
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
 #include "cli/transfer_support.h"
-#include "transfer/reply_text.h"
 
 #include <algorithm>
 
@@ -17,8 +16,6 @@ constexpr std::size_t kListedAtMost = 10;
 // An answer longer than this is shown cut: a garbled one may be of any length.
 constexpr std::size_t kAnswerShown = 24;
 
-constexpr const char* kTaken = "OK";
-
 std::string Shown(const std::string& answer) {
     if (answer.size() <= kAnswerShown) {
         return answer;
@@ -26,31 +23,38 @@ std::string Shown(const std::string& answer) {
     return answer.substr(0, kAnswerShown) + "...";
 }
 
-// What the part is called: "the step of channel 4", "the steps of channels 4, 5".
-std::string Subject(NotTaken::Part part, bool one, const std::string& channels) {
-    const char* channel = one ? "channel " : "channels ";
-    switch (part) {
-    case NotTaken::Part::Frequency:
-        return channel + channels;
-    case NotTaken::Part::Step:
-        return std::string(one ? "the step of " : "the steps of ") + channel + channels;
-    case NotTaken::Part::Tag:
-        return std::string(one ? "the tag of " : "the tags of ") + channel + channels;
+// What a part is called, one and many: "step" and "steps".
+std::pair<const char*, const char*> PartWords(PlanStep step) {
+    switch (step) {
+    case PlanStep::Select:
+        return {"selection", "selections"};
+    case PlanStep::Step:
+        return {"step", "steps"};
+    case PlanStep::Tag:
+        return {"tag", "tags"};
+    case PlanStep::Frequency:
+        return {"frequency", "frequencies"};
+    case PlanStep::Mode:
+        return {"mode", "modes"};
+    case PlanStep::Lockout:
+        return {"lockout", "lockouts"};
+    case PlanStep::Delay:
+        return {"delay", "delays"};
+    case PlanStep::Attenuator:
+        return {"attenuator", "attenuators"};
     }
-    return {};
+    return {"", ""};
 }
 
-// "the frequency of channel 5", as the unanswered are told.
-std::string Unanswered(NotTaken::Part part, bool one, const std::string& channels) {
-    const char* channel = one ? "channel " : "channels ";
-    switch (part) {
-    case NotTaken::Part::Frequency:
-        return std::string(one ? "the frequency of " : "the frequencies of ") + channel + channels;
-    case NotTaken::Part::Step:
-    case NotTaken::Part::Tag:
-        return Subject(part, one, channels);
+// "the step of channel 4", "the steps of channels 4, 5"; a frequency refused is the
+// channel's own refusal: "channels 2, 3".
+std::string Subject(PlanStep step, bool one, const std::string& channels, bool answered) {
+    const std::string channel = (one ? "channel " : "channels ") + channels;
+    if (step == PlanStep::Frequency && answered) {
+        return channel;
     }
-    return {};
+    const auto [single, plural] = PartWords(step);
+    return std::string("the ") + (one ? single : plural) + " of " + channel;
 }
 
 std::string Line(const std::vector<const NotTaken*>& group) {
@@ -64,68 +68,65 @@ std::string Line(const std::vector<const NotTaken*>& group) {
         channels += (channels.empty() ? "" : ", ") + std::to_string(item->channel);
         sent += (sent.empty() ? "" : ", ") + item->sent;
     }
-    if (first.part == NotTaken::Part::Frequency) {
+    if (first.step == PlanStep::Frequency) {
         sent += " MHz";
     }
     const bool one = group.size() == 1;
+    const bool answered = !first.answer.empty();
+    std::string subject;
     if (many) {
-        channels = std::to_string(group.size()) + " channels";
+        // "40 channels" reads as a subject of its own.
+        subject = Subject(first.step, false, "", answered);
+        subject.erase(subject.size() - std::string("channels ").size());
+        subject += std::to_string(group.size()) + " channels";
         sent = ChannelRanges(numbers);
+    } else {
+        subject = Subject(first.step, one, channels, answered);
     }
-    // "40 channels" reads as a subject of its own: no "channels" before it.
-    const auto subject = [&](auto name) {
-        if (!many) {
-            return name(first.part, one, channels);
-        }
-        std::string text = name(first.part, false, "");
-        text.erase(text.size() - std::string("channels ").size());
-        return text + channels;
-    };
-    if (first.answer.empty()) {
-        return "no answer came to " + subject(Unanswered) + ": " + sent;
+    if (first.unsent) {
+        return subject + " not sent: " + (one ? "its" : "their") +
+               " selection was not taken: " + sent;
     }
-    return subject(Subject) + " refused (" + Shown(first.answer) + "): " + sent;
+    if (!answered) {
+        return "no answer came to " + subject + ": " + sent;
+    }
+    return subject + " refused (" + Shown(first.answer) + "): " + sent;
 }
 
 } // namespace
 
-std::vector<NotTaken> NotTakenOf(const ChannelTable& table, const std::vector<int>& channels,
-                                 const TransferOutcome& outcome, const TagTexts& tags) {
+std::vector<NotTaken> NotTakenOf(const std::vector<ChannelPlan>& plans,
+                                 const TransferOutcome& outcome) {
     std::vector<NotTaken> found;
-    const auto look = [&](NotTaken::Part part, int channel, std::string sent,
-                          const std::map<int, std::string>* answers, const std::string* answer) {
-        std::string got;
-        if (answers != nullptr) {
-            auto it = answers->find(channel);
-            if (it != answers->end()) {
-                got = it->second;
-            }
-        } else {
-            got = *answer;
-        }
-        if (got != kTaken) {
-            found.push_back({part, channel, std::move(sent), got});
-        }
-    };
-    for (int channel : channels) {
-        if (std::find(outcome.channels.begin(), outcome.channels.end(), channel) ==
-            outcome.channels.end()) {
+    for (const ChannelPlan& plan : plans) {
+        const auto it = outcome.lineAnswers.find(plan.channel);
+        if (it == outcome.lineAnswers.end() ||
+            std::find(outcome.channels.begin(), outcome.channels.end(), plan.channel) ==
+                outcome.channels.end()) {
             continue;
         }
-        const ChannelEntry& row = table(channel);
-        // The programming line's own answer: up to its CR, when the report has not
-        // taken the CR away already.
-        std::string reply = row.Reply.substr(0, row.Reply.find('\r'));
-        StripControlChars(reply);
-        look(NotTaken::Part::Frequency, channel, FourDecimal(row.FreqMHz), nullptr, &reply);
-        look(NotTaken::Part::Step, channel, row.StepTag, &outcome.stepAnswers, nullptr);
-        if (auto tag = tags.find(channel); tag != tags.end()) {
-            look(NotTaken::Part::Tag, channel, "\"" + tag->second + "\"", &outcome.tagAnswers,
-                 nullptr);
+        const std::vector<SentLine>& answers = it->second;
+        for (std::size_t n = 0; n < plan.lines.size() && n < answers.size(); ++n) {
+            const PlannedLine& line = plan.lines[n];
+            if (!answers[n].sent) {
+                if (line.needsSelection) {
+                    found.push_back({line.step, plan.channel, line.shown, "", true});
+                }
+                continue;
+            }
+            const AnswerFate fate = JudgeAnswer(line, plan.channel, answers[n].answer);
+            if (fate != AnswerFate::Taken) {
+                found.push_back(
+                    {line.step, plan.channel, line.shown, answers[n].answer.value_or(""), false});
+            }
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const NotTaken& a, const NotTaken& b) {
-        return static_cast<int>(a.part) < static_cast<int>(b.part);
+    // By part in the order a plan sends them, a frequency first as the old report had it.
+    const auto rank = [](PlanStep step) {
+        return step == PlanStep::Frequency ? -1 : static_cast<int>(step);
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const NotTaken& a, const NotTaken& b) {
+        return rank(a.step) < rank(b.step);
     });
     return found;
 }
@@ -135,7 +136,8 @@ std::vector<std::string> NotTakenLines(const std::vector<NotTaken>& notTaken) {
     std::vector<std::vector<const NotTaken*>> groups;
     for (const NotTaken& item : notTaken) {
         auto group = std::find_if(groups.begin(), groups.end(), [&item](const auto& g) {
-            return g.front()->part == item.part && g.front()->answer == item.answer;
+            return g.front()->step == item.step && g.front()->answer == item.answer &&
+                   g.front()->unsent == item.unsent;
         });
         if (group == groups.end()) {
             groups.push_back({&item});
@@ -153,8 +155,9 @@ std::vector<std::string> NotTakenLines(const std::vector<NotTaken>& notTaken) {
 int NotTakenStatus(const std::vector<NotTaken>& notTaken) {
     int status = exit_code::kDone;
     for (const NotTaken& item : notTaken) {
-        status = exit_code::Combine(status, item.answer.empty() ? exit_code::kNoScanner
-                                                                : exit_code::kNotDone);
+        const bool unanswered = !item.unsent && item.answer.empty();
+        status =
+            exit_code::Combine(status, unanswered ? exit_code::kNoScanner : exit_code::kNotDone);
     }
     return status;
 }

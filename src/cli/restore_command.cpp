@@ -1,6 +1,7 @@
 // restore: the scanner put back as a backup shows it. Its own backup first, then (for
-// a backup that knows every channel) a clear, each channel's frequency and tag, and a
-// read of what was restored to compare.
+// a backup that knows every channel) a clear, each channel's every part the backup
+// knows (frequency, tag, mode, lockout, delay, attenuator), and a read of what was
+// restored to compare.
 #include "channels/backup_form.h"
 #include "channels/not_programmed.h"
 #include "channels/scanner.h"
@@ -12,6 +13,7 @@
 #include "cli/comparison.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/planned_writes.h"
 #include "cli/refusals.h"
 #include "cli/restore_input.h"
 #include "cli/stdio_files.h"
@@ -26,24 +28,43 @@ namespace {
 // What the backup asks of the scanner, and what of it cannot be done.
 struct Plan {
     bool clears = false;                // it knows every channel: what it shows empty must be
-    std::vector<ListedChannel> program; // frequency (on its grid) and, where known, tag
-    std::vector<ListedChannel> compare; // what the scanner must hold afterwards
+    std::vector<ListedChannel> rows;    // the channels it gives a frequency, every part known
+    std::vector<ListedChannel> emptied; // empty after the clear, as the backup shows them
     std::vector<int> leftAlone;         // empty in a backup that does not clear: left as they are
     std::vector<int> notKnown;          // the backup does not know their frequency
     std::vector<int> tagsOfEmpty;       // a tag on a channel without a frequency: no PM to go with
-    std::string notSettable;            // "lockout of 12 channels and tone of 3"
+    std::string notSettable;            // "trunk of 2 channels and tone of 3"
     bool severalNotSettable = false;    // more than one of them
     bool noTags = false;                // the backup holds no tags (an earlier TXT backup)
-    std::vector<int> emptyTags;         // not cleared: an empty tag, which nothing sets
+    std::vector<int> noMode;            // programmed, their mode not known to the backup
+    std::vector<int> noDelayTime;       // their delay on, its time not known to the backup
 };
+
+// What no documented command sets: the trunk and record flags and the tone of every
+// channel, and the flags of channels left empty (nothing is programmed there).
+std::vector<std::string> NotSettable(const BackupContents& backup) {
+    std::vector<BackupChannel> counted;
+    for (const BackupChannel& c : backup.channels) {
+        if (!c.attributes) {
+            continue;
+        }
+        BackupChannel kept = c;
+        if (c.units.value_or(0) != 0) {
+            kept.attributes->lockout = false;
+            kept.attributes->delay = false;
+            kept.attributes->attenuator = false;
+        }
+        counted.push_back(kept);
+    }
+    return UnsetAttributes(counted, false, false, true);
+}
 
 Plan PlanOf(const BackupContents& backup) {
     Plan plan;
     plan.clears = WholeBackup(backup);
     plan.noTags = std::none_of(backup.channels.begin(), backup.channels.end(),
                                [](const BackupChannel& c) { return c.tag.has_value(); });
-    // "lockout of 12 channels and tone of 3"
-    const std::vector<std::string> notSettable = UnsetAttributes(backup.channels, false, false);
+    const std::vector<std::string> notSettable = NotSettable(backup);
     plan.notSettable = WordList(notSettable, " and ");
     plan.severalNotSettable = notSettable.size() > 1;
     for (const BackupChannel& c : backup.channels) {
@@ -51,34 +72,53 @@ Plan PlanOf(const BackupContents& backup) {
             plan.notKnown.push_back(c.channel);
             continue;
         }
-        if (*c.units == 0) {
-            const bool tagOfEmpty = !c.tag.value_or("").empty();
-            if (tagOfEmpty) {
-                plan.tagsOfEmpty.push_back(c.channel);
+        if (*c.units != 0) {
+            if (!c.mode) {
+                plan.noMode.push_back(c.channel);
             }
-            if (plan.clears) {
-                // After the clear it holds nothing, its tag none either; a tag the backup
-                // gives it is not restored, so its tag is not among what is verified.
-                plan.compare.push_back(
-                    {c.line, c.channel, 0.0, scanner::kTag5k,
-                     c.tag && !tagOfEmpty ? std::optional<std::string>("") : std::nullopt});
-            } else {
-                plan.leftAlone.push_back(c.channel);
+            if (c.attributes && c.attributes->delay && !c.delayTime) {
+                plan.noDelayTime.push_back(c.channel);
             }
+            continue;
+        }
+        const bool tagOfEmpty = !c.tag.value_or("").empty();
+        if (tagOfEmpty) {
+            plan.tagsOfEmpty.push_back(c.channel);
+        }
+        if (plan.clears) {
+            // After the clear it holds nothing, its tag none either; a tag the backup
+            // gives it is not restored, so its tag is not among what is verified.
+            ListedChannel empty;
+            empty.line = c.line;
+            empty.channel = c.channel;
+            empty.stepTag = scanner::kTag5k;
+            if (c.tag && !tagOfEmpty) {
+                empty.name = std::string();
+                empty.nameField = NameField::Given;
+            }
+            plan.emptied.push_back(empty);
+        } else {
+            plan.leftAlone.push_back(c.channel);
         }
     }
-    for (const ListedChannel& listed : BackupAsList(backup)) {
-        plan.program.push_back(listed);
-        plan.compare.push_back(listed);
-        if (!plan.clears && listed.name && listed.name->empty()) {
-            // No command is known to clear a tag: what the channel holds is told, not compared.
-            plan.emptyTags.push_back(listed.channel);
-            plan.compare.back().name.reset();
-        }
-    }
-    std::sort(plan.compare.begin(), plan.compare.end(),
-              [](const ListedChannel& a, const ListedChannel& b) { return a.channel < b.channel; });
+    plan.rows = BackupAsList(backup);
     return plan;
+}
+
+// What the scanner holds once AC has cleared it: every channel empty, without a tag,
+// every flag off, the band's mode.
+HeldChannels Cleared(const Plan& plan) {
+    HeldChannels held;
+    for (const std::vector<ListedChannel>* rows : {&plan.rows, &plan.emptied}) {
+        for (const ListedChannel& row : *rows) {
+            HeldChannel& h = held[row.channel];
+            h.units = 0;
+            h.tag = std::string();
+            h.attributes = ChannelAttributes{};
+            h.mode = ChannelMode::Auto;
+        }
+    }
+    return held;
 }
 
 // Says, once each, what the plan leaves as it is on the scanner, and what its clear
@@ -100,6 +140,15 @@ void SayWhatIsNotRestored(Environment& env, const Plan& plan, bool backedUp) {
     if (!plan.tagsOfEmpty.empty()) {
         Say(env.err, "the tags of channels " + ChannelRanges(plan.tagsOfEmpty) +
                          ", which hold no frequency, are not restored");
+    }
+    if (!plan.noMode.empty()) {
+        Say(env.err, "the backup does not know the mode of channels " + ChannelRanges(plan.noMode) +
+                         ": PM gives them the band's");
+    }
+    if (!plan.noDelayTime.empty()) {
+        Say(env.err, "the backup does not know the delay time of channels " +
+                         ChannelRanges(plan.noDelayTime) +
+                         ": their delay is turned on with the scanner's own (DLN)");
     }
     if (!plan.notSettable.empty()) {
         Say(env.err, plan.notSettable + (plan.severalNotSettable
@@ -138,7 +187,7 @@ int ClearScanner(Session& session) {
 void SayEmptied(Environment& env, const Plan& plan, const std::vector<int>& programmed,
                 const std::string& backup, bool surely) {
     std::vector<int> empty;
-    for (const ListedChannel& listed : plan.program) {
+    for (const ListedChannel& listed : plan.rows) {
         if (std::find(programmed.begin(), programmed.end(), listed.channel) == programmed.end()) {
             empty.push_back(listed.channel);
         }
@@ -154,59 +203,55 @@ void SayEmptied(Environment& env, const Plan& plan, const std::vector<int>& prog
                      backup);
 }
 
-// The tags to program with the channels: those the backup knows and that say
-// something (no command is known to clear a tag).
-TagTexts TagsOf(const std::vector<ListedChannel>& channels) {
-    TagTexts tags;
-    for (const ListedChannel& listed : channels) {
-        if (listed.name && !listed.name->empty()) {
-            tags[listed.channel] = *listed.name;
-        }
-    }
-    return tags;
-}
-
-// Reads back what was restored; the channels that differ go to standard output.
-int Verify(Session& session, Transfers& transfers, const Plan& plan) {
+// Reads back what was restored; the channels that differ go to standard output. A
+// part the scanner refused is said with its refusal already: not counted again.
+int Verify(Session& session, Transfers& transfers, const std::vector<WantedChannel>& compare,
+           const std::vector<NotTaken>& refused) {
     Environment& env = session.env();
-    Held read;
-    const TagReading tags = plan.emptyTags.empty() ? TagsFor(plan.compare) : TagReading::Read;
-    if (int status = ReadFrequencies(session, transfers, ChannelsOf(plan.compare), "verifying",
-                                     read, tags)) {
+    std::vector<WantedChannel> checked = compare;
+    for (WantedChannel& w : checked) {
+        for (const NotTaken& item : refused) {
+            if (item.channel != w.channel || item.answer.empty()) {
+                continue;
+            }
+            switch (item.step) {
+            case PlanStep::Mode:
+                w.mode.reset();
+                break;
+            case PlanStep::Lockout:
+                w.lockout.reset();
+                break;
+            case PlanStep::Delay:
+                w.delay.reset();
+                break;
+            case PlanStep::Attenuator:
+                w.attenuator.reset();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    const Checked read = ReadBack(session, transfers, checked, "restored", false);
+    if (read.status != exit_code::kDone) {
         Say(env.err, "the channels could not all be read back: the restore is not verified");
-        return status;
-    }
-    std::vector<int> tagged;
-    for (int channel : plan.emptyTags) {
-        if (!read.tags[channel].empty()) {
-            tagged.push_back(channel);
-        }
-    }
-    if (!tagged.empty()) {
-        Say(env.err, "channels " + ChannelRanges(tagged) +
-                         " hold a tag that the backup shows empty: no documented command clears "
-                         "a tag, so theirs is left");
-    }
-    const std::vector<Difference> differing = Differing(plan.compare, read);
-    std::vector<int> channels;
-    for (const Difference& d : differing) {
-        channels.push_back(d.listed->channel);
-        for (const std::string& line : DifferenceLines(d, read, "restored")) {
-            env.out << line << "\n";
-        }
+        return read.status;
     }
     if (const MaybeFailure failure = FlushResults(env.out)) {
         SayFileFailure(env, *failure, kStdio);
         return exit_code::kFileError;
     }
-    if (!differing.empty()) {
+    const std::vector<Difference> wrong = ProgrammedDifferences(read.differing);
+    if (!wrong.empty()) {
+        std::vector<int> channels;
+        for (const Difference& d : wrong) {
+            channels.push_back(d.wanted->channel);
+        }
         Say(env.err, "verify failed: channels " + ChannelRanges(channels) +
-                         " do not hold what the backup shows (compared " +
-                         WhatIsCompared(plan.compare) + ")");
+                         " do not hold what the backup shows (compared " + read.compared + ")");
         return exit_code::kVerifyFailed;
     }
-    Say(env.err, "verified " + WhatIsCompared(plan.compare) +
-                     ": the scanner holds them as the backup shows them");
+    Say(env.err, "verified " + read.compared + ": the scanner holds them as the backup shows them");
     return exit_code::kDone;
 }
 
@@ -236,13 +281,14 @@ int RunRestore(Environment& env, const Invocation& in) {
         return exit_code::Combine(status, StopStatus(env));
     }
     Transfers transfers(session);
+    std::vector<BackupChannel> held; // what the scanner held, by its own backup
     if (!in.noBackup) {
-        if (const int status =
-                TakeBackup(session, transfers, in, {}, {kWhyRestore, RecordedPath(*path)},
-                           "nothing was restored")
-                    .status) {
-            return status;
+        TakenBackup taken = TakeBackup(session, transfers, in, {},
+                                       {kWhyRestore, RecordedPath(*path)}, "nothing was restored");
+        if (taken.status != exit_code::kDone) {
+            return taken.status;
         }
+        held = std::move(taken.channels);
     }
 
     const Plan plan = PlanOf(backup);
@@ -253,21 +299,20 @@ int RunRestore(Environment& env, const Invocation& in) {
             return status;
         }
     }
-    RunState& state = session.state();
-    PutInTable(state, plan.program);
-    state.OutputFile.clear(); // a restore writes no report
-    const std::vector<int> channels = ChannelsOf(plan.program);
-    const TransferOutcome outcome = transfers.program(channels, TagsOf(plan.program));
-    if (outcome.end != TransferOutcome::End::Done) {
-        const int status = ReportEnd(session, outcome);
-        SayProgrammed(session, channels, outcome.channels);
+    const HeldChannels before = plan.clears ? Cleared(plan) : HeldOf(held);
+    const HeldChannels* known = plan.clears || !in.noBackup ? &before : nullptr;
+    PlannedChannels planned;
+    planned.wanted = WantAll(plan.rows, known, WantRules{});
+    planned.plans = PlanChannels(planned.wanted, known, PlanRules{});
+    const std::vector<int> channels = ChannelsOf(plan.rows);
+    const Sent sent = SendPlans(session, transfers, planned, "");
+    if (sent.transfer.end != TransferOutcome::End::Done) {
         if (plan.clears) {
-            SayEmptied(env, plan, outcome.channels, *path, true);
+            SayEmptied(env, plan, sent.transfer.channels, *path, true);
         }
-        return status;
+        return sent.status;
     }
-    const TagTexts tags = TagsOf(plan.program);
-    const std::vector<NotTaken> notTaken = NotTakenOf(state.Channels, channels, outcome, tags);
+    const std::vector<NotTaken> notTaken = NotTakenOf(planned.plans, sent.transfer);
     const std::string where = plan.clears ? " on a cleared scanner" : "";
     int status = exit_code::kDone;
     if (notTaken.empty()) {
@@ -280,7 +325,15 @@ int RunRestore(Environment& env, const Invocation& in) {
         }
         status = NotTakenStatus(notTaken);
     }
-    return exit_code::Combine(status, Verify(session, transfers, plan));
+    // What the scanner must hold: the channels restored, and those the clear emptied.
+    std::vector<WantedChannel> compare = planned.wanted;
+    // An emptied channel is compared in what the backup gives it: its frequency, its tag.
+    for (const WantedChannel& w : WantAll(plan.emptied, known, WantRules{false, false})) {
+        compare.push_back(w);
+    }
+    std::sort(compare.begin(), compare.end(),
+              [](const WantedChannel& a, const WantedChannel& b) { return a.channel < b.channel; });
+    return exit_code::Combine(status, Verify(session, transfers, compare, notTaken));
 }
 
 } // namespace veldrix::cli

@@ -72,6 +72,12 @@ std::vector<int> Without(const std::vector<int>& all, const std::vector<int>& th
 
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
                                 const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
+    return read(channels, doing, take, ReadParts{tags == TagReading::Read, false, false}, pace);
+}
+
+TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
+                                const ReadChannelTaker& take, const ReadParts& parts,
+                                ReadPace pace) {
     TransferContext c = context();
     view_.begin(doing);
     view_.setProgressRange(1, static_cast<int>(channels.size()));
@@ -83,24 +89,27 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     otherTags_.clear();
     noTagAnswers_.clear();
     firstNoTagAnswer_.clear();
+    unmoded_.clear();
+    untimed_.clear();
     TransferOutcome outcome = ReadChannelSet(
         c, channels,
         [&](const ReadChannel& channel) {
+            const std::optional<ChannelLineFields> line = ParseChannelLine(channel.reply);
+            const bool own = line && line->channel == channel.channel;
             if (!channel.otherLine.empty()) {
                 notOwn_.push_back(channel.channel);
                 otherLines_.push_back({channel.channel, NamedChannel(channel.otherLine)});
             } else if (channel.reply.empty()) {
                 unanswered_.push_back(channel.channel);
             } else {
-                const std::optional<ChannelLineFields> line = ParseChannelLine(channel.reply);
-                if (!line || line->channel != channel.channel) {
+                if (!own) {
                     notOwn_.push_back(channel.channel);
                 }
                 if (line && line->channel != channel.channel) {
                     otherLines_.push_back({channel.channel, line->channel});
                 }
             }
-            if (tags == TagReading::Read && !channel.tag && !channel.reply.empty()) {
+            if (parts.tags && !channel.tag && !channel.reply.empty()) {
                 untagged_.push_back(channel.channel);
                 if (!channel.otherTag.empty()) {
                     otherTags_.push_back({channel.channel, NamedChannel(channel.otherTag)});
@@ -111,6 +120,13 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
                     noTagAnswers_.push_back(channel.channel);
                 }
             }
+            if (own && parts.modes && !channel.mode) {
+                unmoded_.push_back(channel.channel);
+            }
+            if (own && parts.delayTimes && line->attributes.delay &&
+                !(channel.delay && channel.delay->on && channel.delay->time)) {
+                untimed_.push_back(channel.channel);
+            }
             const std::optional<int> named = ChannelLineNames(channel.reply);
             if (pace == ReadPace::InPairs && named && *named != channel.channel) {
                 astray = Failure{24, "the answer for channel " + std::to_string(channel.channel) +
@@ -119,7 +135,7 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
             }
             return take(channel);
         },
-        tags, pace);
+        parts, pace);
     view_.end();
     // A device gone stops the read before its channel is taken: nothing of a cut
     // answer is kept.
@@ -129,10 +145,10 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
     return outcome;
 }
 
-TransferOutcome Transfers::program(const std::vector<int>& channels, const TagTexts& tags) {
+TransferOutcome Transfers::program(const std::vector<ChannelPlan>& plans) {
     TransferContext c = context();
-    view_.begin(tags.empty() ? "programming" : "programming frequency and tag of");
-    TransferOutcome outcome = ProgramChannelSet(c, channels, tags);
+    view_.begin("programming");
+    TransferOutcome outcome = ProgramPlans(c, plans);
     view_.end();
     return outcome;
 }
@@ -260,6 +276,14 @@ int CheckAnswered(Session& session, const Transfers& transfers) {
         Say(session.env().err, "no tag came for channels " + ChannelRanges(rest) +
                                    ": their names are left empty, which may not be what they hold");
         status = exit_code::kNoScanner;
+    }
+    if (!transfers.unmoded().empty()) {
+        Say(session.env().err, "no mode came for channels " + ChannelRanges(transfers.unmoded()) +
+                                   " (RM): their modes are not known");
+    }
+    if (!transfers.untimed().empty()) {
+        Say(session.env().err, "the delay of channels " + ChannelRanges(transfers.untimed()) +
+                                   " is on, and its time did not come (DL): it is not known");
     }
     return status;
 }

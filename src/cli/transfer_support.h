@@ -30,6 +30,9 @@ public:
     TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
                          const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
                          ReadPace pace = ReadPace::OneByOne);
+    // The same asking `parts` of each channel (transfers.h).
+    TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
+                         const ReadChannelTaker& take, const ReadParts& parts, ReadPace pace);
     // The channels of the last read that got no answer at all: their lines say
     // 0.0000 as the window's do, which is not what the scanner holds.
     const std::vector<int>& unanswered() const { return unanswered_; }
@@ -52,9 +55,14 @@ public:
     const std::string& firstNoTagAnswer() const { return firstNoTagAnswer_; }
     // Every channel of the last read answered with its own line (and tag, when read).
     bool allOwn() const { return unanswered_.empty() && notOwn_.empty() && untagged_.empty(); }
-    // Programs `channels` from their rows of the table, with `tags` for those that
-    // have one; the report goes to OutputFile.
-    TransferOutcome program(const std::vector<int>& channels, const TagTexts& tags = {});
+    // The channels of the last read with modes whose own line came but no mode; and
+    // those whose line says their delay is on, read with delays, whose time did not
+    // come. Not known, which is no hole in the read: said, not a failure.
+    const std::vector<int>& unmoded() const { return unmoded_; }
+    const std::vector<int>& untimed() const { return untimed_; }
+    // Sends `plans`, each from its own lines; the report goes to OutputFile, from the
+    // table's rows of their channels.
+    TransferOutcome program(const std::vector<ChannelPlan>& plans);
 
 private:
     class NoDialog : public FileDialog {
@@ -76,6 +84,8 @@ private:
     std::vector<Stood> otherTags_;
     std::vector<int> noTagAnswers_;
     std::string firstNoTagAnswer_;
+    std::vector<int> unmoded_;
+    std::vector<int> untimed_;
     NoDialog dialog_;
     NoCursor cursor_;
 };
@@ -111,7 +121,8 @@ int AskToChange(Environment& env, Confirmation& confirmation, const std::string&
 
 // After a read that went through: 0 when every channel answered with its own line
 // (and its own tag, when asked), else says which did not and gives the status for a
-// scanner that did not answer: such a read is not whole.
+// scanner that did not answer: such a read is not whole. A mode or a delay's time
+// that did not come is said, and leaves the read whole.
 int CheckAnswered(Session& session, const Transfers& transfers);
 
 // Says which channels went out and which did not, after an upload that ended early.

@@ -64,6 +64,14 @@ bool NamesOtherChannel(std::string_view answer, int channel) {
     return text.rfind("TA C ", 0) == 0 && !replies::ReadTag(channel, text);
 }
 
+// An answer to one of the other questions asked of a channel (its mode, its delay):
+// where a tag's answer was lost, it stands in its place and says nothing of the tag.
+bool AnswersAnotherPart(std::string_view answer, const ReadParts& parts) {
+    const std::string_view text = replies::WithoutCr(answer);
+    return (parts.modes && replies::ReadMode(text)) ||
+           (parts.delayTimes && replies::ReadDelay(text));
+}
+
 // The group's answer that is channel `channel`'s tag, and the tag it gives.
 struct TagAnswer {
     std::string_view answer;
@@ -79,15 +87,61 @@ std::optional<TagAnswer> OwnTag(std::string_view text, int channel) {
     return std::nullopt;
 }
 
+// The answers after channel `channel`'s own line, up to the next channel line: where
+// the answers to the questions asked of it with it selected stand.
+std::vector<std::string_view> AfterOwnLine(std::string_view text, int channel) {
+    std::vector<std::string_view> after;
+    bool own = false;
+    for (std::string_view answer : replies::Answers(text)) {
+        const std::optional<replies::ChannelLine> line =
+            replies::ReadChannelLine(ReplyText(answer));
+        if (line) {
+            if (own) {
+                break;
+            }
+            own = line->channel == channel;
+            continue;
+        }
+        if (own) {
+            after.push_back(answer);
+        }
+    }
+    return after;
+}
+
+// The first of `answers` that `read` reads, and the answer as it came.
+template <typename Read>
+auto FirstRead(const std::vector<std::string_view>& answers, const Read& read, std::string& reply)
+    -> decltype(read(std::string_view())) {
+    for (std::string_view answer : answers) {
+        if (auto value = read(replies::WithoutCr(answer))) {
+            reply = ReplyText(answer);
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
+                               const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
+    return ReadChannelSet(context, channels, take,
+                          ReadParts{tags == TagReading::Read, false, false}, pace);
+}
 
 // Every step is on its own: a failed write to the port costs that channel, not the
 // run. A scanner that has stopped answering, or a device that has gone away, ends
 // the run, with the channels read so far kept.
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
-                               const ReadChannelTaker& take, TagReading tags, ReadPace pace) {
-    const bool withTags = tags == TagReading::Read;
-    const std::size_t perChannel = withTags ? 2 : 1; // answers each channel brings
+                               const ReadChannelTaker& take, const ReadParts& parts,
+                               ReadPace pace) {
+    const bool withTags = parts.tags;
+    // With anything asked besides the line, every answer is found by what it says.
+    const bool byContent = parts.tags || parts.modes || parts.delayTimes;
+    // Answers each channel brings.
+    const std::size_t perChannel =
+        1 + (parts.tags ? 1 : 0) + (parts.modes ? 1 : 0) + (parts.delayTimes ? 1 : 0);
     const std::size_t group = pace == ReadPace::InPairs ? 2 : 1;
     TransferOutcome outcome;
     LinePacing pacing(context);
@@ -106,6 +160,14 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             lines += kCrLf;
             if (withTags) {
                 lines += commands::TagQuery(channels[k + n]);
+                lines += kCrLf;
+            }
+            if (parts.modes) {
+                lines += commands::ModeQuery();
+                lines += kCrLf;
+            }
+            if (parts.delayTimes) {
+                lines += commands::DelayQuery();
                 lines += kCrLf;
             }
         }
@@ -136,38 +198,48 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
             const int i = channels[k + n];
             // The channel line up to its CR; with tags, the tag's answer after it.
             const std::size_t first = n * perChannel;
-            std::string_view answer = GroupAnswer(ours, first, !withTags && n + 1 == count);
-            std::optional<std::string> tag;
-            std::string tagReply;
-            std::string otherLine;
-            std::string otherTag;
-            if (withTags) {
-                // Both answers name their channel: each is found by what it says, so that
+            std::string_view answer = GroupAnswer(ours, first, !byContent && n + 1 == count);
+            ReadChannel read;
+            read.channel = i;
+            if (byContent) {
+                // Line and tag name their channel: each is found by what it says, so that
                 // an answer lost in the middle of a group moves no other one.
                 if (std::optional<std::string_view> own = OwnChannelLine(ours, i)) {
                     answer = *own;
                 } else if (NamesAChannel(answer)) {
                     if (allCame && NamesOtherChannel(answer, i)) {
-                        otherLine = ReplyText(answer);
+                        read.otherLine = ReplyText(answer);
                     }
                     answer = {}; // another channel's: this one's did not come
                 }
+            }
+            if (withTags) {
                 if (std::optional<TagAnswer> own = OwnTag(ours, i)) {
-                    tag = own->tag;
-                    tagReply = ReplyText(own->answer);
+                    read.tag = own->tag;
+                    read.tagReply = ReplyText(own->answer);
                 } else if (std::string_view other = GroupAnswer(ours, first + 1, false);
-                           !NamesAChannel(other)) {
-                    tagReply = ReplyText(other); // what came in its place, for the record
+                           !NamesAChannel(other) && !AnswersAnotherPart(other, parts)) {
+                    read.tagReply = ReplyText(other); // what came in its place, for the record
                 } else if (allCame && NamesOtherChannel(other, i)) {
-                    otherTag = ReplyText(other);
+                    read.otherTag = ReplyText(other);
                 }
             }
-            const double read = replies::ReadBackFrequency(answer);
-            if (std::isfinite(read)) {
-                frequency = read;
+            if (parts.modes || parts.delayTimes) {
+                const std::vector<std::string_view> after = AfterOwnLine(ours, i);
+                if (parts.modes) {
+                    read.mode = FirstRead(after, replies::ReadMode, read.modeReply);
+                }
+                if (parts.delayTimes) {
+                    read.delay = FirstRead(after, replies::ReadDelay, read.delayReply);
+                }
             }
-            if (MaybeFailure failure = take(ReadChannel{i, frequency, ReplyText(answer), tag,
-                                                        tagReply, otherLine, otherTag})) {
+            const double mhz = replies::ReadBackFrequency(answer);
+            if (std::isfinite(mhz)) {
+                frequency = mhz;
+            }
+            read.mhz = frequency;
+            read.reply = ReplyText(answer);
+            if (MaybeFailure failure = take(read)) {
                 context.console.SetConsole(ErrorText(*failure));
                 outcome.end = TransferOutcome::End::Failed;
                 outcome.failure = failure;

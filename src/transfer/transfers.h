@@ -12,6 +12,7 @@
 #include "platform/pacer.h"
 #include "transfer/channel_plan.h"
 #include "transfer/transfer_view.h"
+#include "transfer/wanted_channel.h"
 
 #include <functional>
 #include <map>
@@ -120,6 +121,13 @@ struct ReadChannel {
     // an answer did come); "" otherwise.
     std::string otherLine;
     std::string otherTag;
+    // Read with modes: the mode "RM" answered after the channel's own line; nullopt
+    // when it did not come, or the channel's line did not. With it, as it came.
+    std::optional<ChannelMode> mode;
+    std::string modeReply;
+    // Read with delay times: the delay "DL" answered after the channel's own line.
+    std::optional<ChannelDelay> delay;
+    std::string delayReply;
 };
 
 enum class TagReading {
@@ -146,6 +154,12 @@ enum class ReadPace {
 TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
                                const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
                                ReadPace pace = ReadPace::OneByOne);
+// The same asking for `parts` of each channel besides its line: after "MA" its tag
+// ("TA C"), its mode ("RM") and its delay ("DL"), in that order. The mode and the
+// delay name no channel: each is the first answer of its kind after the channel's own
+// line and before the next channel line, and not known without that line.
+TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>& channels,
+                               const ReadChannelTaker& take, const ReadParts& parts, ReadPace pace);
 
 // Channels first..last, in order.
 std::vector<int> ChannelSpan(int first, int last);

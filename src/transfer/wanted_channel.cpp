@@ -85,14 +85,14 @@ WantedChannel Want(const ListedChannel& listed, const HeldChannel* held, const W
     WantTag(listed, rules, wanted, frequencyKnown);
 
     const ChannelAttributes* line =
-        held != nullptr && held->attributes ? &*held->attributes : nullptr;
+        rules.keepHeld && held != nullptr && held->attributes ? &*held->attributes : nullptr;
     wanted.lockout = listed.lockout;
     if (!wanted.lockout && line != nullptr) {
         wanted.lockout = line->lockout;
     }
     if (listed.delay) {
         wanted.delay = ChannelDelay{*listed.delay, *listed.delay ? listed.delayTime : std::nullopt};
-    } else if (held != nullptr) {
+    } else if (rules.keepHeld && held != nullptr) {
         wanted.delay = held->delay();
     }
     wanted.attenuator = listed.attenuator;
@@ -100,7 +100,7 @@ WantedChannel Want(const ListedChannel& listed, const HeldChannel* held, const W
         wanted.attenuator = line->attenuator;
     }
     wanted.mode = listed.mode;
-    if (!wanted.mode && wanted.frequencyStays) {
+    if (!wanted.mode && wanted.frequencyStays && rules.keepHeld) {
         wanted.mode = held->mode;
     }
     wanted.tone = listed.tone;
@@ -253,13 +253,14 @@ std::string WhatIsCompared(const std::vector<WantedChannel>& wanted) {
     return joined(phrases);
 }
 
-ReadParts PartsToRead(const std::vector<ListedChannel>& list) {
+ReadParts PartsToRead(const std::vector<ListedChannel>& list, const WantRules& rules) {
     ReadParts parts;
     for (const ListedChannel& listed : list) {
         parts.tags = parts.tags || listed.name || listed.nameField == NameField::Empty;
         parts.modes = parts.modes || listed.mode.has_value();
-        // A delay given is compared with its time; one not given is kept, time and all.
-        parts.delayTimes = parts.delayTimes || !listed.delay || listed.delayTime.has_value();
+        // A delay's time given is compared; a delay not given is kept, time and all.
+        parts.delayTimes =
+            parts.delayTimes || listed.delayTime.has_value() || (rules.keepHeld && !listed.delay);
     }
     return parts;
 }

@@ -46,6 +46,10 @@ struct WantRules {
     // An empty Name on a channel whose frequency stays keeps the scanner's tag (otherwise
     // it clears it). A channel whose frequency changes loses its old tag either way.
     bool keepNames = false;
+    // A part the row does not give is wanted as the scanner holds it, so that what
+    // PM puts back is sent again (write, restore); without it, such a part is not
+    // asked for at all (diff compares only what the list gives).
+    bool keepHeld = true;
 };
 
 // Why a channel's tag is wanted as it is.
@@ -76,10 +80,10 @@ struct WantedChannel {
 };
 
 // The row as the channel is to hold it, given what the scanner holds (nullptr: not
-// read). A part the row gives is wanted as given. Of the parts it does not give, the
-// lockout, delay and attenuator the scanner holds are kept (wanted as held, where
-// known), and its mode where the frequency stays (a new frequency takes the band's).
-// The tag follows the row's name and `rules` (TagRule).
+// read). A part the row gives is wanted as given. Of the parts it does not give, with
+// keepHeld, the lockout, delay and attenuator the scanner holds are kept (wanted as
+// held, where known), and its mode where the frequency stays (a new frequency takes
+// the band's). The tag follows the row's name and `rules` (TagRule).
 WantedChannel Want(const ListedChannel& listed, const HeldChannel* held, const WantRules& rules);
 std::vector<WantedChannel> WantAll(const std::vector<ListedChannel>& list, const HeldChannels* held,
                                    const WantRules& rules);
@@ -109,10 +113,11 @@ struct ReadParts {
     bool delayTimes = false;
     bool operator==(const ReadParts&) const = default;
 };
-// Before anything is known of the scanner: what comparing `list` needs. Tags where a
-// row names its channel or gives an empty name, modes where a row gives one, delay
-// times where a row gives a delay or (keeping what the scanner holds) gives none.
-ReadParts PartsToRead(const std::vector<ListedChannel>& list);
+// Before anything is known of the scanner: what comparing `list` under `rules` needs.
+// Tags where a row names its channel or gives an empty name, modes where a row gives
+// one, delay times where a row gives a delay's time or, keeping what the scanner
+// holds (WantRules::keepHeld), gives no delay.
+ReadParts PartsToRead(const std::vector<ListedChannel>& list, const WantRules& rules);
 // What comparing `wanted` with a read afterwards needs.
 ReadParts PartsToRead(const std::vector<WantedChannel>& wanted);
 

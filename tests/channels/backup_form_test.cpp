@@ -312,7 +312,13 @@ TEST(BackupTable, ACutOrChangedTableIsNotWhole) {
 // A row a spreadsheet or a hand has changed: read as it now stands, or refused with
 // its line and every reason.
 TEST(BackupTable, RowsAsASpreadsheetMayLeaveThem) {
-    const std::string head = BackupTableHead(BackupHeader{1, "0.1.0", "", "", 9600, "", 1, "", ""});
+    // The columns of a table written before the mode and the delay time were kept: each
+    // is found by its name.
+    const std::string written =
+        BackupTableHead(BackupHeader{1, "0.1.0", "", "", 9600, "", 1, "", ""});
+    const std::string head = written.substr(0, written.find("\r\n") + 2) +
+                             "Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,"
+                             "Channel line,Tag line\r\n";
     const std::string end = BackupTableEnd(1);
     struct Case {
         const char* name;
@@ -349,6 +355,44 @@ TEST(BackupTable, RowsAsASpreadsheetMayLeaveThem) {
         EXPECT_EQ(channels.empty() ? std::string() : channels.front(), row.channel);
         const std::vector<std::string> problems = ProblemTexts(read);
         EXPECT_EQ(problems.empty() ? std::string() : problems.front(), row.problem);
+    }
+}
+
+TEST(BackupTable, TheModeAndTheDelayTimeEachInItsColumn) {
+    const std::string head = BackupTableHead(BackupHeader{1, "0.1.0", "", "", 9600, "", 1, "", ""});
+    const std::string end = BackupTableEnd(1);
+    struct Case {
+        const char* name;
+        std::string row;
+        std::optional<ChannelMode> mode;
+        std::optional<DelayTime> time;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"both", "7,146.5250,,off,on,off,off,off,0,NFM,-10,,,RM NFM,DLN -10", ChannelMode::Nfm,
+         DelayTime::Minus10, ""},
+        {"neither known", "7,146.5250,,off,on,off,off,off,0,,,,,,", std::nullopt, std::nullopt, ""},
+        {"the band's", "7,146.5250,,off,off,off,off,off,0,AUTO,,,,,", ChannelMode::Auto,
+         std::nullopt, ""},
+        {"a mode the scanner has not", "7,146.5250,,off,off,off,off,off,0,USB,,,,,", std::nullopt,
+         std::nullopt, "line 3: Mode \"USB\" is not AUTO, AM, NFM, FM or WFM"},
+        {"a time DLN does not take", "7,146.5250,,off,on,off,off,off,0,,+3,,,,", std::nullopt,
+         std::nullopt, "line 3: Delay time \"+3\" is not one of +1, +2, +4, +-, -2, -5, -10"},
+        {"a time for a delay that is off", "7,146.5250,,off,off,off,off,off,0,,+2,,,,",
+         std::nullopt, std::nullopt, "line 3: Delay time +2 for a delay that is off"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const BackupContents read = ReadBackup(head + row.row + "\r\n" + end);
+        const std::vector<std::string> problems = ProblemTexts(read);
+        EXPECT_EQ(problems.empty() ? std::string() : problems.front(), row.problem);
+        if (row.problem.empty()) {
+            ASSERT_EQ(read.channels.size(), 1u);
+            EXPECT_EQ(read.channels[0].mode, row.mode);
+            EXPECT_EQ(read.channels[0].delayTime, row.time);
+            // Written back, the row is the same.
+            EXPECT_EQ(BackupTableRow(read.channels[0]), row.row + "\r\n");
+        }
     }
 }
 

@@ -100,12 +100,13 @@ TEST(ReadChannelList, ChirpsEighteenColumnsForANewRadio) {
                   "600 @line 15: Location 600 is outside 1-500",
               }));
     EXPECT_TRUE(skipped.problems.empty());
-    // Mode FM, Offset without a Duplex and TStep of the channel's grid are CHIRP's
-    // "nothing set"; a tone only sent (RPT OUT) is not one received.
+    // A Mode the scanner has is programmed; Offset without a Duplex and TStep of the
+    // channel's grid are CHIRP's "nothing set"; a tone only sent (RPT OUT) is not one
+    // received.
     EXPECT_EQ(skipped.notProgrammed,
-              "Duplex (3 rows), Offset (3 rows), Tone (3 rows), Mode (2 rows), "
-              "TStep (1 row), Skip P (1 row) and Comment (1 row)");
-    EXPECT_EQ(skipped.rowsNotProgrammed, 8);
+              "Duplex (3 rows), Offset (3 rows), Tone (3 rows), TStep (1 row), Skip P (1 row) and "
+              "Comment (1 row)");
+    EXPECT_EQ(skipped.rowsNotProgrammed, 6);
 
     const Read refused = ReadWith(file, ListFormat::Chirp, kRefuse, kLockout);
     EXPECT_TRUE(refused.channels.empty());
@@ -141,16 +142,16 @@ TEST(ReadChannelList, ChirpsTwentyOneColumnsWithCrossTonesAndPower) {
     };
     const std::vector<Case> cases = {
         {"nothing programmed", kNothing,
-         "Duplex (2 rows), Offset (2 rows), Tone (4 rows), Mode (1 row), TStep (2 rows), "
+         "Duplex (2 rows), Offset (2 rows), Tone (4 rows), TStep (2 rows), "
          "Skip (2 rows), Skip P (1 row), Power (6 rows) and Comment (1 row)",
          7},
         {"lockout programmed", kLockout,
-         "Duplex (2 rows), Offset (2 rows), Tone (4 rows), Mode (1 row), TStep (2 rows), "
+         "Duplex (2 rows), Offset (2 rows), Tone (4 rows), TStep (2 rows), "
          "Skip P (1 row), Power (6 rows) and Comment (1 row)",
          7},
         // XBAND's and DCS OUT's tones are sent, not received: not programmed even so.
         {"lockout and tone programmed", kEverything,
-         "Duplex (2 rows), Offset (2 rows), Tone (2 rows), Mode (1 row), TStep (2 rows), "
+         "Duplex (2 rows), Offset (2 rows), Tone (2 rows), TStep (2 rows), "
          "Skip P (1 row), Power (6 rows) and Comment (1 row)",
          7},
     };

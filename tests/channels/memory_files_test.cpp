@@ -71,9 +71,8 @@ TEST(OpenListFile, EachFormWithWhatItSays) {
          {1, 2, 3},
          {"backup_readback.txt line 4: channel 4 without the scanner's channel line: its "
           "frequency is not known, it is not taken",
-          "backup_readback.txt: the delay of 1 channel, the lockout of 1, the attenuator flag "
-          "of 1 and the tone of 1 are not programmed: no documented command of this scanner "
-          "sets a channel's flags or tone"}},
+          "backup_readback.txt: the tone of 1 channel is not programmed: no documented command "
+          "of this scanner sets a channel's trunk or record flag or its tone"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -218,13 +217,11 @@ TEST(MemoryFileText, EachFormReadsBackAsWhatItKeeps) {
         std::vector<std::string> leftOut;
     };
     const std::vector<Case> cases = {
-        {SaveForm::BackupTable,
-         "saved.csv",
-         {"the mode of 1 channel", "the delay's time of 1 channel"}},
+        {SaveForm::BackupTable, "saved.csv", {}},
         {SaveForm::ChirpCsv,
          "chirp.csv",
-         {"what 1 channel without a frequency hold besides", "the mode of 1 channel",
-          "the delay of 1 channel", "the attenuator of 1 channel", "the trunk flag of 1 channel"}},
+         {"what 1 channel without a frequency hold besides", "the delay of 1 channel",
+          "the attenuator of 1 channel", "the trunk flag of 1 channel"}},
         {SaveForm::ReadBack,
          "saved.txt",
          {"the tag of 2 channels", "the mode of 1 channel", "the delay's time of 1 channel"}},
@@ -247,8 +244,10 @@ TEST(MemoryFileText, EachFormReadsBackAsWhatItKeeps) {
         // What the form keeps is what it held; the parts it leaves out are as new.
         for (int channel : {1, 250, 500}) {
             MemoryChannel expected = image.at(channel);
-            expected.mode = ChannelMode::Auto;
-            expected.delay.time.reset();
+            if (row.form == SaveForm::ReadBack) {
+                expected.mode = ChannelMode::Auto;
+                expected.delay.time.reset();
+            }
             if (row.form == SaveForm::ChirpCsv) {
                 expected.delay = {};
                 expected.attenuator = expected.trunk = false;

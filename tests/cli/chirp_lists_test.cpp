@@ -1,7 +1,8 @@
 // CHIRP's and rigmem's lists as their users keep them: rows the scanner has no place
-// for left out with --skip-unfit, what is not programmed said, and the lockout and
-// tone the scanner holds told apart from what write mends. Each row: (file, options,
-// scanner) -> (exit status, the words said, what reached the scanner).
+// for left out with --skip-unfit, what is not programmed said, the lockout and mode
+// programmed, and the tone the scanner holds told apart from what write mends. Each
+// row: (file, options, scanner) -> (exit status, the words said, what reached the
+// scanner).
 #include "cli_rig.h"
 #include "crlf_lines.h"
 #include "said_rows.h"
@@ -12,14 +13,26 @@
 namespace veldrix::testing {
 namespace {
 
+// Channel `channel` of the rig's scanner has `mode`.
+void HoldMode(CliRig& rig, int channel, const char* mode) {
+    sim::Channel c = rig.scanner.channel(channel);
+    c.mode = mode;
+    rig.scanner.setChannel(channel, c);
+}
+
 // chirp_hand.csv as the scanner would hold it after a write, channel 40 not locked out.
 void HoldsTheHandList(CliRig& rig) {
     Hold(rig, 3, 1187000, "AIRPORT TWR");
     Hold(rig, 7, 1568000, "MARINE 16");
     Hold(rig, 12, 4460050, "PMR 1");
     Hold(rig, 40, 1544300, "FIRE/DISPATCH");
-    Hold(rig, 41, 1625500, "WX");
+    Hold(rig, 41, 1625500, "");
     Hold(rig, 250, 1456125, "REPEATER IN");
+    HoldMode(rig, 3, "AM");
+    for (int channel : {7, 40, 41, 250}) {
+        HoldMode(rig, channel, "FM");
+    }
+    HoldMode(rig, 12, "NFM");
 }
 
 const std::string kMixed = "Location,Name,Frequency\r\n1,,146.52\r\n2,A,155\r\n0,,14\r\n"
@@ -59,7 +72,8 @@ TEST(ChirpLists, RowsTheScannerHasNoPlaceForAreLeftOutOnlyWhenAsked) {
          .status = 1,
          .says = {"write programs channels 1-7; 2 rows left out, see above; channels 8-500 keep "
                   "what they hold\n"},
-         .shows = {"CH006 851.0125 12.5K \"TRUNK CC\" line 8\n",
+         .shows = {"CH006 851.0125 12.5K \"TRUNK CC\" FM line 8\n",
+                   "CH007 121.5000 5K \"AIRBAND\" AM lockout line 9\n",
                    "chirp_21_columns.csv line 2: Location 0 is outside 1-500\n",
                    "chirp_21_columns.csv line 10: Location 501 is outside 1-500\n"},
          .watched = ""},
@@ -94,27 +108,27 @@ TEST(ChirpLists, WhatIsNotProgrammedIsSaidOnceWithWhy) {
         {.name = "CHIRP's 21 columns: each kind of column with its rows and its reason",
          .args = {"write", "LIST", "--yes", "--no-backup", "--skip-unfit"},
          .file = "chirp_21_columns.csv",
-         .says = {"chirp_21_columns.csv: Tone (3 rows) and Skip (2 rows) are not programmed: no "
-                  "documented command of this scanner sets a channel's lockout or tone\n",
+         .says = {"chirp_21_columns.csv: Tone (3 rows) is not programmed: no documented command "
+                  "of this scanner sets a channel's tone\n",
                   "chirp_21_columns.csv: Duplex (2 rows), Offset (2 rows), Tone (2 rows) and "
                   "Power (6 rows) are not programmed: the scanner is a receiver and sends "
                   "nothing\n",
-                  "chirp_21_columns.csv: Mode (1 row) is not programmed: no documented command "
-                  "is known to set a channel's own mode\n",
                   "chirp_21_columns.csv: TStep (2 rows) is not programmed: each channel is "
                   "programmed with the step of the grid its frequency lies on (5K or 12.5K)\n",
                   "chirp_21_columns.csv: Skip P (1 row) is not programmed: no documented command "
                   "makes a channel a priority channel\n",
                   "chirp_21_columns.csv: Comment (1 row) is not programmed: the scanner is not "
-                  "known to keep anything of the kind for a channel\n"},
+                  "known to keep anything of the kind for a channel\n",
+                  "chirp_21_columns.csv gives no delay or attenuator: each channel keeps the "
+                  "delay and attenuator the scanner holds (what PM turns off is set again)\n"},
+         .silent = {"Skip (", "Mode ("},
          .watched = "ST",
          .reached = {"ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 12.5K", "ST 5K"}},
         {.name = "rigmem's flags and tones",
          .args = {"check", "LIST", "--fit-names"},
          .file = "rigmem_flags.csv",
-         .says = {"rigmem_flags.csv: ctcss_sql (1 row), dcs_sql (1 row) and flags (2 rows) are "
-                  "not programmed: no documented command of this scanner sets a channel's "
-                  "lockout or tone\n",
+         .says = {"rigmem_flags.csv: ctcss_sql (1 row) and dcs_sql (1 row) are not programmed: no "
+                  "documented command of this scanner sets a channel's tone\n",
                   "rigmem_flags.csv: flags (2 rows) is not programmed: the scanner is not known "
                   "to keep anything of the kind for a channel\n"},
          .watched = ""},
@@ -127,38 +141,69 @@ TEST(ChirpLists, WhatIsNotProgrammedIsSaidOnceWithWhy) {
          .args = {"check", "LIST"},
          .file = "backup_readback.txt",
          .status = 1, // channel 4 without its line
-         .says = {"backup_readback.txt: the delay of 1 channel, the lockout of 1, the attenuator "
-                  "flag of 1 and the tone of 1 are not programmed: no documented command of "
-                  "this scanner sets a channel's flags or tone\n"},
+         .says = {"backup_readback.txt: the tone of 1 channel is not programmed: no documented "
+                  "command of this scanner sets a channel's trunk or record flag or its tone\n"},
          .watched = ""},
     });
 }
 
-TEST(ChirpLists, EmptyNamesKeepTheScannersTagsAndSaySo) {
+TEST(ChirpLists, AnEmptyNameClearsTheTagUnlessKeptWhereTheFrequencyStays) {
     RunRows({
-        {.name = "write: a row without a name sends no tag",
+        {.name = "write: a row without a name clears its channel's tag",
          .args = {"write", "LIST", "--yes", "--no-backup"},
          .file = "chirp_hand.csv",
          .scanner = [](CliRig& r) { Hold(r, 41, 1625500, "WX"); },
-         .says = {"chirp_hand.csv: 1 row has an empty Name: its channel keeps the tag the scanner "
-                  "holds; no documented command clears a tag\n"},
+         .says = {"chirp_hand.csv: 1 row has an empty Name: its tag is cleared (16 blanks); "
+                  "--keep-names keeps it where the frequency stays\n",
+                  "the tag of channel 41 is cleared (16 blanks): its row gives an empty name\n"},
+         .watched = "TA C 041",
+         .reached = {"TA C 041                 "}},
+        {.name = "--keep-names on the frequency the channel holds: kept",
+         .args = {"write", "LIST", "--yes", "--keep-names"},
+         .file = "chirp_hand.csv",
+         .scanner = [](CliRig& r) { Hold(r, 41, 1625500, "WX"); },
+         .says = {"chirp_hand.csv: 1 row has an empty Name: --keep-names: its tag stays where "
+                  "the frequency stays and is cleared where it changes\n",
+                  "channel 41 keeps the tag it holds: --keep-names, and its frequency stays\n"},
+         .watched = "TA C 041 ",
+         .reached = {}},
+        {.name = "--keep-names on a new frequency: cleared all the same",
+         .args = {"write", "LIST", "--yes", "--keep-names"},
+         .file = "chirp_hand.csv",
+         .scanner = [](CliRig& r) { Hold(r, 41, 2235000, "POLICE"); },
+         .says = {"the tag of channel 41 is cleared (16 blanks): its row gives an empty name\n"},
+         .watched = "TA C 041 ",
+         .reached = {"TA C 041                 "}},
+        {.name = "--keep-names without a backup: nothing read, kept and said",
+         .args = {"write", "LIST", "--yes", "--no-backup", "--keep-names"},
+         .file = "chirp_hand.csv",
+         .says = {"channel 41 keeps the tag it holds (--keep-names): what the scanner held was "
+                  "not read, so a channel whose frequency changes keeps its old tag too\n"},
          .watched = "TA C 041",
          .reached = {}},
-        {.name = "check says the same",
+        {.name = "check says which rule applies, with the count",
          .args = {"check", "LIST"},
          .list = "Location,Name,Frequency\r\n1,,146.52\r\n2,,155\r\n3,C,156.8\r\n",
-         .says = {"list.csv: 2 rows have an empty Name: their channels keep the tags the scanner "
-                  "holds; no documented command clears a tag\n"},
+         .says = {"list.csv: 2 rows have an empty Name: their tags are cleared (16 blanks); "
+                  "--keep-names keeps them where the frequency stays\n"},
          .watched = ""},
-        {.name = "diff: their tags are not compared",
+        {.name = "check with --keep-names",
+         .args = {"check", "LIST", "--keep-names"},
+         .list = "Location,Name,Frequency\r\n1,,146.52\r\n2,,155\r\n3,C,156.8\r\n",
+         .says = {"list.csv: 2 rows have an empty Name: --keep-names: their tags stay where the "
+                  "frequency stays and are cleared where it changes\n"},
+         .watched = ""},
+        {.name = "diff: compared as write would leave them",
          .args = {"diff", "LIST"},
          .list = "Location,Name,Frequency\r\n1,,146.52\r\n",
          .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "OLD"); },
-         .says = {"list.csv: 1 row has an empty Name: its tag is not compared (write leaves it as "
-                  "the scanner holds it: no documented command clears a tag)\n"},
-         .shows = {"all 1 channels are equal\n"},
+         .status = 1,
+         .says = {"list.csv: 1 row has an empty Name: its tag is cleared (16 blanks) (compared "
+                  "so); --keep-names keeps it where the frequency stays\n"},
+         .shows = {"CH001 tag list \"\" scanner \"OLD\"\n1 of 1 channels differ (compared: the "
+                   "frequency and tag of 1 channel)\n"},
          .watched = "TA",
-         .reached = {}},
+         .reached = {"TA C 001"}},
         {.name = "a file without a Name column",
          .args = {"write", "LIST", "--yes", "--no-backup"},
          .list = "Location,Frequency\r\n1,146.52\r\n",
@@ -167,15 +212,15 @@ TEST(ChirpLists, EmptyNamesKeepTheScannersTagsAndSaySo) {
     });
 }
 
-TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADifference) {
+TEST(ChirpLists, TheLockoutAndModeAreProgrammedAndTheToneToldApart) {
     RunRows({
-        {.name = "diff: equal in what write programs, the lockout shown apart",
+        {.name = "diff: the lockout is one of the parts write mends",
          .args = {"diff", "LIST"},
          .file = "chirp_hand.csv",
          .scanner = HoldsTheHandList,
-         .shows = {"CH040 lockout list on scanner off, not programmed by veldrix-cli\n",
-                   "all 6 channels are equal in what write programs; the lockout of channel 40 "
-                   "differs from the list: veldrix-cli does not program it\n"},
+         .status = 1,
+         .shows = {"CH040 lockout list on scanner off\n1 of 6 channels differ (compared: the "
+                   "frequency, tag, mode and lockout of 6 channels)\n"},
          .reached = {}},
         {.name = "diff: a tone and a lockout beside a frequency that differs",
          .args = {"diff", "LIST"},
@@ -187,38 +232,36 @@ TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADiffer
                  Hold(r, 2, 1560000, "", true, 50);
              },
          .status = 1,
-         .shows = {"CH001 lockout list off scanner on, not programmed by veldrix-cli\n"
+         .shows = {"CH001 lockout list off scanner on\n"
                    "CH001 tone list 88.5 Hz scanner none, not programmed by veldrix-cli\n"
                    "CH002 list 155.0000 scanner 156.0000\n"
                    "CH002 tone list none scanner DCS 065, not programmed by veldrix-cli\n",
-                   "1 of 2 channels differ in what write programs; the lockout or tone of "
-                   "channels 1-2 differs from the list: veldrix-cli does not program them\n"}},
+                   "2 of 2 channels differ (compared: the frequency, tag and lockout of 2 "
+                   "channels); the tone of channels 1-2 differs from the list: veldrix-cli does "
+                   "not program it\n"}},
         {.name = "a list without a Skip column says nothing of lockout",
          .args = {"diff", "LIST"},
          .list = "Location,Name,Frequency\r\n1,,146.52\r\n",
          .scanner = [](CliRig& r) { Hold(r, 1, 1465200, "", true, 12); },
-         .shows = {"all 1 channels are equal\n"},
-         .silent = {"lockout", "tone"}},
-        {.name = "--verify says what it compared, and the lockout apart",
+         .shows = {"all 1 channels are equal (compared: the frequency and tag of 1 channel)\n"},
+         .silent = {"lockout list", "tone list"}},
+        {.name = "--verify says what it compared",
          .args = {"write", "LIST", "--yes", "--no-backup", "--verify"},
          .file = "chirp_hand.csv",
-         .says = {"verified the frequency of 6 channels and the tag of 5: the scanner holds "
-                  "them as sent\n",
-                  "the lockout of channel 40 differs from the list: veldrix-cli does not program "
-                  "it\n"},
-         .shows = {"CH040 lockout list on scanner off, not programmed by veldrix-cli\n"},
+         .says = {"verified the frequency, tag, mode and lockout of 6 channels: the scanner holds "
+                  "them as sent\n"},
+         .silent = {"differs from the list"},
          .reached = {"PM003 01187000", "PM007 01568000", "PM012 04460050", "PM040 01544300",
                      "PM041 01625500", "PM250 01456125"}},
-        {.name = "--only-changed: nothing to program, and it says so",
+        {.name = "--only-changed: a lockout alone takes MA and LON",
          .args = {"write", "LIST", "--yes", "--no-backup", "--only-changed"},
          .file = "chirp_hand.csv",
          .scanner = HoldsTheHandList,
-         .says = {"0 of 6 channels differ: none (compared: the frequency of 6 channels and the "
-                  "tag of 5)\n",
-                  "the lockout of channel 40 differs from the list: veldrix-cli does not program "
-                  "it\n"},
-         .reached = {}},
-        {.name = "a backup as a list: its flags and tone compared",
+         .says = {"1 of 6 channels differ: 40 (compared: the frequency, tag, mode, lockout, delay "
+                  "and attenuator of 6 channels)\n"},
+         .watched = "LO",
+         .reached = {"LON"}},
+        {.name = "a backup as a list: its flags compared, and its tone",
          .args = {"diff", "LIST"},
          .file = "backup_readback.txt",
          .scanner =
@@ -226,10 +269,12 @@ TEST(ChirpLists, ALockoutOrToneTheScannerHoldsOtherwiseIsToldNotCountedAsADiffer
                  Hold(r, 1, 1187000, "", false, 0);
                  Hold(r, 3, 1544300, "", false, 12);
              },
-         .shows = {"CH001 delay list on scanner off, not programmed by veldrix-cli\n"
-                   "CH003 lockout list on scanner off, not programmed by veldrix-cli\n",
-                   "all 2 channels are equal in what write programs; the lockout or delay of "
-                   "channels 1, 3 differs from the list"}},
+         .status = 1,
+         .shows = {"CH001 delay list on scanner off\n"
+                   "CH003 lockout list on scanner off\n"
+                   "CH003 attenuator list on scanner off\n",
+                   "2 of 2 channels differ (compared: the frequency, lockout, delay and "
+                   "attenuator of 2 channels)"}},
     });
 }
 
@@ -255,24 +300,25 @@ TEST(ChirpLists, WriteSaysWhatItLeavesOutAndDoesNotProgramOnceBeforeItAsks) {
         return n;
     };
     const std::string left = "hand.csv line 8: Location 0 is outside 1-500\n";
-    const std::string note = "hand.csv: Skip (1 row) is not programmed";
+    const std::string note = "hand.csv: Duplex (1 row), Offset (1 row) and Tone (1 row) are not "
+                             "programmed";
     const std::string question = "write programs those of channels 3, 7, 12, 40-41, 250 that "
                                  "differ from the list; 1 row left out, see above;";
-    const std::string lockout = "the lockout of channel 40 differs from the list";
-    for (const std::string& part : {left, note, question, lockout}) {
+    const std::string differ = "2 of 6 channels differ: 3, 40 (compared: the frequency, tag, "
+                               "mode, lockout, delay and attenuator of 6 channels)\n";
+    for (const std::string& part : {left, note, question, differ}) {
         EXPECT_EQ(count(part), 1u) << part << "\n" << err;
     }
     EXPECT_LT(err.find(left), err.find(question));
     EXPECT_LT(err.find(note), err.find(question));
-    EXPECT_TRUE(Holds(err, "1 of 6 channels differ: 3 (compared: the frequency of 6 channels and "
-                           "the tag of 5)\n"));
-    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 1 channel: the scanner holds them "
-                           "as sent\n"));
+    EXPECT_TRUE(Holds(err, "verified the frequency, tag, mode, lockout, delay and attenuator of 2 "
+                           "channels: the scanner holds them as sent\n"));
     EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM003 01187000"}));
+    EXPECT_TRUE(rig.scanner.channel(40).lockout);
 }
 
-// A write followed by a diff finds nothing the write could mend, whatever lockout and
-// tone the list gives; the scanner keeps the flags it had, as PM leaves them.
+// A write followed by a diff finds nothing the write could mend: the lockout and the
+// mode went with the frequency; the tone, which no command sets, is told apart.
 TEST(ChirpLists, AWriteThenADiffIsNoFailure) {
     CliRig rig;
     Hold(rig, 2, 4000000, "OLD", true, 5);
@@ -281,9 +327,12 @@ TEST(ChirpLists, AWriteThenADiffIsNoFailure) {
     EXPECT_EQ(rig.run({"diff", list, "--skip-unfit"}), 0) << rig.out.str();
     EXPECT_TRUE(Holds(rig.out.str(), "CH001 tone list 151.4 Hz scanner none, not programmed"));
     EXPECT_TRUE(Holds(rig.out.str(), "CH002 tone list DCS 411 scanner 79.7 Hz, not programmed"));
-    EXPECT_TRUE(Holds(rig.out.str(), "CH007 lockout list on scanner off, not programmed"));
-    EXPECT_TRUE(Holds(rig.out.str(), "all 7 channels are equal in what write programs; the "
-                                     "lockout or tone of channels 1-3, 7 differs from the list"));
+    EXPECT_FALSE(Holds(rig.out.str(), "lockout list"));
+    EXPECT_TRUE(Holds(rig.out.str(), "all 7 channels are equal (compared: the frequency, tag, "
+                                     "mode and lockout of 7 channels); the tone of channels 1-3 "
+                                     "differs from the list"));
+    EXPECT_TRUE(rig.scanner.channel(7).lockout);
+    EXPECT_EQ(rig.scanner.channel(7).mode, "AM");
     EXPECT_TRUE(rig.scanner.channel(2).lockout);
     EXPECT_EQ(rig.scanner.channel(2).tone, 5);
     EXPECT_EQ(rig.scanner.channel(2).tag, "EMS");
@@ -311,8 +360,7 @@ TEST(ChirpLists, ReadWriteReadWithoutNamesKeepsEveryColumn) {
         return c;
     }());
     ASSERT_EQ(rig.run({"write", file, "--yes", "--no-backup"}), 0) << rig.err.str();
-    EXPECT_TRUE(Holds(rig.err.str(), "saved.csv: Tone (2 rows) and Skip (2 rows) are not "
-                                     "programmed"));
+    EXPECT_TRUE(Holds(rig.err.str(), "saved.csv: Tone (2 rows) is not programmed"));
     EXPECT_EQ(rig.scanner.channel(1).tag, "TOWER");
     EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH");
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--channels", "1-3", "-o", file}), 0);

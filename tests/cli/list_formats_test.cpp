@@ -77,10 +77,14 @@ TEST_F(CliLists, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
     EXPECT_EQ(rig.sent("PM"),
               (std::vector<std::string>{"PM003 01187000", "PM007 01568000", "PM012 04460050",
                                         "PM040 01544300", "PM041 01625500", "PM250 01456125"}));
-    EXPECT_EQ(rig.sent("TA"), (std::vector<std::string>{
-                                  "TA C 003 AIRPORT TWR", "TA C 007 MARINE 16", "TA C 012 PMR 1",
-                                  "TA C 040 FIRE/DISPATCH", "TA C 250 REPEATER IN"}))
-        << "channel 41 has no name: its tag is left as it is";
+    EXPECT_EQ(rig.sent("TA"),
+              (std::vector<std::string>{"TA C 003 AIRPORT TWR", "TA C 007 MARINE 16",
+                                        "TA C 012 PMR 1", "TA C 040 FIRE/DISPATCH",
+                                        "TA C 041                 ", "TA C 250 REPEATER IN"}))
+        << "channel 41 has an empty name: its tag is cleared";
+    EXPECT_TRUE(Holds(rig.err.str(),
+                      "the tag of channel 41 is cleared (16 blanks): its row gives an empty "
+                      "name"));
     EXPECT_EQ(rig.sent("ST"),
               (std::vector<std::string>{"ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 5K", "ST 12.5K"}));
     EXPECT_EQ(rig.held(1), 1465250) << "a channel the file does not name is left alone";
@@ -266,13 +270,21 @@ TEST_F(CliLists, AReadSaysWhatItsFormHasNoPlaceFor) {
 TEST_F(CliLists, DiffComparesTagsWhereTheListNamesThem) {
     const std::string list = rig.dir.write(
         "l.csv", "Location,Name,Frequency\r\n1,TOWER,146.525\r\n2,,155.005\r\n500,OTHER,1300\r\n");
+    // An empty name is compared as write would leave the tag: cleared.
     EXPECT_EQ(rig.run({"diff", list}), 1);
-    EXPECT_EQ(rig.out.str(), "CH500 tag list \"OTHER\" scanner \"ABCDEFGHIJKLMNOP\"\n"
-                             "1 of 3 channels differ\n");
+    EXPECT_EQ(rig.out.str(), "CH002 tag list \"\" scanner \"FIRE/DISPATCH\"\n"
+                             "CH500 tag list \"OTHER\" scanner \"ABCDEFGHIJKLMNOP\"\n"
+                             "2 of 3 channels differ (compared: the frequency and tag of 3 "
+                             "channels)\n");
     EXPECT_EQ(rig.sent("TA C "), (std::vector<std::string>{"TA C 001", "TA C 002", "TA C 500"}));
     Hold(rig, 500, 13000000, "OTHER");
-    EXPECT_EQ(rig.run({"diff", list}), 0);
-    EXPECT_EQ(rig.out.str(), "all 3 channels are equal\n");
+    // --keep-names keeps channel 2's: its frequency stays.
+    EXPECT_EQ(rig.run({"diff", list, "--keep-names"}), 0);
+    EXPECT_EQ(rig.out.str(), "all 3 channels are equal (compared: the frequency of 3 channels "
+                             "and the tag of 2)\n");
+    EXPECT_TRUE(Holds(rig.err.str(), "1 row has an empty Name: --keep-names: its tag stays where "
+                                     "the frequency stays and is cleared where it changes "
+                                     "(compared so)"));
 }
 
 TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
@@ -282,8 +294,10 @@ TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
     rig.port.lines.clear();
     ASSERT_EQ(rig.run({"write", list, "--yes", "--only-changed"}), 0) << rig.err.str();
     EXPECT_TRUE(Holds(rig.err.str(), "2 of 4 channels differ: 2, 4"));
-    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM002 01550050", "PM004 01500000"}));
+    // Channel 2 differs in its tag alone: the tag's line is all it takes.
+    EXPECT_EQ(rig.sent("PM"), (std::vector<std::string>{"PM004 01500000"}));
     EXPECT_EQ(rig.sent("TA C 002 "), (std::vector<std::string>{"TA C 002 NEW"}));
+    EXPECT_TRUE(rig.sent("MA002").size() == 1) << "the backup's read alone";
     EXPECT_EQ(rig.scanner.channel(2).tag, "NEW");
 
     // The backup read the tags it was about to overwrite, and holds them in its rows,
@@ -293,13 +307,13 @@ TEST_F(CliLists, OnlyChangedProgramsTheChannelsWhoseFrequencyOrTagDiffers) {
     EXPECT_TRUE(Holds(rig.err.str(), "the scanner's channels are saved in " + backup));
     const std::vector<std::string> kept = CrLfLines(TempDir::read(backup));
     ASSERT_EQ(kept.size(), 503u);
-    EXPECT_EQ(kept[3], "2,155.0050,FIRE/DISPATCH,off,off,on,off,off,0,"
-                       "C002 F01550050 TF DF LN AF RF N000,TA C 002 FIRE/DISPATCH");
+    EXPECT_EQ(kept[3], "2,155.0050,FIRE/DISPATCH,off,off,on,off,off,0,AUTO,,"
+                       "C002 F01550050 TF DF LN AF RF N000,TA C 002 FIRE/DISPATCH,RM AUTO,DLF");
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("backups/2026-12-21_030000-names.csv")));
     ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
     EXPECT_EQ(rig.scanner.channel(2).tag, "FIRE/DISPATCH") << "restore takes the tags back";
-    EXPECT_TRUE(Holds(rig.err.str(), "lockout of 1 channel is not restored: no documented "
-                                     "command sets it"));
+    EXPECT_TRUE(rig.scanner.channel(2).lockout) << "and the lockout";
+    EXPECT_FALSE(Holds(rig.err.str(), "not restored"));
     // A tag the backup shows empty cannot be set on a cleared scanner's channel: it is
     // empty there already. Channel 3's tag was empty, and is.
     EXPECT_EQ(rig.scanner.channel(3).tag, "");
@@ -348,9 +362,12 @@ TEST_F(CliLists, AChannelThatAnswersSomethingElseIsShownEmptyAndSaid) {
                                  "3,,446005000,0,0,0,\n");
 }
 
-TEST_F(CliLists, TheProgressLineSaysEachChannelTakesTwoExchanges) {
+TEST_F(CliLists, TheProgressLineSaysWhatEachChannelIsAsked) {
     rig.terminal.error = true;
     ASSERT_EQ(rig.run({"read", "--format", "csv", "--names", "--channels", "1-3"}), 0);
+    EXPECT_TRUE(
+        Holds(rig.err.str(), "\rreading frequency, tag and mode of channel 1 of 3, 0:00 elapsed"));
+    ASSERT_EQ(rig.run({"read", "--format", "rigmem", "--channels", "1-3"}), 0);
     EXPECT_TRUE(
         Holds(rig.err.str(), "\rreading frequency and tag of channel 1 of 3, 0:00 elapsed"));
 }

@@ -272,26 +272,43 @@ TEST(Units, SentAndReadFrequenciesCompareInHundredsOfHertz) {
 }
 
 TEST(Comparison, EachDifferenceIsALineOfWhatWasDoneAndWhatTheScannerHolds) {
-    std::vector<ListedChannel> list(4);
+    std::vector<ListedChannel> list(5);
     list[0] = {1, 3, 162.55, {}, std::string("WX")};     // frequency and tag differ
     list[1] = {2, 7, 146.525, {}, std::string("TOWER")}; // tag only, and it did not come
     list[2] = {3, 9, 155.005, {}, std::nullopt};         // frequency only, and it did not come
     list[3] = {4, 12, 146.52, {}, std::string("OK")};    // as held: no line
-    Held held;
-    held.units = {{3, 4030000}, {7, 1465250}, {12, 1465200}};
-    held.tags = {{3, "WY"}, {12, "OK"}};
+    list[4] = {5, 14, 146.55, {}, std::nullopt};         // its lockout and tone differ
+    list[4].lockout = true;
+    list[4].tone = 8;
+    HeldChannels held;
+    held[3] = {4030000, "WY", ChannelAttributes{}, {}, {}};
+    held[7] = {1465250, std::nullopt, ChannelAttributes{}, {}, {}};
+    held[9] = {};
+    held[12] = {1465200, "OK", ChannelAttributes{}, {}, {}};
+    held[14] = {1465500, "", ChannelAttributes{}, {}, {}};
+    const std::vector<WantedChannel> wanted = WantAll(list, nullptr, {});
     std::vector<std::string> lines;
-    for (const Difference& d : Differing(list, held)) {
+    std::vector<std::string> diff;
+    const std::vector<Difference> differing = Differing(wanted, held);
+    for (const Difference& d : differing) {
         for (std::string& line : DifferenceLines(d, held, "sent")) {
             lines.push_back(std::move(line));
+        }
+        for (std::string& line : DiffLines(d, held)) {
+            diff.push_back(std::move(line));
         }
     }
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "CH003 162.5500 sent, scanner holds 403.0000",
                          "CH003 tag \"WX\" sent, scanner holds \"WY\"",
                          "CH007 tag \"TOWER\" sent, scanner holds (no answer)",
-                         "CH009 155.0050 sent, scanner holds 0.0000",
+                         "CH009 155.0050 sent, scanner holds (no answer)",
+                         "CH014 lockout on sent, scanner holds off",
                      }));
+    EXPECT_EQ(diff.back(), "CH014 tone list 88.5 Hz scanner none, not programmed by veldrix-cli");
+    EXPECT_EQ(ProgrammedDifferences(differing).size(), 4u);
+    EXPECT_EQ(NotProgrammedNote(differing),
+              "the tone of channel 14 differs from the list: veldrix-cli does not program it");
 }
 
 } // namespace

@@ -77,11 +77,14 @@ TEST_F(CliRestoring, PutsBackFrequenciesAndTagsAndSaysWhatItCannot) {
     EXPECT_TRUE(Holds(err, "the scanner's channels are saved in " +
                                InFolder(rig, "2026-12-21_030000-2.csv")))
         << "its own backup, first";
-    EXPECT_TRUE(Holds(err, "lockout of 2 channels and tone of 1 are not restored: no documented "
-                           "command sets them"));
+    // The lockouts come back with their channels; the tone, which no command sets, does not.
+    EXPECT_TRUE(Holds(err, "tone of 1 channel is not restored: no documented command sets it"));
+    EXPECT_TRUE(rig.scanner.channel(11).lockout && rig.scanner.channel(21).lockout);
+    EXPECT_FALSE(rig.scanner.channel(1).lockout);
     EXPECT_TRUE(Holds(err, "restored 50 channels on a cleared scanner"));
-    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 500 channels: the scanner holds them "
-                           "as the backup shows them"));
+    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 500 channels and the mode, lockout, "
+                           "delay and attenuator of 50: the scanner holds them as the backup "
+                           "shows them"));
     EXPECT_EQ(rig.sent("TA C 001 "), std::vector<std::string>{"TA C 001 TAG 1"});
     const BackupContents own = ReadBackup(TempDir::read(InFolder(rig, "2026-12-21_030000-2.csv")));
     ASSERT_TRUE(own.whole());
@@ -229,11 +232,10 @@ TEST(CliRestorePartly, WhatTheBackupDoesNotKnowIsLeftAndSaid) {
     EXPECT_TRUE(Holds(err, "empty in the backup, left as they are on the scanner: channels 3-99, "
                            "101-500"));
     EXPECT_TRUE(Holds(err, "restored 2 channels\n"));
-    EXPECT_TRUE(Holds(err, "channels 1 hold a tag that the backup shows empty: no documented "
-                           "command clears a tag, so theirs is left"));
-    EXPECT_TRUE(Holds(err, "verified the frequency of 2 channels and the tag of 1: the scanner "
-                           "holds them as the backup shows them"))
-        << "channel 1's empty tag told, not compared";
+    // The backup shows channel 1 without a tag: its old one is cleared, and compared.
+    EXPECT_EQ(rig.sent("TA C 001 "), std::vector<std::string>{"TA C 001                 "});
+    EXPECT_TRUE(Holds(err, "verified the frequency and tag of 2 channels: the scanner holds them "
+                           "as the backup shows them"));
 }
 
 // A whole backup table of the scanner, each row as `change` leaves it: channel 2 holds
@@ -329,8 +331,10 @@ TEST(CliRestoreTags, TheVerifyCountsOnlyTheTagsItCompared) {
     ASSERT_EQ(rig.run({"restore", backup, "--yes", "--no-backup"}), 0) << rig.err.str();
     EXPECT_TRUE(Holds(rig.err.str(), "the tags of channels 3-4, which hold no frequency, are not "
                                      "restored\n"));
-    EXPECT_TRUE(Holds(rig.err.str(), "verified the frequency of 500 channels and the tag of 498: "
-                                     "the scanner holds them as the backup shows them\n"))
+    EXPECT_TRUE(Holds(rig.err.str(),
+                      "verified the frequency of 500 channels, the tag of 498 and the "
+                      "lockout, delay and attenuator of 1: the scanner holds them "
+                      "as the backup shows them\n"))
         << rig.err.str();
 }
 

@@ -2,8 +2,21 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace veldrix::testing {
+
+namespace {
+
+// A line of a form the protocol notes give: a word and what may follow it.
+bool DocumentedLine(const std::string& line) {
+    const std::regex documented("VR|QUF|RIF|IDF|MA[0-9]{3}|PM[0-9]{3}( [0-9]{8})?|ST (5K|12\\.5K)|"
+                                "TA C [0-9]{3}( .*)?|RM( (AM|NFM|FM|WFM|AUTO))?|LO[NF]?|DLF|DL|"
+                                "DLN( (\\+1|\\+2|\\+4|\\+-|-2|-5|-10))?|ATN|ATF|AT|AC|");
+    return std::regex_match(line, documented);
+}
+
+} // namespace
 
 void RunSaidRows(const std::vector<SaidRow>& rows, const std::string& listName) {
     for (const SaidRow& row : rows) {
@@ -30,9 +43,10 @@ void RunSaidRows(const std::vector<SaidRow>& rows, const std::string& listName) 
             EXPECT_FALSE(Holds(rig.err.str() + rig.out.str(), words));
         }
         EXPECT_EQ(rig.sent(row.watched), row.reached);
-        // Commands whose syntax no note gives never go out.
-        for (const char* guessed : {"LO", "LU", "DL", "TC", "CT"}) {
-            EXPECT_TRUE(rig.sent(guessed).empty()) << guessed;
+        // Only lines of the documented forms go out: none whose syntax no note gives
+        // (LU, TC, CT). What send sends is the user's own line.
+        for (const std::string& line : rig.port.lines) {
+            EXPECT_TRUE(row.args.front() == "send" || DocumentedLine(line)) << line;
         }
     }
 }

@@ -256,21 +256,30 @@ TEST_F(CliWrite, BacksUpProgramsReportsAndVerifies) {
                         "baud,9600,scanner,VR1.00,channels,500,why,write,for," +
                             std::filesystem::path(list).make_preferred().string())
         << "why it was taken: before write programmed the list, named as the system names it";
-    EXPECT_EQ(saved[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
-                        "TA C 001 ");
-    EXPECT_EQ(saved[7], "6,406.0000,,off,off,off,off,off,0,C006 F04060000 TF DF LF AF RF N000,"
-                        "TA C 006 ");
-    EXPECT_EQ(saved[8], "7,0.0000,,off,off,off,off,off,0,C007 F00000000 TF DF LF AF RF N000,"
-                        "TA C 007 ");
+    // Every part: the mode and the delay asked with the channel selected, their answers.
+    EXPECT_EQ(saved[1], "Channel,Frequency,Tag,Trunk,Delay,Lockout,Attenuator,Record,Tone,Mode,"
+                        "Delay time,Channel line,Tag line,Mode line,Delay line");
+    EXPECT_EQ(saved[2], "1,401.0000,,off,off,off,off,off,0,AUTO,,C001 F04010000 TF DF LF AF RF "
+                        "N000,TA C 001 ,RM AUTO,DLF");
+    EXPECT_EQ(saved[7], "6,406.0000,,off,off,off,off,off,0,AUTO,,C006 F04060000 TF DF LF AF RF "
+                        "N000,TA C 006 ,RM AUTO,DLF");
+    EXPECT_EQ(saved[8], "7,0.0000,,off,off,off,off,off,0,AUTO,,C007 F00000000 TF DF LF AF RF "
+                        "N000,TA C 007 ,RM AUTO,DLF");
     EXPECT_EQ(saved[502], "VELDRIX backup end,500");
+    // A TXT list gives no part but the frequency: the scanner's are kept, and verified.
     EXPECT_EQ(rig.err.str(),
               "veldrix-cli: " + list +
+                  " gives no tag, lockout, delay, attenuator or mode: each channel keeps the "
+                  "tag, lockout, delay and attenuator the scanner holds (what PM turns off is "
+                  "set again), and its mode where its frequency stays (a new frequency takes "
+                  "the band's)\n" +
+                  "veldrix-cli: " + list +
                   ": 1 frequency is moved onto the scanner's grid by more than 0.5 kHz: 155.0063 "
                   "to 155.0050 MHz (line 2)\n" +
                   "veldrix-cli: the scanner's channels are saved in " + backup() + "\n" +
                   "veldrix-cli: " + report() + " generated\n" +
-                  "veldrix-cli: verified the frequency of 4 channels: the scanner holds them as "
-                  "sent\n");
+                  "veldrix-cli: verified the frequency, lockout, delay and attenuator of 4 "
+                  "channels: the scanner holds them as sent\n");
     EXPECT_EQ(rig.out.str(), "");
 }
 
@@ -472,16 +481,20 @@ TEST(CliRestore, AWholeBackupClearsThenProgramsEachChannelAtItsNumber) {
         ASSERT_EQ(rig.held(i), i == 7 ? 1465125 : i == 300 ? 4460050 : 0) << "channel " << i;
     }
     // Its own backup first, then the restore, then every channel read back: the file
-    // holds no tags, so only the frequencies are compared.
+    // holds no tags and no modes, so the frequencies are compared, and the flags its
+    // channel lines give of the channels it restores.
     const std::string own =
         (std::filesystem::path(rig.env.backupFolder) / "2026-12-21_030000.csv").string();
     EXPECT_EQ(rig.err.str(), "veldrix-cli: the scanner's channels are saved in " + own + "\n" +
                                  "veldrix-cli: the backup holds no tags: the clear takes away "
                                  "every tag the scanner holds (they are in the backup just "
                                  "taken)\n"
+                                 "veldrix-cli: the backup does not know the mode of channels 7, "
+                                 "300: PM gives them the band's\n"
                                  "veldrix-cli: restored 2 channels on a cleared scanner\n"
-                                 "veldrix-cli: verified the frequency of 500 channels: the scanner "
-                                 "holds them as the backup shows them\n");
+                                 "veldrix-cli: verified the frequency of 500 channels and the "
+                                 "lockout, delay and attenuator of 2: the scanner holds them as "
+                                 "the backup shows them\n");
     EXPECT_EQ(CrLfLines(TempDir::read(own))[3].substr(0, 11), "2,202.0000,")
         << "what the scanner held before";
 }
@@ -520,11 +533,12 @@ TEST(CliDiff, EqualOrEachDifferenceAndASummary) {
     rig.preload(1, 146.52);
     rig.preload(2, 155.005);
     EXPECT_EQ(rig.run({"diff", list}), 0);
-    EXPECT_EQ(rig.out.str(), "all 2 channels are equal\n");
+    EXPECT_EQ(rig.out.str(), "all 2 channels are equal (compared: the frequency of 2 channels)\n");
     EXPECT_EQ(rig.sent("MA").size(), 2u) << "only channels 1..N are read";
     rig.preload(2, 0);
     EXPECT_EQ(rig.run({"diff", list}), 1);
-    EXPECT_EQ(rig.out.str(), "CH002 list 155.0050 scanner 0.0000\n1 of 2 channels differ\n");
+    EXPECT_EQ(rig.out.str(), "CH002 list 155.0050 scanner 0.0000\n1 of 2 channels differ "
+                             "(compared: the frequency of 2 channels)\n");
 
     // Read in pairs, a lost answer would hand the next channel's to this one: the
     // channel named in it tells, and nothing is compared.

@@ -250,7 +250,8 @@ TEST(WhatHappened, ListsSayWhatBecameOfEveryLine) {
          .list = ReadBackLine(1, 446.005) + ReadBackLine(2, 0) + ReadBackLine(3, 146.52) +
                  ReadBackLine(4, 155.005),
          .scanner = Holding({{1, 446.005}, {3, 146.52}, {4, 155.005}}),
-         .shows = {"all 3 channels are equal\n"}},
+         .shows = {"all 3 channels are equal (compared: the frequency, lockout, delay and "
+                   "attenuator of 3 channels)\n"}},
         {.name = "--only-changed with a read-back file",
          .args = {"write", "LIST", "--yes", "--no-backup", "--only-changed"},
          .list = ReadBackLine(1, 446.005) + ReadBackLine(3, 146.52) + ReadBackLine(4, 155.005),

@@ -127,8 +127,8 @@ void ARestoreStoppedAfterItsClear(int signal, int status, bool again) {
     }
     const CliResult finished = home.run(At(3, {"restore", Q(backup), "--yes", "--no-backup"}));
     ASSERT_EQ(finished.status, 0) << finished.err;
-    EXPECT_TRUE(
-        Holds(finished.err, "verified the frequency of 500 channels: the scanner holds them"));
+    EXPECT_TRUE(Holds(finished.err, "verified the frequency of 500 channels and the lockout, delay "
+                                    "and attenuator of 50: the scanner holds them"));
     ASSERT_TRUE(sim.stop());
     std::map<int, long> expected;
     for (int i = 1; i <= 500; i += 10) {

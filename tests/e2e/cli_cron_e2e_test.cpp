@@ -84,8 +84,8 @@ TEST(CliCron, TheReadmesNightlyBackupWorksAsWrittenFromCronsEnvironment) {
         << files[0] << ": named by the date and time";
     const std::vector<std::string> lines = CrLfLines(TempDir::read(files[0].string()));
     ASSERT_EQ(lines.size(), 503u) << "a whole backup: its header, its columns, 500 rows, its end";
-    EXPECT_EQ(lines[2], "1,0.0000,,off,off,off,off,off,0,C001 F00000000 TF DF LF AF RF N000,"
-                        "TA C 001 ");
+    EXPECT_EQ(lines[2], "1,0.0000,,off,off,off,off,off,0,AUTO,,C001 F00000000 TF DF LF AF RF "
+                        "N000,TA C 001 ,RM AUTO,DLF");
     EXPECT_EQ(lines[502], "VELDRIX backup end,500");
     EXPECT_TRUE(fs::exists(home + "/.config/VELDRIX/veldrix-cli.conf"))
         << "where the scanner answered is kept for the next night";

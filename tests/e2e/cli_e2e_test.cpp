@@ -98,23 +98,26 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
     ASSERT_TRUE(Holds(w.err, savedIn + home.backups() + "/"));
     const std::size_t at = w.err.find(savedIn) + savedIn.size();
     const std::string backup = w.err.substr(at, w.err.find('\n', at) - at);
-    EXPECT_TRUE(
-        Holds(w.err, "verified the frequency of 3 channels: the scanner holds them as sent"));
+    // A TXT list gives the frequency alone: what the scanner holds besides is kept, and
+    // verified so.
+    EXPECT_TRUE(Holds(w.err, "verified the frequency, lockout, delay and attenuator of 3 channels: "
+                             "the scanner holds them as sent"));
     EXPECT_EQ(CrLfLines(TempDir::read(home.home() + "/lists/Output.txt")),
               (std::vector<std::string>{"CH001 146.5200 >OK", "CH002 155.0050 >OK",
                                         "CH003 162.5500 >OK"}));
 
     // The backup holds the scanner as it was, in the backup table: a row per channel
-    // with its frequency, tag, flags and tone, and the scanner's answers as they came.
+    // with its frequency, tag, flags, tone, mode and delay time, and the scanner's
+    // answers as they came.
     EXPECT_EQ(backup.substr(backup.size() - 4), ".csv");
     const std::vector<std::string> lines = CrLfLines(TempDir::read(backup));
     ASSERT_EQ(lines.size(), 503u);
     EXPECT_EQ(lines[0].substr(0, 35), "VELDRIX backup,1,program,0.1.0,time");
     EXPECT_TRUE(Holds(lines[0], ",baud,19200,scanner,VR1.00,channels,500"));
-    EXPECT_EQ(lines[2], "1,401.0000,,off,off,off,off,off,0,C001 F04010000 TF DF LF AF RF N000,"
-                        "TA C 001 ");
-    EXPECT_EQ(lines[4], "3,0.0000,,off,off,off,off,off,0,C003 F00000000 TF DF LF AF RF N000,"
-                        "TA C 003 ");
+    EXPECT_EQ(lines[2], "1,401.0000,,off,off,off,off,off,0,AUTO,,C001 F04010000 TF DF LF AF RF "
+                        "N000,TA C 001 ,RM AUTO,DLF");
+    EXPECT_EQ(lines[4], "3,0.0000,,off,off,off,off,off,0,AUTO,,C003 F00000000 TF DF LF AF RF "
+                        "N000,TA C 003 ,RM AUTO,DLF");
     EXPECT_EQ(lines[301].substr(0, 16), "300,146.5125,,of");
     EXPECT_EQ(lines[502], "VELDRIX backup end,500");
 
@@ -122,8 +125,9 @@ TEST(CliE2e, WriteBacksUpVerifiesAndRestoreBringsTheOldChannelsBack) {
     const CliResult r = home.run(Args({"restore", backup, "--yes", "--no-backup"}, 26));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Holds(r.err, "veldrix-cli: restored 4 channels on a cleared scanner\n"));
-    EXPECT_TRUE(Holds(r.err, "veldrix-cli: verified the frequency and tag of 500 channels: the "
-                             "scanner holds them as the backup shows them\n"));
+    EXPECT_TRUE(Holds(r.err, "veldrix-cli: verified the frequency and tag of 500 channels and the "
+                             "mode, lockout, delay and attenuator of 4: the scanner holds them "
+                             "as the backup shows them\n"));
     ASSERT_TRUE(sim.stop());
     EXPECT_EQ(HeldChannels(sim.memoryFile()), before)
         << "channel 3, written meanwhile, is empty again";
@@ -159,7 +163,7 @@ TEST(CliE2e, DiffAndOnlyChangedProgramExactlyWhatDiffers) {
     EXPECT_EQ(differ.status, 1) << differ.err;
     EXPECT_EQ(differ.out, "CH003 list 146.0375 scanner 146.5375\n"
                           "CH007 list 146.0875 scanner 146.5875\n"
-                          "2 of 10 channels differ\n");
+                          "2 of 10 channels differ (compared: the frequency of 10 channels)\n");
 
     const CliResult w = home.run(
         Args({"write", file, "--file-order", "--only-changed", "--no-backup", "--yes"}, 28));
@@ -169,7 +173,7 @@ TEST(CliE2e, DiffAndOnlyChangedProgramExactlyWhatDiffers) {
 
     const CliResult equal = home.run(Args({"diff", file, "--file-order"}, 28));
     EXPECT_EQ(equal.status, 0) << equal.err;
-    EXPECT_EQ(equal.out, "all 10 channels are equal\n");
+    EXPECT_EQ(equal.out, "all 10 channels are equal (compared: the frequency of 10 channels)\n");
 }
 
 TEST(CliE2e, ProbeFindsTheScannerAtEitherSpeedAndKeepsWhereInItsOwnSettings) {

@@ -162,8 +162,8 @@ TEST(CliHangUp, AWriteSaysWhatWasProgrammed) {
     EXPECT_EQ(TempDir::read(list), text);
     const std::vector<std::string> saved = CrLfLines(TempDir::read(backup));
     ASSERT_EQ(saved.size(), 503u);
-    EXPECT_EQ(saved[8], "7,401.0000,,off,off,off,off,off,0,C007 F04010000 TF DF LF AF RF N000,"
-                        "TA C 007 ");
+    EXPECT_EQ(saved[8], "7,401.0000,,off,off,off,off,off,0,AUTO,,C007 F04010000 TF DF LF AF RF "
+                        "N000,TA C 007 ,RM AUTO,DLF");
 }
 
 // Results that cannot go out end the run with a file error and the system's reason,

@@ -131,7 +131,9 @@ TEST(FormatsE2e, RigmemSaveWrittenByVeldrixSavesTheSameAgain) {
     const std::string first = TempDir::read(csv);
 
     Reprogram(home, 12);
-    const CliResult w = home.run(Args({"write", csv, "--yes", "--no-backup"}, 12));
+    // With its backup, write knows the tags the scanner holds: one already empty is not
+    // cleared again (rigmem would save the 16 blanks of a cleared tag as they are).
+    const CliResult w = home.run(Args({"write", csv, "--yes"}, 12));
     ASSERT_EQ(w.status, 0) << w.err;
     saved = Rigmem(device, 19200, {"save", csv});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
@@ -169,17 +171,18 @@ TEST(FormatsE2e, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
     EXPECT_EQ(Received(sim, "PM"),
               (std::vector<std::string>{"PM003 01187000", "PM007 01568000", "PM012 04460050",
                                         "PM040 01544300", "PM041 01625500", "PM250 01456125"}));
-    EXPECT_EQ(
-        Received(sim, "TA"),
-        (std::vector<std::string>{"TA C 003 AIRPORT TWR", "TA C 007 MARINE 16", "TA C 012 PMR 1",
-                                  "TA C 040 FIRE/DISPATCH", "TA C 250 REPEATER IN"}));
+    // Channel 41's row has an empty name: its old tag is cleared.
+    EXPECT_EQ(Received(sim, "TA"),
+              (std::vector<std::string>{"TA C 003 AIRPORT TWR", "TA C 007 MARINE 16",
+                                        "TA C 012 PMR 1", "TA C 040 FIRE/DISPATCH",
+                                        "TA C 041                 ", "TA C 250 REPEATER IN"}));
     EXPECT_EQ(Received(sim, "MA"),
               (std::vector<std::string>{"MA003", "MA007", "MA012", "MA040", "MA041", "MA250"}));
     ASSERT_TRUE(sim.stop());
     const std::map<int, std::pair<long, std::string>> expected = {
         {1, {4000001, "OLD 1"}},          {3, {1187000, "AIRPORT TWR"}},
         {7, {1568000, "MARINE 16"}},      {12, {4460050, "PMR 1"}},
-        {40, {1544300, "FIRE/DISPATCH"}}, {41, {1625500, "OLD 41"}},
+        {40, {1544300, "FIRE/DISPATCH"}}, {41, {1625500, std::string(16, ' ')}},
         {250, {1456125, "REPEATER IN"}},  {300, {4000300, "OLD 300"}},
     };
     EXPECT_EQ(Held(sim.memoryFile()), expected);
@@ -187,7 +190,7 @@ TEST(FormatsE2e, AHandWrittenChirpFileProgramsTheChannelsItNamesAndNoOthers) {
 
 // No command whose syntax no note gives went out.
 void NothingGuessed(const SimProcess& sim) {
-    for (const char* guessed : {"LO", "LU", "DL", "TC", "CT"}) {
+    for (const char* guessed : {"LU", "TC", "CT"}) {
         EXPECT_TRUE(Received(sim, guessed).empty()) << guessed;
     }
 }
@@ -258,8 +261,8 @@ TEST(FormatsE2e, ACHIRPListWithRowsTheScannerHasNoPlaceForProgramsWithSkipUnfit)
              "radio.csv line 13: Frequency 1575.420000 MHz is outside 25-1300 MHz\n",
              "radio.csv line 14: Frequency 880.000000 MHz is outside the receiver's bands",
              "radio.csv line 15: Location 600 is outside 1-500\n",
-             "radio.csv: Tone (2 rows) and Skip (1 row) are not programmed: no documented "
-             "command of this scanner sets a channel's lockout or tone\n",
+             "radio.csv: Tone (2 rows) is not programmed: no documented command of this scanner "
+             "sets a channel's tone\n",
          }) {
         EXPECT_NE(w.err.find(said), std::string::npos) << said << "\n" << w.err;
     }
@@ -271,12 +274,13 @@ TEST(FormatsE2e, ACHIRPListWithRowsTheScannerHasNoPlaceForProgramsWithSkipUnfit)
     EXPECT_EQ(held.at(1).frequency, 1187000);
     EXPECT_EQ(held.at(1).tag, "AIR TWR");
     EXPECT_EQ(held.at(9).tag, "ISS");
-    EXPECT_FALSE(held.at(6).lockout) << "the lockout is said not to be programmed, and is not";
+    EXPECT_TRUE(held.at(6).lockout) << "Skip S: locked out (LON)";
+    EXPECT_FALSE(held.at(1).lockout);
 }
 
-// Scanner -> read --format csv -> write -> read --format csv: frequency, name, lockout
-// and tone as they were. The write programs frequency, step and tag; the lockout and
-// tone stay because PM keeps a channel's flags (as the simulator assumes).
+// Scanner -> read --format csv -> write -> read --format csv: frequency, name, mode,
+// lockout and tone as they were. The write programs frequency, step, tag, mode and
+// lockout; the tone stays because PM keeps it (as the simulator assumes).
 TEST(FormatsE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
     SimProcess sim(14, 19200, kQuick, MemoryWithAttributes());
     ASSERT_TRUE(sim.serving());
@@ -303,10 +307,9 @@ TEST(FormatsE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
         0);
     const CliResult w = home.run(Args({"write", file, "--yes", "--no-backup", "--verify"}, 14));
     ASSERT_EQ(w.status, 0) << w.err;
-    EXPECT_NE(w.err.find("scanner.csv: Tone (3 rows) and Skip (2 rows) are not programmed"),
-              std::string::npos)
+    EXPECT_NE(w.err.find("scanner.csv: Tone (3 rows) is not programmed"), std::string::npos)
         << w.err;
-    EXPECT_NE(w.err.find("verified the frequency of 5 channels and the tag of 4"),
+    EXPECT_NE(w.err.find("verified the frequency, tag, mode and lockout of 5 channels"),
               std::string::npos)
         << w.err;
     const CliResult again =
@@ -317,7 +320,7 @@ TEST(FormatsE2e, AScannersCsvWrittenBackReadsTheSameWithNamesLockoutAndTone) {
 }
 
 // A CHIRP file -> the scanner -> a CHIRP file: every row kept comes back with its
-// Location, frequency and name; its lockout and tone do not, as the write said.
+// Location, frequency, name, mode and lockout; its tone does not, as the write said.
 TEST(FormatsE2e, ACHIRPFileThroughTheScannerKeepsFrequencyAndNameAndSaysWhatItDidNotProgram) {
     SimProcess sim(15, 19200, kQuick);
     ASSERT_TRUE(sim.serving());
@@ -326,9 +329,7 @@ TEST(FormatsE2e, ACHIRPFileThroughTheScannerKeepsFrequencyAndNameAndSaysWhatItDi
     TempDir::write_to(list, DataFile("chirp_21_columns.csv"));
     const CliResult w = home.run(Args({"write", list, "--yes", "--no-backup", "--skip-unfit"}, 15));
     ASSERT_EQ(w.status, 0) << w.err;
-    EXPECT_NE(w.err.find("radio.csv: Tone (3 rows) and Skip (2 rows) are not programmed"),
-              std::string::npos)
-        << w.err;
+    EXPECT_NE(w.err.find("radio.csv: Tone (3 rows) is not programmed"), std::string::npos) << w.err;
 
     const CliResult read = home.run(Args({"read", "--format", "csv", "--channels", "1-10"}, 15));
     ASSERT_EQ(read.status, 0) << read.err;
@@ -340,19 +341,21 @@ TEST(FormatsE2e, ACHIRPFileThroughTheScannerKeepsFrequencyAndNameAndSaysWhatItDi
              "\r\n5,MARINE 16,156.800000,",
              "\r\n6,TRUNK CC,851.012500,",
              "\r\n7,AIRBAND,121.500000,",
+             // Skip S and Mode AM came back, the tone not.
+             ",Tone->Tone,AM,5.00,S,",
+             "\r\n2,EMS,155.340000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,S,",
          }) {
         EXPECT_NE(read.out.find(row), std::string::npos) << row << "\n" << read.out;
     }
     EXPECT_EQ(read.out.find("\r\n8,"), std::string::npos) << "nothing of the rows left out";
 
-    // The diff names what stayed otherwise, and is no failure of the write.
+    // The diff names the tone that stayed otherwise, and is no failure of the write.
     const CliResult diff = home.run(Args({"diff", list, "--skip-unfit"}, 15));
     EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
-    EXPECT_NE(diff.out.find("CH002 lockout list on scanner off, not programmed by veldrix-cli\n"),
-              std::string::npos)
-        << diff.out;
-    EXPECT_NE(diff.out.find("all 7 channels are equal in what write programs; the lockout or "
-                            "tone of channels 1-3, 7 differs from the list"),
+    EXPECT_EQ(diff.out.find("lockout list"), std::string::npos) << diff.out;
+    EXPECT_NE(diff.out.find("all 7 channels are equal (compared: the frequency, tag, mode and "
+                            "lockout of 7 channels); the tone of channels 1-3 differs from the "
+                            "list"),
               std::string::npos)
         << diff.out;
     NothingGuessed(sim);

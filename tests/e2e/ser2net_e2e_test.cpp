@@ -137,8 +137,9 @@ TEST(Ser2netE2e, WriteBackupsRestoreAndMonitorWorkOverTheNetworkAndItIsKept) {
     const CliResult w =
         home.run(Words({"write", list, "--yes", "--verify", "--device", ser2net.raw()}));
     ASSERT_EQ(w.status, 0) << w.err;
-    EXPECT_TRUE(
-        Holds(w.err, "verified the frequency of 3 channels: the scanner holds them as sent"));
+    EXPECT_TRUE(Holds(w.err,
+                      "verified the frequency, lockout, delay and attenuator of 3 channels: the "
+                      "scanner holds them as sent"));
     // Its backup names where it was taken; a raw port's speed is not this side's to know.
     std::vector<std::string> backups;
     for (const fs::path& entry : fs::directory_iterator(home.backups())) {

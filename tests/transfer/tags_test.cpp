@@ -233,3 +233,61 @@ TEST(ProgramWithTags, ALateAnswerStaysOutOfTheNextChannelsReport) {
 
 } // namespace
 } // namespace veldrix::testing
+
+namespace veldrix::testing {
+namespace {
+
+// The mode and the delay name no channel: each is taken from after the channel's own
+// line, and is not known without it.
+TEST(ReadWithParts, ModeAndDelayComeAfterTheChannelsOwnLine) {
+    struct Case {
+        const char* name;
+        SimulatedScanner::Fault fault;
+        std::optional<ChannelMode> modeTwo;
+        std::optional<ChannelDelay> delayTwo;
+    };
+    const ChannelDelay on{true, DelayTime::Minus5};
+    const std::vector<Case> cases = {
+        {"every answer in turn", nullptr, ChannelMode::Nfm, on},
+        {"channel 2's line lost: nothing of it is known",
+         [](std::size_t n, const std::string&) -> std::optional<Delivery> {
+             return n == 5 ? std::optional<Delivery>(Delivery::Never()) : std::nullopt;
+         },
+         std::nullopt, std::nullopt},
+        {"its mode answered NG", ForLine("RM", Delivery::Faulty(sim::AnswerFault::Ng, 30)),
+         std::nullopt, on},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        SimulatedScanner& scanner = rig.answerLikeScanner();
+        scanner.core.feed("PM002 01465250\rMA002\rRM NFM\rDLN -5\rMA001\rRM AM\rDLF\r");
+        scanner.fault = row.fault;
+        std::vector<ReadChannel> read;
+        const TransferOutcome outcome = ReadChannelSet(
+            rig.context, {1, 2},
+            [&](const ReadChannel& c) {
+                read.push_back(c);
+                return MaybeFailure{};
+            },
+            ReadParts{true, true, true}, ReadPace::InPairs);
+        EXPECT_EQ(outcome.end, TransferOutcome::End::Done);
+        EXPECT_EQ(rig.port.lines,
+                  (Lines{"MA001", "TA C 001", "RM", "DL", "MA002", "TA C 002", "RM", "DL"}));
+        ASSERT_EQ(read.size(), 2u);
+        // Channel 1 answers AM only when the first RM is not the one refused.
+        if (row.modeTwo) {
+            EXPECT_EQ(read[0].mode, ChannelMode::Am);
+            EXPECT_EQ(read[0].delay, (ChannelDelay{false, std::nullopt}));
+            EXPECT_EQ(read[0].modeReply, "RM AM");
+        }
+        EXPECT_EQ(read[1].mode, row.modeTwo);
+        EXPECT_EQ(read[1].delay, row.delayTwo);
+        // Its tag names its channel: it is taken whatever became of the line.
+        EXPECT_EQ(read[1].tag, "");
+        EXPECT_EQ(read[1].reply.empty(), !row.delayTwo.has_value());
+    }
+}
+
+} // namespace
+} // namespace veldrix::testing

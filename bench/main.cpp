@@ -483,7 +483,7 @@ int main(int argc, char** argv) {
     if (filter.lists || !anyFilter) {
         listCases = ListCases(listMb << 20, listFolder.path().toStdString());
         for (const ListCase& bench : listCases) {
-            listResults.push_back(RunListCase(bench, probePath));
+            listResults.push_back(RunListCase(bench, probePath, cliPath));
             PrintListCase(bench, listResults.back());
         }
     }

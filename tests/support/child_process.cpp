@@ -67,6 +67,9 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
             ::setrlimit(RLIMIT_AS, &space);
         }
         ::dup2(out[1], STDOUT_FILENO);
+        if (mergeError_) {
+            ::dup2(out[1], STDERR_FILENO);
+        }
         ::close(out[0]);
         ::close(out[1]);
         ::execv(argv[0], argv.data());

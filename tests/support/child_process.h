@@ -31,6 +31,8 @@ public:
     // `addressSpace`, when not 0, limits the child's address space to that many bytes.
     bool start(const std::string& program, const std::vector<std::string>& args,
                std::uint64_t addressSpace = 0);
+    // Before start(): its standard error goes where its output goes, to be read too.
+    void mergeStandardError() { mergeError_ = true; }
     bool started() const { return pid_ > 0 || status_ >= 0; }
     bool running();
 
@@ -66,6 +68,7 @@ private:
     int stdout_ = -1;
     std::string output_;       // read but not yet handed out
     bool outputEnded_ = false; // the pipe reported its end
+    bool mergeError_ = false;
 };
 
 } // namespace veldrix::testing

@@ -1,6 +1,7 @@
 #include "channels/field_row.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace veldrix {
 
@@ -12,6 +13,20 @@ bool IsDigit(char c) {
 
 bool IsSignOrPoint(char c) {
     return c == '+' || c == '-' || c == '.';
+}
+
+// The first ';' or tab from `from` on, npos when there is none; a line may be huge.
+std::size_t FirstSeparator(std::string_view piece, std::size_t from) {
+    const std::string_view rest = piece.substr(from);
+    const auto* semicolon = static_cast<const char*>(std::memchr(rest.data(), ';', rest.size()));
+    const auto* tab = static_cast<const char*>(std::memchr(rest.data(), '\t', rest.size()));
+    if (semicolon == nullptr && tab == nullptr) {
+        return std::string_view::npos;
+    }
+    const char* first = semicolon == nullptr ? tab
+                        : tab == nullptr     ? semicolon
+                                             : std::min(semicolon, tab);
+    return from + static_cast<std::size_t>(first - rest.data());
 }
 
 } // namespace
@@ -32,9 +47,10 @@ void FieldRow::add(std::string_view piece) {
             break;
         case State::First: {
             // The rest of the first field says nothing: look for its end at once.
-            const std::size_t end = piece.find_first_of(kFieldSeparators, i);
+            const std::size_t end = FirstSeparator(piece, i);
+            // A field longer than a few characters is no channel number: no need to look.
             for (std::size_t j = i; firstWhole_ && j < std::min(end, piece.size()); ++j) {
-                firstWhole_ = IsDigit(piece[j]) || piece[j] == ' ';
+                firstWhole_ = (IsDigit(piece[j]) || piece[j] == ' ') && ++firstLength_ <= kLongest;
             }
             if (end == std::string_view::npos) {
                 return;

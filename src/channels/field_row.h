@@ -30,11 +30,14 @@ public:
 
 private:
     enum class State : std::uint8_t { Lead, Sign, First, Between, NextSign, Decided };
+    // A first field longer than this, blanks included, is no channel number.
+    static constexpr int kLongest = 15;
 
     State state_ = State::Lead;
     char separator_ = '\0';
     bool row_ = false;
     bool firstWhole_ = true; // digits and blanks only so far
+    int firstLength_ = 1;    // characters of the first field so far
     bool nextNumber_ = false;
 };
 

@@ -424,12 +424,14 @@ ReadChunk ListLineEnds::read(char* buffer, std::size_t capacity) {
     std::size_t i = 0;
     if (ends_ == Ends::Undecided) {
         // Bytes before the first line end are the same either way.
-        for (; i < chunk.size && buffer[i] != '\r' && buffer[i] != '\n'; ++i) {
-        }
-        if (i == chunk.size) {
+        const auto* cr = static_cast<const char*>(std::memchr(buffer, '\r', chunk.size));
+        const auto* lf = static_cast<const char*>(std::memchr(buffer, '\n', chunk.size));
+        if (cr == nullptr && lf == nullptr) {
             return chunk;
         }
-        ends_ = buffer[i] == '\n' ? Ends::Lf : Ends::AsTheyAre;
+        const char* first = cr == nullptr ? lf : lf == nullptr ? cr : std::min(cr, lf);
+        i = static_cast<std::size_t>(first - buffer);
+        ends_ = *first == '\n' ? Ends::Lf : Ends::AsTheyAre;
     }
     if (ends_ == Ends::AsTheyAre) {
         return chunk;

@@ -4,10 +4,10 @@
 #include "channels/channel_attributes.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
 #include "cli/exit_codes.h"
 #include "cli/file_checks.h"
 #include "cli/messages.h"
+#include "memory/backup_file.h"
 #include "transfer/reply_text.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // backups: the backups of the backup folder, newest first; a new one taken on request,
 // and the oldest whole ones removed on request only.
-#include "cli/backup_file.h"
-#include "cli/backup_folder.h"
 #include "cli/backup_taking.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_file.h"
+#include "memory/backup_folder.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "cli/file_checks.h"
 
 #include "cli/arguments.h"
-#include "cli/backup_file.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,7 +2,6 @@
 // in the CSV of another radio tool. A file takes its name only when every channel
 // answered with its own line; otherwise what was read is kept as FILE.partial.
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/file_checks.h"
@@ -10,6 +9,7 @@
 #include "cli/messages.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_file.h"
 #include "transfer/reply_text.h"
 
 namespace veldrix::cli {

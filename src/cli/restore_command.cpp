@@ -6,8 +6,6 @@
 #include "channels/not_programmed.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
-#include "cli/backup_folder.h"
 #include "cli/backup_taking.h"
 #include "cli/commands.h"
 #include "cli/comparison.h"
@@ -18,6 +16,8 @@
 #include "cli/restore_input.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_file.h"
+#include "memory/backup_folder.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "cli/restore_input.h"
 
 #include "channels/channel_lists.h"
-#include "cli/backup_folder.h"
 #include "cli/exit_codes.h"
 #include "cli/list_loading.h"
 #include "cli/messages.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_folder.h"
 
 #include <algorithm>
 #include <cctype>

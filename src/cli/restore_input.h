@@ -4,8 +4,8 @@
 // the question that names it, its time and why it was taken.
 
 #include "cli/arguments.h"
-#include "cli/backup_file.h"
 #include "cli/environment.h"
+#include "memory/backup_file.h"
 
 #include <optional>
 #include <string>

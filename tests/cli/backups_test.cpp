@@ -2,11 +2,11 @@
 // pieces that find backups and keep a command's files apart.
 #include "channels/backup_form.h"
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
-#include "cli/backup_folder.h"
 #include "cli/file_checks.h"
 #include "cli_rig.h"
 #include "crlf_lines.h"
+#include "memory/backup_file.h"
+#include "memory/backup_folder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -67,7 +67,7 @@ TEST(CliBackups, ListedNewestFirstWhatEachHoldsAndWhetherWhole) {
         ForReads(sim::FaultTarget::Lines, 9, Delivery::Faulty(sim::AnswerFault::Ng, 20));
     ASSERT_EQ(rig.run({"backups", "--take"}), 3);
     rig.simulated.fault = nullptr;
-    const std::string earlier = EarlierBackup(rig, *cli::IsoSeconds("2026-12-20T01:00:00Z"));
+    const std::string earlier = EarlierBackup(rig, *IsoSeconds("2026-12-20T01:00:00Z"));
     TempDir::write_to(InFolder(rig, "notes.txt"), "not a backup\r\n");
 
     ASSERT_EQ(rig.run({"backups"}), 0) << rig.err.str();
@@ -97,7 +97,7 @@ TEST(CliBackups, KeepRemovesOnlyOlderWholeOnesAndSaysWhich) {
     rig.simulated.fault =
         ForReads(sim::FaultTarget::Lines, 9, Delivery::Faulty(sim::AnswerFault::Ng, 20));
     ASSERT_EQ(rig.run({"backups", "--take"}), 3);
-    const std::string earlier = EarlierBackup(rig, *cli::IsoSeconds("2026-12-20T01:00:00Z"));
+    const std::string earlier = EarlierBackup(rig, *IsoSeconds("2026-12-20T01:00:00Z"));
 
     ASSERT_EQ(rig.run({"backups", "--keep", "2"}), 0) << rig.err.str();
     EXPECT_EQ(rig.out.str(), "removed " + InFolder(rig, "2026-12-21_010000.csv") + "\n" +
@@ -346,7 +346,7 @@ TEST(BackupNames, OnlyTheNamesItGivesAreBackups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<cli::BackupNameParts> parts = cli::ReadBackupName(c.name);
+        const std::optional<BackupNameParts> parts = ReadBackupName(c.name);
         ASSERT_EQ(parts.has_value(), c.backup);
         if (parts) {
             EXPECT_EQ(parts->attempt, c.attempt);
@@ -356,8 +356,8 @@ TEST(BackupNames, OnlyTheNamesItGivesAreBackups) {
             EXPECT_EQ(parts->when.tm_min, 15);
         }
     }
-    EXPECT_EQ(cli::WallSeconds(cli::ReadBackupName("2026-12-21_021500.csv")->when),
-              *cli::IsoSeconds("2026-12-21T02:15:00Z"))
+    EXPECT_EQ(WallSeconds(ReadBackupName("2026-12-21_021500.csv")->when),
+              *IsoSeconds("2026-12-21T02:15:00Z"))
         << "the wall clock of the name, counted as if it were UTC";
 }
 
@@ -379,11 +379,11 @@ TEST(BackupTimes, IsoTimesInSecondsAndBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(cli::IsoSeconds(c.text), c.seconds);
+        EXPECT_EQ(IsoSeconds(c.text), c.seconds);
     }
-    EXPECT_EQ(cli::UtcText(1797819300), "2026-12-21T02:15:00Z");
-    EXPECT_EQ(cli::UtcText(951825600), "2000-02-29T12:00:00Z");
-    EXPECT_EQ(cli::UtcText(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(UtcText(1797819300), "2026-12-21T02:15:00Z");
+    EXPECT_EQ(UtcText(951825600), "2000-02-29T12:00:00Z");
+    EXPECT_EQ(UtcText(0), "1970-01-01T00:00:00Z");
 }
 
 TEST(FileClash, AFileWrittenIsNoOtherFileOfTheCommandLine) {

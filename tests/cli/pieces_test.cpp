@@ -1,11 +1,11 @@
 // The pure pieces of veldrix-cli: links, backup files, messages, progress.
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
 #include "cli/comparison.h"
 #include "cli/messages.h"
 #include "cli/port_links.h"
 #include "cli/progress.h"
 #include "cli/transfer_support.h"
+#include "memory/backup_file.h"
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
 

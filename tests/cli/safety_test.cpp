@@ -3,9 +3,9 @@
 // on a backup that is not whole, and that every file the user had is as it was.
 #include "channels/backup_form.h"
 #include "channels/text_forms.h"
-#include "cli/backup_file.h"
 #include "cli_rig.h"
 #include "crlf_lines.h"
+#include "memory/backup_file.h"
 
 #include <csignal>
 #include <filesystem>
@@ -155,7 +155,7 @@ TEST(CliSafety, ABackupWithAnAnswerThatIsNotTheChannelsOwnProgramsNothing) {
             ReadBackup(TempDir::read(InFolder(rig, "2026-12-21_030000.csv.partial")));
         EXPECT_TRUE(kept.problems.empty());
         EXPECT_EQ(kept.channels.size(), 500u);
-        EXPECT_FALSE(cli::WholeBackup(kept)) << "it knows it is not whole";
+        EXPECT_FALSE(WholeBackup(kept)) << "it knows it is not whole";
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The backups in the backup folder: the files under the names veldrix-cli gives its
-// backups, what each holds, newest first by those names; and which of them a thinning
+// The backups in the backup folder: the files under the names backups are given,
+// what each holds, newest first by those names; and which of them a thinning
 // removes. Every other file of the folder is only named, never removed or restored
 // as the latest: a copy the user renamed, a report, a list.
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 struct BackupEntry {
     std::string path;
@@ -71,4 +71,4 @@ std::optional<long long> IsoSeconds(std::string_view text);
 // Seconds since 1970 as "2026-12-21T02:15:00Z".
 std::string UtcText(long long seconds);
 
-} // namespace veldrix::cli
+} // namespace veldrix

@@ -1,6 +1,6 @@
-#include "cli/backup_folder.h"
+#include "memory/backup_folder.h"
 
-#include "cli/backup_file.h"
+#include "memory/backup_file.h"
 #include "monitor/time_text.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <map>
 #include <system_error>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 namespace {
 
@@ -176,4 +176,4 @@ Thinning PlanThinning(const BackupFolder& folder, const KeepRule& rule) {
     return thinning;
 }
 
-} // namespace veldrix::cli
+} // namespace veldrix

@@ -1,6 +1,6 @@
 #pragma once
-// The names of veldrix-cli's backups, and a backup (the table, an earlier TXT backup
-// with the tags kept beside it, any read-back file) read back from its file.
+// The names of the backups (veldrix-cli's and VELDRIX Desk's), and a backup (the table, an earlier
+// TXT backup with the tags kept beside it, any read-back file) read back from its file.
 
 #include "channels/backup_checks.h"
 #include "channels/backup_form.h"
@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 // "2026-12-21_031500.csv", then "2026-12-21_031500-2.csv" and so on for `attempt`
 // 2, 3, ...: backups sort by when they were made.
 std::string BackupName(const std::tm& when, int attempt);
 
-// What a name that veldrix-cli gives its backups says of it: taken at `when` (local
+// What a name that a backup is given says of it: taken at `when` (local
 // time, to the second), the `attempt`th name of that second, kept as partial or not;
 // or the tags beside an earlier TXT backup of that name ("...-names.csv").
 struct BackupNameParts {
@@ -79,4 +79,4 @@ RestoreCheck CheckForRestore(const BackupContents& backup);
 // every channel's tag too (an earlier TXT backup holds no tags at all).
 bool WholeBackup(const BackupContents& backup);
 
-} // namespace veldrix::cli
+} // namespace veldrix

@@ -1,11 +1,11 @@
-#include "cli/backup_file.h"
+#include "memory/backup_file.h"
 
 #include "channels/backup_checks.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace veldrix::cli {
+namespace veldrix {
 
 namespace {
 
@@ -206,4 +206,4 @@ bool WholeBackup(const BackupContents& backup) {
                         [](const BackupChannel& c) { return c.tag.has_value(); }));
 }
 
-} // namespace veldrix::cli
+} // namespace veldrix

@@ -6,32 +6,11 @@
 #include "cli/port_words.h"
 #include "link/answer_wait.h"
 #include "link/commands.h"
-#include "settings/settings.h"
+#include "settings/saved_port.h"
 
 namespace veldrix::cli {
 
 namespace {
-
-// The window's settings, caught as the window would apply them: only the port is used.
-class SettingsCatcher : public SettingsView {
-public:
-    explicit SettingsCatcher(SavedSettings& saved) : saved_(saved) {}
-    std::string comPortText() const override { return saved_.port; }
-    void setComPortText(const std::string& text) override { saved_.port = text; }
-    bool baud9600Selected() const override { return false; }
-    void select9600(bool) override {}
-    bool sortedChecked() const override { return false; }
-    void setSortedChecked(bool) override {}
-    std::string listFile() const override { return {}; }
-    void setListFile(const std::string&) override {}
-    std::string workDir() const override { return {}; }
-    void setWorkDir(const std::string&) override {}
-    std::string freqText() const override { return {}; }
-    void setFreqText(const std::string&) override {}
-
-private:
-    SavedSettings& saved_;
-};
 
 // How the window's message begins when the probe found nobody.
 constexpr const char* kNotFound = "RADIO NOT FOUND";
@@ -39,10 +18,7 @@ constexpr const char* kNotFound = "RADIO NOT FOUND";
 } // namespace
 
 SavedSettings ReadSavedSettings(SettingsStore& store) {
-    SavedSettings saved;
-    SettingsCatcher catcher(saved);
-    ReadSettings(store, catcher);
-    return saved;
+    return {SavedWindowPort(store)};
 }
 
 namespace {

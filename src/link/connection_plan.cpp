@@ -1,10 +1,12 @@
-#include "cli/connection_plan.h"
+#include "link/connection_plan.h"
 
 #include "channels/number_parse.h"
 #include "channels/scanner.h"
-#include "cli/options.h"
 
-namespace veldrix::cli {
+#include <algorithm>
+#include <charconv>
+
+namespace veldrix {
 
 namespace {
 
@@ -24,11 +26,25 @@ int Other(int baud) {
 
 } // namespace
 
+std::optional<int> PortNumber(const std::string& text) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int port = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, port);
+    if (ec != std::errc() || ptr != end || port < scanner::kMinPort || port > scanner::kMaxPort) {
+        return std::nullopt;
+    }
+    return port;
+}
+
 KeptConnection ReadKeptConnection(SettingsStore& store, UnreadConnection* unread) {
     KeptConnection kept;
     const std::string port = store.read(kKeptPortKey, "");
     const std::string baud = store.read(kKeptBaudKey, "");
-    if (std::optional<int> number = ParsePort(Trim(port))) {
+    if (std::optional<int> number = PortNumber(Trim(port))) {
         kept.port = std::to_string(*number);
     } else if (unread != nullptr && !port.empty()) {
         unread->port = port;
@@ -56,7 +72,7 @@ void KeepConnection(SettingsStore& store, const KeptConnection& before, const Ke
     }
 }
 
-std::optional<std::string> DeviceToOpen(const Invocation& in, const KeptConnection& kept) {
+std::optional<std::string> DeviceToOpen(const ConnectionWanted& in, const KeptConnection& kept) {
     if (in.port || in.device) {
         return in.device;
     }
@@ -66,7 +82,7 @@ std::optional<std::string> DeviceToOpen(const Invocation& in, const KeptConnecti
     return std::nullopt;
 }
 
-std::optional<net::DeviceText> NetworkDevice(const Invocation& in) {
+std::optional<net::DeviceText> NetworkDevice(const ConnectionWanted& in) {
     if (!in.device) {
         return std::nullopt;
     }
@@ -77,7 +93,7 @@ std::optional<net::DeviceText> NetworkDevice(const Invocation& in) {
     return parsed.device;
 }
 
-ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
+ConnectionPlan PlanConnection(const ConnectionWanted& in, const KeptConnection& kept,
                               const std::string& windowPort) {
     ConnectionPlan plan;
     if (in.port || in.device) {
@@ -98,14 +114,14 @@ ConnectionPlan PlanConnection(const Invocation& in, const KeptConnection& kept,
     return plan;
 }
 
-KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std::string& portText,
+KeptConnection Found(const ConnectionWanted& in, const KeptConnection& kept, const std::string& portText,
                      int baud) {
     KeptConnection found = kept;
     const std::optional<net::DeviceText> network = NetworkDevice(in);
     if (network) {
         found.device = net::DeviceName(*network);
     } else if (!in.device) {
-        if (std::optional<int> port = ParsePort(Trim(portText))) {
+        if (std::optional<int> port = PortNumber(Trim(portText))) {
             found.port = std::to_string(*port);
         }
         found.device.clear();
@@ -116,4 +132,4 @@ KeptConnection Found(const Invocation& in, const KeptConnection& kept, const std
     return found;
 }
 
-} // namespace veldrix::cli
+} // namespace veldrix

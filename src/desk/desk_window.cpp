@@ -199,6 +199,7 @@ void DeskWindow::buildMenus() {
 
     // The scanner's operations come here; until then veldrix-cli does them.
     QMenu* scanner = menuBar()->addMenu(QStringLiteral("&Scanner"));
+    scannerMenu_ = scanner;
     for (const char* name : {"&Read", "&Compare", "&Write", "&Backups..."}) {
         QAction* operation = scanner->addAction(QString::fromLatin1(name));
         operation->setEnabled(false);

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QDockWidget;
 class QTableView;
 
@@ -45,6 +46,9 @@ public:
     void selectChannels(const std::vector<int>& channels, int column = -1);
     // The Scanner menu's actions: Read, Compare, Write, Backups.
     const std::vector<QAction*>& scannerActions() const { return scannerActions_; }
+    // Where the connection's and the face's own parts join the window.
+    QMenu* scannerMenu() const { return scannerMenu_; }
+    QLabel* connectionLabel() const { return connection_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +89,7 @@ private:
     QDockWidget* notesDock_ = nullptr;
     QListWidget* notes_ = nullptr;
     QLabel* connection_ = nullptr;
+    QMenu* scannerMenu_ = nullptr;
     std::vector<QAction*> scannerActions_;
 };
 

@@ -1,13 +1,19 @@
 // VELDRIX Desk: an editor of a UBC780XLT scanner's 500 memory channels.
 #include "channels/backup_form.h"
+#include "desk/connection_actions.h"
 #include "desk/desk_options.h"
 #include "desk/desk_window.h"
 #include "desk/target_dialog.h"
 #include "platform/display.h"
+#include "platform/qt/device_port.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_display.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_pacer.h"
+#include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_questions.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/std/settings_file.h"
 #include "platform/std/std_files.h"
 
 #include <QApplication>
@@ -48,6 +54,29 @@ int Answer(const std::string& text) {
         return 1;
     }
     return 0;
+}
+
+// The window's settings, read only, and not at all when its file is no file of settings
+// (a pipe would hang the reader): only its saved port is wanted.
+class WindowSettings : public veldrix::SettingsStore {
+public:
+    WindowSettings() {
+        const veldrix::SettingsFileCheck check =
+            veldrix::CheckSettingsFile(veldrix::SettingsLocation(QStringLiteral("VELDRIX")));
+        refused_ = check.kind == veldrix::SettingsFileCheck::Kind::Refused;
+    }
+    std::string read(const std::string& key, const std::string& fallback) override {
+        return refused_ ? fallback : store_.read(key, fallback);
+    }
+    void write(const std::string&, const std::string&) override {}
+
+private:
+    veldrix::QtSettingsStore store_;
+    bool refused_ = false;
+};
+
+veldrix::ConnectionWanted Wanted(const veldrix::desk::Connection& connection) {
+    return {connection.port, connection.device, connection.baud};
 }
 
 int Refuse(const std::string& error) {
@@ -112,6 +141,22 @@ int main(int argc, char** argv) {
     fileDialog.setParent(&window);
     questions.setParent(&window);
     dialogs.setParent(&window);
+
+    // The one connection to the scanner, where veldrix-cli would look for it.
+    QtPacer pacer;
+    QtProgramSettingsStore kept(kKeptProgram, kKeptSection);
+    WindowSettings windowSettings;
+    desk::DeskLink link(
+        {pacer, kept, windowSettings, PortsFolder(),
+         [](const std::optional<net::DeviceText>& device, std::function<bool()> stop) {
+             return PortForDevice(device, PortsFolder(), std::move(stop));
+         },
+         [](const std::string& device) { return FindPortHolder(device); }});
+    const bool named = args.connection.port || args.connection.device || args.connection.baud;
+    desk::QtConnectionAsker asker(&window);
+    desk::ConnectionActions connection(link, asker, questions, window.scannerMenu(),
+                                       window.connectionLabel(),
+                                       named ? Wanted(args.connection) : link.remembered());
     if (QScreen* screen = window.screen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
@@ -119,5 +164,13 @@ int main(int argc, char** argv) {
     if (args.file) {
         window.openAtStart(*args.file);
     }
-    return QApplication::exec();
+    if (named) {
+        // The user named the scanner: it is connected to at once, from the event loop.
+        QMetaObject::invokeMethod(
+            &connection, [&connection, &args] { connection.connectTo(Wanted(args.connection)); },
+            Qt::QueuedConnection);
+    }
+    const int status = QApplication::exec();
+    link.disconnect();
+    return status;
 }

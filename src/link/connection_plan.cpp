@@ -114,8 +114,8 @@ ConnectionPlan PlanConnection(const ConnectionWanted& in, const KeptConnection& 
     return plan;
 }
 
-KeptConnection Found(const ConnectionWanted& in, const KeptConnection& kept, const std::string& portText,
-                     int baud) {
+KeptConnection Found(const ConnectionWanted& in, const KeptConnection& kept,
+                     const std::string& portText, int baud) {
     KeptConnection found = kept;
     const std::optional<net::DeviceText> network = NetworkDevice(in);
     if (network) {

@@ -58,6 +58,9 @@ public:
     int roundTripMs() const override { return port_.roundTripMs(); }
 
     const UnaskedFilter& filter() const { return filter_; }
+    // Nothing owed, nothing held, as on a fresh line: for a caller that spoke to the
+    // port underneath meanwhile (the Desk's watch), whose lines this filter never saw.
+    void forget() { filter_.reset(); }
 
 private:
     void OnComm() override;

@@ -9,7 +9,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
 build="${VELDRIX_FUZZ_BUILD_DIR:-$top/build-fuzz}"
 targets=(fuzz_leading_number fuzz_loader fuzz_channel_list fuzz_backup fuzz_replies fuzz_scanner_core
-    fuzz_monitor_log fuzz_display)
+    fuzz_monitor_log fuzz_display fuzz_network)
 
 case "$seconds" in
 '' | *[!0-9]* | 0)

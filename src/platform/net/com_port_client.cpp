@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace veldrix::net {
 
@@ -77,11 +76,7 @@ std::string ComPortClient::receive(std::string_view bytes) {
         }
         stage_ = Stage::Negotiating;
     }
-    std::vector<Command> commands;
-    std::string data = reader_.feed(bytes, commands);
-    for (const Command& command : commands) {
-        take(command);
-    }
+    std::string data = reader_.feed(bytes, [this](const Command& command) { take(command); });
     offer(); // a server that asked first has had its answer
     return data;
 }

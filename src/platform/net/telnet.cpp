@@ -11,6 +11,10 @@ bool IsNegotiation(unsigned char verb) {
 } // namespace
 
 std::string Reader::feed(std::string_view piece, std::vector<Command>& commands) {
+    return feed(piece, [&commands](const Command& command) { commands.push_back(command); });
+}
+
+std::string Reader::feed(std::string_view piece, const std::function<void(const Command&)>& take) {
     std::string data;
     data.reserve(piece.size());
     for (char ch : piece) {
@@ -48,7 +52,7 @@ std::string Reader::feed(std::string_view piece, std::vector<Command>& commands)
             break;
         case State::Option:
             command_.option = c;
-            commands.push_back(command_);
+            take(command_);
             state_ = State::Data;
             break;
         case State::SubOption:
@@ -69,14 +73,14 @@ std::string Reader::feed(std::string_view piece, std::vector<Command>& commands)
                 }
                 state_ = State::SubData;
             } else if (c == kSe) {
-                commands.push_back(command_);
+                take(command_);
                 state_ = State::Data;
             } else {
                 // IAC and anything else inside a subnegotiation: it was never ended.
                 // Take what came, and read the byte as the command it begins.
-                commands.push_back(command_);
+                take(command_);
                 state_ = State::Iac;
-                data += feed(std::string_view(&ch, 1), commands);
+                data += feed(std::string_view(&ch, 1), take);
             }
             break;
         }

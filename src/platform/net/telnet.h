@@ -5,6 +5,7 @@
 // commands; writing gives the bytes of each.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // two-byte commands (NOP, GA, a break...) carry nothing this program uses and are
     // dropped. Without `binary`, the NUL that telnet puts after a bare CR is dropped too.
     std::string feed(std::string_view piece, std::vector<Command>& commands);
+    // The same, each command handed to `take` the moment it is read: what it changes
+    // (binary, say) holds for the bytes after it.
+    std::string feed(std::string_view piece, const std::function<void(const Command&)>& take);
     void setBinary(bool binary) { binary_ = binary; }
 
 private:

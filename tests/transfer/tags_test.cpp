@@ -28,11 +28,15 @@ struct Read {
     int channel;
     std::string reply;
     std::optional<std::string> tag;
+    // Another channel's answer that stood in the place of this one's line, or its tag's.
+    std::string otherLine = {};
+    std::string otherTag = {};
     bool operator==(const Read&) const = default;
 };
 
 void PrintTo(const Read& r, std::ostream* os) {
-    *os << r.channel << " [" << r.reply << "] " << r.tag.value_or("<none>");
+    *os << r.channel << " [" << r.reply << "] " << r.tag.value_or("<none>") << " other line ["
+        << r.otherLine << "] other tag [" << r.otherTag << "]";
 }
 
 TEST(ReadWithTags, EachChannelGetsItsOwnLineAndTag) {
@@ -110,6 +114,8 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
     };
     const Read one{1, RampLine(1), "CH1"};
     const Read two{2, RampLine(2), "CH2"};
+    // A lost answer moves the others up a place: the one that then stands in a
+    // channel's place is not taken for an answer another channel gave in its stead.
     const std::vector<Case> cases = {
         {"nothing lost", "", {one, two}},
         {"the first channel's tag", "TA C 001", {{1, RampLine(1), std::nullopt}, two}},
@@ -126,7 +132,7 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
         (void)ReadChannelSet(
             rig.context, ChannelSpan(1, 4),
             [&read](const ReadChannel& c) {
-                read.push_back({c.channel, c.reply, c.tag});
+                read.push_back({c.channel, c.reply, c.tag, c.otherLine, c.otherTag});
                 return MaybeFailure{};
             },
             TagReading::Read, ReadPace::InPairs);
@@ -134,6 +140,45 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
         expected.push_back({3, RampLine(3), "CH3"});
         expected.push_back({4, RampLine(4), "CH4"});
         EXPECT_EQ(read, expected);
+    }
+}
+
+// Every answer came, one of them another channel's in a channel's place: that channel
+// was answered, with another's, and the read says which.
+TEST(ReadWithTags, AnotherChannelsAnswerInAChannelsPlaceIsKeptAsSuch) {
+    struct Case {
+        const char* name;
+        std::string line;   // the line answered with another channel's
+        std::string answer; // with this
+        Read one;
+    };
+    const std::vector<Case> cases = {
+        {"channel 3's line for channel 1's",
+         "MA001",
+         RampLine(3) + "\r",
+         {1, "", "CH1", RampLine(3), ""}},
+        {"channel 3's tag for channel 1's",
+         "TA C 001",
+         "TA C 003 CH3\r",
+         {1, RampLine(1), std::nullopt, "", "TA C 003 CH3"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        SimulatedScanner& scanner = rig.answerWithARamp();
+        scanner.delayOf = {{"MA", 40}, {"TA", 50}};
+        scanner.fault = ForLine(row.line, Delivery::Instead(row.answer, 40));
+        std::vector<Read> read;
+        (void)ReadChannelSet(
+            rig.context, ChannelSpan(1, 2),
+            [&read](const ReadChannel& c) {
+                read.push_back({c.channel, c.reply, c.tag, c.otherLine, c.otherTag});
+                return MaybeFailure{};
+            },
+            TagReading::Read, ReadPace::InPairs);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0], row.one);
+        EXPECT_EQ(read[1], (Read{2, RampLine(2), "CH2"}));
     }
 }
 

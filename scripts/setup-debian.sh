@@ -14,6 +14,7 @@ packages=(
     dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
     libhamlib-utils
     ser2net
+    libreoffice-calc-nogui
     file dpkg-dev
 )
 extra=("$@")

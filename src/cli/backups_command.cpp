@@ -95,7 +95,7 @@ int RunBackups(Environment& env, const Invocation& in) {
         }
         Transfers transfers(session);
         const TakenBackup taken =
-            TakeBackup(session, transfers, in, {}, {kWhyTake, ""},
+            TakeBackup(session, transfers, {}, {kWhyTake, ""},
                        in.keep || in.keepDays ? "nothing was removed" : "", false);
         if (taken.status != exit_code::kDone) {
             return taken.status;

@@ -25,22 +25,6 @@ std::string Channel(int channel) {
 
 } // namespace
 
-HeldChannel HeldOf(const ReadChannel& read) {
-    HeldChannel held;
-    const std::optional<replies::ChannelLine> line = replies::ReadChannelLine(read.reply);
-    if (line && line->channel == read.channel) {
-        held.units = line->units;
-        held.attributes = line->attributes;
-        held.mode = read.mode;
-        // The delay's time where the line and the answer agree that it is on.
-        if (read.delay && read.delay->on && line->attributes.delay) {
-            held.delayTime = read.delay->time;
-        }
-    }
-    held.tag = read.tag;
-    return held;
-}
-
 bool Difference::programmed() const {
     return std::any_of(parts.begin(), parts.end(), IsProgrammed);
 }
@@ -136,47 +120,14 @@ std::string NotProgrammedNote(const std::vector<Difference>& differing) {
            (words.size() == 1 ? "it" : "them");
 }
 
-std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
-    std::vector<int> channels;
-    for (const ListedChannel& listed : list) {
-        channels.push_back(listed.channel);
+int ReadHeld(Session& session, Transfers& transfers, Stage::Kind kind,
+             const std::vector<int>& channels, HeldChannels& read, const ReadParts& parts) {
+    HeldRead done = veldrix::ReadHeld(transfers, kind, channels, parts);
+    read = std::move(done.held);
+    if (done.read.outcome.end == TransferOutcome::End::Done) {
+        return CheckAnswered(session, done.read.findings);
     }
-    return channels;
-}
-
-std::vector<int> ChannelsOf(const std::vector<WantedChannel>& wanted) {
-    std::vector<int> channels;
-    for (const WantedChannel& w : wanted) {
-        channels.push_back(w.channel);
-    }
-    return channels;
-}
-
-std::string ReadingWhat(const std::string& doing, const ReadParts& parts) {
-    std::vector<std::string> words;
-    for (const auto& [asked, word] :
-         {std::pair{parts.tags, "tags"}, std::pair{parts.modes, "modes"},
-          std::pair{parts.delayTimes, "delays"}}) {
-        if (asked) {
-            words.push_back(word);
-        }
-    }
-    return words.empty() ? doing : doing + ", with " + WordList(words, " and ") + ",";
-}
-
-int ReadHeld(Session& session, Transfers& transfers, const std::vector<int>& channels,
-             const std::string& doing, HeldChannels& read, const ReadParts& parts) {
-    const TransferOutcome outcome = transfers.read(
-        channels, ReadingWhat(doing, parts),
-        [&](const ReadChannel& c) -> MaybeFailure {
-            read[c.channel] = HeldOf(c);
-            return std::nullopt;
-        },
-        parts, ReadPace::InPairs);
-    if (outcome.end == TransferOutcome::End::Done) {
-        return CheckAnswered(session, transfers);
-    }
-    return ReportEnd(session, outcome);
+    return ReportEnd(session, done.read.outcome);
 }
 
 } // namespace veldrix::cli

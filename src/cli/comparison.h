@@ -12,11 +12,6 @@
 
 namespace veldrix::cli {
 
-// What one channel's read tells: its frequency, flags and tone only from its own
-// channel line, its tag only from its own tag answer, its mode and delay time only
-// after its own line.
-HeldChannel HeldOf(const ReadChannel& read);
-
 // A channel of the list that the scanner does not hold as wanted, and how.
 struct Difference {
     const WantedChannel* wanted;
@@ -48,19 +43,10 @@ std::vector<std::string> UnprogrammedLines(const Difference& difference, const H
 // empty when no part that is not programmed differs.
 std::string NotProgrammedNote(const std::vector<Difference>& differing);
 
-std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list);
-std::vector<int> ChannelsOf(const std::vector<WantedChannel>& wanted);
-
-// Reads `channels` with `parts` into `read`; 0 when every channel answered with its
-// own line (and tag, when asked), else the exit status, said: a comparison with
-// answers that were not the channels' own compares nothing.
-// Read in pairs: nothing here must equal what SAVE writes byte for byte, and the
-// scanner takes the next question while it answers the last.
-int ReadHeld(Session& session, Transfers& transfers, const std::vector<int>& channels,
-             const std::string& doing, HeldChannels& read, const ReadParts& parts);
-
-// What the progress line says a read asks: "comparing" + ", with tags, modes and
-// delays,".
-std::string ReadingWhat(const std::string& doing, const ReadParts& parts);
+// Reads `channels` with `parts` into `read`, the progress saying `kind`; 0 when every
+// channel answered with its own line (and tag, when asked), else the exit status,
+// said: a comparison with answers that were not the channels' own compares nothing.
+int ReadHeld(Session& session, Transfers& transfers, Stage::Kind kind,
+             const std::vector<int>& channels, HeldChannels& read, const ReadParts& parts);
 
 } // namespace veldrix::cli

@@ -24,7 +24,7 @@ int RunDiff(Environment& env, const Invocation& in) {
     const WantRules rules{in.keepNames, false};
     Transfers transfers(session);
     HeldChannels scanner;
-    if (int status = ReadHeld(session, transfers, ChannelsOf(list), "comparing", scanner,
+    if (int status = ReadHeld(session, transfers, Stage::Kind::Compare, ChannelsOf(list), scanner,
                               PartsToRead(list, rules))) {
         return status;
     }

@@ -181,8 +181,8 @@ Checked ReadBack(Session& session, Transfers& transfers, const std::vector<Wante
     Checked checked;
     checked.compared = WhatIsCompared(sent);
     HeldChannels read;
-    checked.status =
-        ReadHeld(session, transfers, ChannelsOf(sent), "verifying", read, PartsToRead(sent));
+    checked.status = ReadHeld(session, transfers, Stage::Kind::Verify, ChannelsOf(sent), read,
+                              PartsToRead(sent));
     if (checked.status != exit_code::kDone) {
         return checked;
     }

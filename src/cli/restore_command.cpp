@@ -283,8 +283,8 @@ int RunRestore(Environment& env, const Invocation& in) {
     Transfers transfers(session);
     std::vector<BackupChannel> held; // what the scanner held, by its own backup
     if (!in.noBackup) {
-        TakenBackup taken = TakeBackup(session, transfers, in, {},
-                                       {kWhyRestore, RecordedPath(*path)}, "nothing was restored");
+        TakenBackup taken = TakeBackup(session, transfers, {}, {kWhyRestore, RecordedPath(*path)},
+                                       "nothing was restored");
         if (taken.status != exit_code::kDone) {
             return taken.status;
         }

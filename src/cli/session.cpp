@@ -137,6 +137,13 @@ int Session::connect() {
     return console_.ConsoleText() == "Invalid Com Port" ? exit_code::kUsage : exit_code::kNoScanner;
 }
 
+std::string Session::recordedPort() const {
+    if (invocation_.device) {
+        return *invocation_.device;
+    }
+    return "COM" + (invocation_.port ? std::to_string(*invocation_.port) : saved_.port);
+}
+
 std::string Session::where() const {
     if (invocation_.device) {
         return *invocation_.device;

@@ -61,6 +61,8 @@ public:
     const std::optional<std::string>& device() const { return invocation_.device; }
     // The probe's answer, as it came.
     const std::string& version() const { return version_; }
+    // The port as a backup's header records it: "COM3", or the device's text.
+    std::string recordedPort() const;
     // Where the run looks, in words: "port 3 (/dev/ttyUSB0)", or the device given.
     std::string where() const;
     // Why the port would not open, when it would not.

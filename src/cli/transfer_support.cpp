@@ -2,6 +2,7 @@
 
 #include "channels/channel_attributes.h"
 #include "channels/loader.h"
+#include "channels/not_programmed.h"
 #include "channels/scanner.h"
 #include "channels/text_forms.h"
 #include "cli/exit_codes.h"
@@ -32,27 +33,15 @@ TransferContext Transfers::context() {
 
 namespace {
 
-// The channel an answer names: a channel line's, or a tag answer's; 0 for none.
-int NamedChannel(const std::string& answer) {
-    if (const std::optional<int> line = ChannelLineNames(answer)) {
-        return *line;
-    }
-    constexpr std::string_view kTag = "TA C ";
-    if (answer.rfind(kTag, 0) == 0 && answer.size() >= kTag.size() + 3) {
-        return std::atoi(answer.substr(kTag.size(), 3).c_str());
-    }
-    return 0;
-}
-
 // "channel 2 with channel 3's": the first of them, as an example.
-std::string FirstStood(const Transfers::Stood& first) {
+std::string FirstStood(const ReadFindings::Stood& first) {
     return "channel " + std::to_string(first.channel) + " with channel " +
            std::to_string(first.named) + "'s";
 }
 
-std::vector<int> ChannelsOf(const std::vector<Transfers::Stood>& stood) {
+std::vector<int> ChannelsOf(const std::vector<ReadFindings::Stood>& stood) {
     std::vector<int> channels;
-    for (const Transfers::Stood& s : stood) {
+    for (const ReadFindings::Stood& s : stood) {
         channels.push_back(s.channel);
     }
     return channels;
@@ -78,71 +67,44 @@ TransferOutcome Transfers::read(const std::vector<int>& channels, const std::str
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
                                 const ReadChannelTaker& take, const ReadParts& parts,
                                 ReadPace pace) {
-    TransferContext c = context();
     view_.begin(doing);
-    view_.setProgressRange(1, static_cast<int>(channels.size()));
-    MaybeFailure astray;
-    unanswered_.clear();
-    notOwn_.clear();
-    untagged_.clear();
-    otherLines_.clear();
-    otherTags_.clear();
-    noTagAnswers_.clear();
-    firstNoTagAnswer_.clear();
-    unmoded_.clear();
-    untimed_.clear();
-    TransferOutcome outcome = ReadChannelSet(
-        c, channels,
-        [&](const ReadChannel& channel) {
-            const std::optional<ChannelLineFields> line = ParseChannelLine(channel.reply);
-            const bool own = line && line->channel == channel.channel;
-            if (!channel.otherLine.empty()) {
-                notOwn_.push_back(channel.channel);
-                otherLines_.push_back({channel.channel, NamedChannel(channel.otherLine)});
-            } else if (channel.reply.empty()) {
-                unanswered_.push_back(channel.channel);
-            } else {
-                if (!own) {
-                    notOwn_.push_back(channel.channel);
-                }
-                if (line && line->channel != channel.channel) {
-                    otherLines_.push_back({channel.channel, line->channel});
-                }
-            }
-            if (parts.tags && !channel.tag && !channel.reply.empty()) {
-                untagged_.push_back(channel.channel);
-                if (!channel.otherTag.empty()) {
-                    otherTags_.push_back({channel.channel, NamedChannel(channel.otherTag)});
-                } else if (!channel.tagReply.empty()) {
-                    if (noTagAnswers_.empty()) {
-                        firstNoTagAnswer_ = channel.tagReply;
-                    }
-                    noTagAnswers_.push_back(channel.channel);
-                }
-            }
-            if (own && parts.modes && !channel.mode) {
-                unmoded_.push_back(channel.channel);
-            }
-            if (own && parts.delayTimes && line->attributes.delay &&
-                !(channel.delay && channel.delay->on && channel.delay->time)) {
-                untimed_.push_back(channel.channel);
-            }
-            const std::optional<int> named = ChannelLineNames(channel.reply);
-            if (pace == ReadPace::InPairs && named && *named != channel.channel) {
-                astray = Failure{24, "the answer for channel " + std::to_string(channel.channel) +
-                                         " names channel " + std::to_string(*named)};
-                return astray;
-            }
-            return take(channel);
-        },
-        parts, pace);
+    ChannelsRead done = ReadChannels(context(), channels, take, parts, pace);
     view_.end();
-    // A device gone stops the read before its channel is taken: nothing of a cut
-    // answer is kept.
-    if (astray) {
-        outcome.fileFailed = false; // the line's fault, not a file's
+    findings_ = std::move(done.findings);
+    return done.outcome;
+}
+
+void Transfers::begin(const Stage& stage) {
+    switch (stage.kind) {
+    case Stage::Kind::Backup:
+        view_.begin("backing up every part of");
+        return;
+    case Stage::Kind::Compare:
+        view_.begin(ReadingWhat("comparing", stage.parts));
+        return;
+    case Stage::Kind::Program:
+        view_.begin("programming");
+        return;
+    case Stage::Kind::Verify:
+        view_.begin(ReadingWhat("verifying", stage.parts));
+        return;
     }
-    return outcome;
+}
+
+ScannerPlace Transfers::place() const {
+    return {session_.recordedPort(), session_.baud(), session_.version()};
+}
+
+std::string ReadingWhat(const std::string& doing, const ReadParts& parts) {
+    std::vector<std::string> words;
+    for (const auto& [asked, word] :
+         {std::pair{parts.tags, "tags"}, std::pair{parts.modes, "modes"},
+          std::pair{parts.delayTimes, "delays"}}) {
+        if (asked) {
+            words.push_back(word);
+        }
+    }
+    return words.empty() ? doing : doing + ", with " + WordList(words, " and ") + ",";
 }
 
 TransferOutcome Transfers::program(const std::vector<ChannelPlan>& plans) {
@@ -233,59 +195,63 @@ int AskToChange(Environment& env, Confirmation& confirmation, const std::string&
     return exit_code::Combine(exit_code::kNotDone, StopStatus(env));
 }
 
-int CheckAnswered(Session& session, const Transfers& transfers) {
+int CheckAnswered(Session& session, const ReadFindings& transfers) {
     int status = exit_code::kDone;
-    if (!transfers.unanswered().empty()) {
-        Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered()) +
+    if (!transfers.unanswered.empty()) {
+        Say(session.env().err, "no answer for channels " + ChannelRanges(transfers.unanswered) +
                                    ": their lines show 0.0000, which may not be what they hold");
         status = exit_code::kNoScanner;
     }
     // An answer that named another channel did come: it is said as such, not as none.
-    const std::vector<int> otherLines = ChannelsOf(transfers.otherLines());
+    const std::vector<int> otherLines = ChannelsOf(transfers.otherLines);
     if (!otherLines.empty()) {
         Say(session.env().err, "channels " + ChannelRanges(otherLines) +
                                    " were answered with another channel's line (" +
-                                   FirstStood(transfers.otherLines().front()) +
+                                   FirstStood(transfers.otherLines.front()) +
                                    "): what they hold is not known");
         status = exit_code::kNoScanner;
     }
-    if (const std::vector<int> rest = Without(transfers.notOwn(), otherLines); !rest.empty()) {
+    if (const std::vector<int> rest = Without(transfers.notOwn, otherLines); !rest.empty()) {
         Say(session.env().err, "channels " + ChannelRanges(rest) +
                                    " did not answer with their own channel line: what they hold "
                                    "is not known");
         status = exit_code::kNoScanner;
     }
-    const std::vector<int> otherTags = ChannelsOf(transfers.otherTags());
+    const std::vector<int> otherTags = ChannelsOf(transfers.otherTags);
     if (!otherTags.empty()) {
         Say(session.env().err, "the tags of channels " + ChannelRanges(otherTags) +
                                    " were answered with another channel's (" +
-                                   FirstStood(transfers.otherTags().front()) +
+                                   FirstStood(transfers.otherTags.front()) +
                                    "): their names are not known");
         status = exit_code::kNoScanner;
     }
-    const std::vector<int>& noTags = transfers.noTagAnswers();
+    const std::vector<int>& noTags = transfers.noTagAnswers;
     if (!noTags.empty()) {
         Say(session.env().err, "the tag questions of channels " + ChannelRanges(noTags) +
                                    " were answered with something that is no tag (\"" +
-                                   transfers.firstNoTagAnswer() + "\" for channel " +
+                                   transfers.firstNoTagAnswer + "\" for channel " +
                                    std::to_string(noTags.front()) + "): their names are not known");
         status = exit_code::kNoScanner;
     }
-    if (const std::vector<int> rest = Without(Without(transfers.untagged(), otherTags), noTags);
+    if (const std::vector<int> rest = Without(Without(transfers.untagged, otherTags), noTags);
         !rest.empty()) {
         Say(session.env().err, "no tag came for channels " + ChannelRanges(rest) +
                                    ": their names are left empty, which may not be what they hold");
         status = exit_code::kNoScanner;
     }
-    if (!transfers.unmoded().empty()) {
-        Say(session.env().err, "no mode came for channels " + ChannelRanges(transfers.unmoded()) +
+    if (!transfers.unmoded.empty()) {
+        Say(session.env().err, "no mode came for channels " + ChannelRanges(transfers.unmoded) +
                                    " (RM): their modes are not known");
     }
-    if (!transfers.untimed().empty()) {
-        Say(session.env().err, "the delay of channels " + ChannelRanges(transfers.untimed()) +
+    if (!transfers.untimed.empty()) {
+        Say(session.env().err, "the delay of channels " + ChannelRanges(transfers.untimed) +
                                    " is on, and its time did not come (DL): it is not known");
     }
     return status;
+}
+
+int CheckAnswered(Session& session, const Transfers& transfers) {
+    return CheckAnswered(session, transfers.findings());
 }
 
 void SayProgrammed(Session& session, const std::vector<int>& wanted,

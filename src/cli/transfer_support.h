@@ -6,6 +6,8 @@
 #include "cli/list_loading.h"
 #include "cli/progress.h"
 #include "cli/session.h"
+#include "memory/channel_reads.h"
+#include "memory/scanner_link.h"
 #include "transfer/transfers.h"
 
 #include <map>
@@ -15,8 +17,9 @@
 namespace veldrix::cli {
 
 // The transfers' context for one session: no dialog is ever shown (the command
-// line names its files) and there is no pointer to change.
-class Transfers {
+// line names its files) and there is no pointer to change. The memory operations'
+// link to the scanner: their progress goes to the terminal in veldrix-cli's words.
+class Transfers : public ScannerLink {
 public:
     explicit Transfers(Session& session);
 
@@ -24,45 +27,24 @@ public:
     ProgressView& view() { return view_; }
 
     // Reads `channels`, each handed to `take`, with the progress line saying `doing`;
-    // with TagReading::Read each channel's tag too. In pairs, an answer that names
-    // another channel than the one asked for ends the read: the answers would have
-    // gone astray.
+    // with TagReading::Read each channel's tag too (memory/channel_reads.h).
     TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
                          const ReadChannelTaker& take, TagReading tags = TagReading::Skip,
                          ReadPace pace = ReadPace::OneByOne);
     // The same asking `parts` of each channel (transfers.h).
     TransferOutcome read(const std::vector<int>& channels, const std::string& doing,
                          const ReadChannelTaker& take, const ReadParts& parts, ReadPace pace);
-    // The channels of the last read that got no answer at all: their lines say
-    // 0.0000 as the window's do, which is not what the scanner holds.
-    const std::vector<int>& unanswered() const { return unanswered_; }
-    // The channels of the last read whose answer came but was not their own channel
-    // line (a status word, garbage, a line cut short or run on, another channel's).
-    const std::vector<int>& notOwn() const { return notOwn_; }
-    // The channels of the last read with tags whose tag did not come, or not as theirs.
-    const std::vector<int>& untagged() const { return untagged_; }
-    // Of those two kinds, the channels whose place another channel's answer took: an
-    // answer came, it named another channel. With the channel that answer named.
-    struct Stood {
-        int channel = 0;
-        int named = 0;
-    };
-    const std::vector<Stood>& otherLines() const { return otherLines_; }
-    const std::vector<Stood>& otherTags() const { return otherTags_; }
-    // The channels whose tag question got an answer that is no tag ("ERR", garbage),
-    // with the first such answer.
-    const std::vector<int>& noTagAnswers() const { return noTagAnswers_; }
-    const std::string& firstNoTagAnswer() const { return firstNoTagAnswer_; }
-    // Every channel of the last read answered with its own line (and tag, when read).
-    bool allOwn() const { return unanswered_.empty() && notOwn_.empty() && untagged_.empty(); }
-    // The channels of the last read with modes whose own line came but no mode; and
-    // those whose line says their delay is on, read with delays, whose time did not
-    // come. Not known, which is no hole in the read: said, not a failure.
-    const std::vector<int>& unmoded() const { return unmoded_; }
-    const std::vector<int>& untimed() const { return untimed_; }
+    // What the last read found of the channels' answers.
+    const ReadFindings& findings() const { return findings_; }
     // Sends `plans`, each from its own lines; the report goes to OutputFile, from the
     // table's rows of their channels.
     TransferOutcome program(const std::vector<ChannelPlan>& plans);
+
+    // ScannerLink
+    TransferContext transfers() override { return context(); }
+    void begin(const Stage& stage) override;
+    void end() override { view_.end(); }
+    ScannerPlace place() const override;
 
 private:
     class NoDialog : public FileDialog {
@@ -77,18 +59,14 @@ private:
 
     Session& session_;
     ProgressView view_;
-    std::vector<int> unanswered_;
-    std::vector<int> notOwn_;
-    std::vector<int> untagged_;
-    std::vector<Stood> otherLines_;
-    std::vector<Stood> otherTags_;
-    std::vector<int> noTagAnswers_;
-    std::string firstNoTagAnswer_;
-    std::vector<int> unmoded_;
-    std::vector<int> untimed_;
+    ReadFindings findings_;
     NoDialog dialog_;
     NoCursor cursor_;
 };
+
+// What the progress line says a read asks: "comparing" + ", with tags, modes and
+// delays,".
+std::string ReadingWhat(const std::string& doing, const ReadParts& parts);
 
 // Puts the rows into the table at their own channel numbers, for the upload: the
 // frequency and its step.
@@ -123,6 +101,7 @@ int AskToChange(Environment& env, Confirmation& confirmation, const std::string&
 // (and its own tag, when asked), else says which did not and gives the status for a
 // scanner that did not answer: such a read is not whole. A mode or a delay's time
 // that did not come is said, and leaves the read whole.
+int CheckAnswered(Session& session, const ReadFindings& found);
 int CheckAnswered(Session& session, const Transfers& transfers);
 
 // Says which channels went out and which did not, after an upload that ended early.

@@ -45,8 +45,8 @@ struct BackedUp {
 // nothing may be programmed.
 BackedUp BackUp(Session& session, Transfers& transfers, const Invocation& in) {
     const TakenBackup taken =
-        TakeBackup(session, transfers, in, BackupPlace{in.backup},
-                   {kWhyWrite, RecordedPath(in.input)}, "nothing was programmed");
+        TakeBackup(session, transfers, BackupPlace{in.backup}, {kWhyWrite, RecordedPath(in.input)},
+                   "nothing was programmed");
     return BackedUp{taken.status, HeldOf(taken.channels)};
 }
 
@@ -65,7 +65,7 @@ Planned PlanWrite(Session& session, Transfers& transfers, const Invocation& in,
     HeldChannels read;
     const HeldChannels* held = backup != nullptr ? &backup->read : nullptr;
     if (held == nullptr && in.onlyChanged) {
-        planned.status = ReadHeld(session, transfers, ChannelsOf(list), "comparing", read,
+        planned.status = ReadHeld(session, transfers, Stage::Kind::Compare, ChannelsOf(list), read,
                                   PartsToRead(list, WantRules{in.keepNames}));
         if (planned.status != exit_code::kDone) {
             Say(env.err, "nothing was programmed");

@@ -5,12 +5,12 @@
 #include "channels/text_forms.h"
 #include "cli/arguments.h"
 #include "cli/exit_codes.h"
-#include "cli/file_checks.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
 #include "cli/stdio_files.h"
 #include "cli/transfer_support.h"
 #include "memory/backup_file.h"
+#include "monitor/log_file.h"
 #include "monitor/log_reader.h"
 #include "monitor/safe_text.h"
 #include "transfer/reply_text.h"
@@ -28,84 +28,31 @@ using monitor::RecordFormat;
 // that going back to its start with CR goes back to all of it.
 constexpr std::size_t kLiveWidth = 79;
 
-// What a log holds at its start and its end.
-struct LogEnds {
-    std::string firstLine; // the first line that is not blank, without its line end
-    std::size_t size = 0;
-    char last = '\0';
-    MaybeFailure failure;
-};
-
-LogEnds ReadEnds(Files& files, const std::string& path) {
-    LogEnds ends;
-    OpenResult opened = files.openRead(path);
-    if (!opened.reader) {
-        ends.failure = opened.failure.value_or(failures::fileNotCreated());
-        return ends;
+// What a log that is not of the form asked holds, and what to do.
+std::string UnfitWords(monitor::LogUnfit unfit) {
+    switch (unfit) {
+    case monitor::LogUnfit::HoldsJsonLines:
+        return "holds JSON Lines records: give --format jsonl, or another file";
+    case monitor::LogUnfit::HoldsCsv:
+        return "holds CSV records: give --format csv, or another file";
+    case monitor::LogUnfit::NotALog:
+    case monitor::LogUnfit::None:
+        break;
     }
-    std::string head;
-    bool found = false;
-    char buffer[1 << 16];
-    for (;;) {
-        const ReadChunk chunk = opened.reader->read(buffer, sizeof buffer);
-        if (chunk.size > 0) {
-            ends.size += chunk.size;
-            ends.last = buffer[chunk.size - 1];
-        }
-        // Only the start matters: a line longer than a piece is no record anyway.
-        for (std::size_t i = 0; i < chunk.size && !found && head.size() < sizeof buffer; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                found = head.find_first_not_of(" \t\r") != std::string::npos;
-                if (!found) {
-                    head.clear();
-                }
-            } else {
-                head += c;
-            }
-        }
-        if (chunk.failure) {
-            ends.failure = chunk.failure;
-            return ends;
-        }
-        if (chunk.size == 0) {
-            break;
-        }
-    }
-    if (!head.empty() && head.back() == '\r') {
-        head.pop_back();
-    }
-    ends.firstLine = head.find_first_not_of(" \t") == std::string::npos ? std::string() : head;
-    return ends;
+    return "is not a log of veldrix-cli monitor (its first line is not the CSV header)";
 }
 
-// Why a log that already holds `first` cannot take records of `format`; empty when it can.
-std::string Unfit(const std::string& first, RecordFormat format) {
-    const bool csv = first == monitor::kCsvHeader;
-    monitor::LogRead read;
-    monitor::ReadLog(first + "\n", "", read);
-    const bool json = !csv && read.problems.empty() && read.records.size() == 1;
-    if (format == RecordFormat::Csv) {
-        if (csv) {
-            return {};
-        }
-        return json ? "holds JSON Lines records: give --format jsonl, or another file"
-                    : "is not a log of veldrix-cli monitor (its first line is not the CSV "
-                      "header)";
+std::string UnfitWords(monitor::LogUnfit unfit, RecordFormat format) {
+    if (unfit == monitor::LogUnfit::NotALog && format == RecordFormat::Jsonl) {
+        return "is not a log of veldrix-cli monitor (its first line is not a JSON record)";
     }
-    if (json) {
-        return {};
-    }
-    return csv ? "holds CSV records: give --format csv, or another file"
-               : "is not a log of veldrix-cli monitor (its first line is not a JSON record)";
+    return UnfitWords(unfit);
 }
 
 } // namespace
 
 MaybeFailure MonitorLog::add(Environment& env, const monitor::Transmission& t) {
-    std::string text = monitor::Record(format, t);
-    text += monitor::RecordLineEnd(format);
-    MaybeFailure failure = writer->write(text);
+    MaybeFailure failure = monitor::AddRecord(*writer, format, t);
     // Standard output holds nothing back: the record is out, or the reason it is not.
     if (!failure && path == kStdio) {
         failure = FlushResults(env.out);
@@ -115,73 +62,35 @@ MaybeFailure MonitorLog::add(Environment& env, const monitor::Transmission& t) {
 
 std::optional<LogStart> CheckMonitorLog(Environment& env, const std::string& path,
                                         RecordFormat format) {
-    LogStart start;
     if (path == kStdio) {
-        return start;
+        return LogStart{};
     }
-    const ExistsResult there = env.files.exists(path);
-    if (there.failure) {
-        SayFileFailure(env, *there.failure, path);
+    const monitor::LogCheck check = monitor::CheckLog(env.files, path, format);
+    if (check.failure) {
+        SayFileFailure(env, *check.failure, path);
         return std::nullopt;
     }
-    if (!there.exists) {
-        return CanPlace(env, path) ? std::optional<LogStart>(start) : std::nullopt;
-    }
-    const LogEnds ends = ReadEnds(env.files, path);
-    if (ends.failure) {
-        SayFileFailure(env, *ends.failure, path);
+    if (!check.start) {
+        Say(env.err, path + " " + UnfitWords(check.unfit, format) + ": nothing was written to it");
         return std::nullopt;
     }
-    start.exists = true;
-    if (!ends.firstLine.empty()) {
-        if (const std::string unfit = Unfit(ends.firstLine, format); !unfit.empty()) {
-            Say(env.err, path + " " + unfit + ": nothing was written to it");
-            return std::nullopt;
-        }
-        start.fresh = false;
-    }
-    start.cut = ends.size > 0 && ends.last != '\n';
-    return start;
+    return check.start;
 }
-
-namespace {
-
-enum class Made { Yes, There, Failed };
-
-// A new CSV log made with its header in one step, only where no file is: There when
-// another (a second monitor) made one first.
-Made MakeWithHeader(Environment& env, const std::string& path) {
-    NewFileResult made = env.files.place(path);
-    MaybeFailure failure = made.failure;
-    if (made.file) {
-        failure = made.file->write(std::string(monitor::kCsvHeader) +
-                                   monitor::RecordLineEnd(RecordFormat::Csv));
-        failure = failure ? failure : made.file->commit();
-    }
-    if (!failure) {
-        return Made::Yes;
-    }
-    if (failure->number == EEXIST) {
-        return Made::There;
-    }
-    SayFileFailure(env, *failure, path);
-    return Made::Failed;
-}
-
-} // namespace
 
 std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& path,
                                          RecordFormat format, const LogStart& found) {
     MonitorLog log{path, format, nullptr};
     LogStart start = found;
     if (path != kStdio && format == RecordFormat::Csv && start.fresh && !start.exists) {
-        switch (MakeWithHeader(env, path)) {
-        case Made::Failed:
+        const monitor::MadeLog made = monitor::MakeLogWithHeader(env.files, path);
+        switch (made.made) {
+        case monitor::LogMade::Failed:
+            SayFileFailure(env, made.failure.value_or(failures::fileNotCreated()), path);
             return std::nullopt;
-        case Made::Yes:
+        case monitor::LogMade::Yes:
             start.fresh = false;
             break;
-        case Made::There: {
+        case monitor::LogMade::There: {
             // Made meanwhile: what it holds now decides, as for any log found.
             const std::optional<LogStart> now = CheckMonitorLog(env, path, format);
             if (!now) {
@@ -199,15 +108,11 @@ std::optional<MonitorLog> OpenMonitorLog(Environment& env, const std::string& pa
         return std::nullopt;
     }
     log.writer = std::move(opened.writer);
-    std::string first;
     if (start.cut) {
         Say(env.err, name + " ends in a line cut short: it stays as it is, and the records "
                             "start on a new line");
-        first += monitor::RecordLineEnd(format);
     }
-    if (start.fresh && format == RecordFormat::Csv) {
-        first += std::string(monitor::kCsvHeader) + monitor::RecordLineEnd(format);
-    }
+    const std::string first = monitor::LogLead(format, start);
     if (!first.empty()) {
         if (MaybeFailure failure = log.writer->write(first)) {
             SayFileFailure(env, *failure, path);

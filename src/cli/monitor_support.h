@@ -5,6 +5,7 @@
 
 #include "cli/environment.h"
 #include "monitor/channel_index.h"
+#include "monitor/log_file.h"
 #include "monitor/records.h"
 #include "monitor/transmission.h"
 
@@ -32,11 +33,7 @@ struct MonitorLog {
 };
 
 // What the log holds before the records are added to it.
-struct LogStart {
-    bool fresh = true;   // nothing yet: a CSV log begins with its header
-    bool cut = false;    // its last line is cut short
-    bool exists = false; // a file is there (perhaps empty)
-};
+using LogStart = monitor::LogStart;
 
 // Whether records can be added to `path`, before anything is sent: a file there must
 // be a log of the same form; where there is none, one must be possible, found by

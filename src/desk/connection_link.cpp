@@ -215,7 +215,8 @@ void DeskLink::connected(int baud) {
     news_.nextStep = kept;
     setState(State::Connected);
     if (user_ != nullptr) {
-        user_->takePort(line_->quiet, [this] { lost(); });
+        user_->takePort(
+            line_->quiet, [this] { lost(); }, facts_.baud);
     }
 }
 
@@ -354,7 +355,8 @@ void DeskLink::giveBack() {
     line_->console.ClearConsole();
     setState(State::Connected);
     if (user_ != nullptr) {
-        user_->takePort(line_->quiet, [this] { lost(); });
+        user_->takePort(
+            line_->quiet, [this] { lost(); }, facts_.baud);
     }
 }
 
@@ -364,7 +366,8 @@ void DeskLink::setUser(PortUser* user) {
     }
     user_ = user;
     if (user_ != nullptr && state_ == State::Connected) {
-        user_->takePort(line_->quiet, [this] { lost(); });
+        user_->takePort(
+            line_->quiet, [this] { lost(); }, facts_.baud);
     }
 }
 

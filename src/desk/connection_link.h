@@ -65,7 +65,8 @@ public:
     virtual ~PortUser() = default;
     // The port is this user's from now on: it is to be its listener, and nothing is
     // owed on it. `deviceLost` is to be called when the port tells it the device went.
-    virtual void takePort(UnaskedLines& port, std::function<void()> deviceLost) = 0;
+    // `baud`: the line's speed; 0 on a raw network port, whose speed is ser2net's.
+    virtual void takePort(UnaskedLines& port, std::function<void()> deviceLost, int baud) = 0;
     // Another needs the port for `why`: from now on nothing is sent. May wait (on the
     // event loop) for an answer still owed; afterwards the port is no longer listened to.
     virtual void yieldPort(const std::string& why) = 0;

@@ -3,9 +3,11 @@
 #include "desk/connection_actions.h"
 #include "desk/desk_options.h"
 #include "desk/desk_window.h"
+#include "desk/face_side.h"
 #include "desk/target_dialog.h"
 #include "platform/display.h"
 #include "platform/qt/device_port.h"
+#include "platform/qt/qt_alarm.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_display.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -74,6 +76,12 @@ private:
     veldrix::QtSettingsStore store_;
     bool refused_ = false;
 };
+
+// The wall clock now, with the local offset from UTC, as the monitor's records take it.
+veldrix::monitor::Stamp WallNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.toMSecsSinceEpoch(), now.offsetFromUtc()};
+}
 
 veldrix::ConnectionWanted Wanted(const veldrix::desk::Connection& connection) {
     return {connection.port, connection.device, connection.baud};
@@ -157,7 +165,17 @@ int main(int argc, char** argv) {
     desk::ConnectionActions connection(link, asker, questions, window.scannerMenu(),
                                        window.connectionLabel(),
                                        named ? Wanted(args.connection) : link.remembered());
+    // The scanner's face and what it hears, beside the grid.
+    QtAlarm alarm(pacer);
+    desk::FaceSide face(link,
+                        {pacer, alarm, WallNow, questions, files, fileDialog, services.startFolder},
+                        window, window.scannerMenu());
+    QObject::connect(face.face(), &desk::FacePanel::connectWanted, &connection,
+                     &desk::ConnectionActions::askAndConnect);
     if (QScreen* screen = window.screen()) {
+        // Room for the grid and the scanner's side by side, where the screen has it.
+        const QSize room = screen->availableGeometry().size() * 0.9;
+        window.resize(window.size().expandedTo(QSize(1360, 860)).boundedTo(room));
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
     window.show();

@@ -163,8 +163,12 @@ std::optional<Request> Poller::next(double nowMs) {
 }
 
 Request Poller::nextField() {
-    const Turn turn = kRound[turn_];
+    Turn turn = kRound[turn_];
     turn_ = (turn_ + 1) % kRound.size();
+    if (turn == Turn::Squelch && !timing_.askSquelch) {
+        turn = kRound[turn_];
+        turn_ = (turn_ + 1) % kRound.size();
+    }
     switch (turn) {
     case Turn::Squelch: {
         Request request;
@@ -330,6 +334,22 @@ bool Poller::press(const KeyPress& press) {
     }
     keys_.push_back(press);
     return true;
+}
+
+void Poller::heardSquelch(bool open) {
+    if (display_.squelch != open) {
+        display_.squelch = open;
+        ++revision_;
+    }
+}
+
+void Poller::heard(std::string_view line) {
+    Display copy = display_;
+    const LineRead read = ReadLine(line, copy);
+    if (read.kind == LineRead::Kind::Field && !(copy == display_)) {
+        display_ = std::move(copy);
+        ++revision_;
+    }
 }
 
 void Poller::pause(std::string reason) {

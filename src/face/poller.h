@@ -42,6 +42,9 @@ struct PollTiming {
     double answerWaitMs = 1000;
     // A rest after each answer before the next question: 0 asks at once.
     double restMs = 0;
+    // "SQ" in the round of the fields; false where another asks it and hands the
+    // answer on (heardSquelch).
+    bool askSquelch = true;
 };
 
 struct Request {
@@ -98,6 +101,10 @@ public:
 
     // Queues a press, sent before the next field. False for a press without a line.
     bool press(const KeyPress& press);
+    // What another question on the same line found: the squelch ("SQ"), and a line of
+    // the display ("CHN [009]"), taken into the copy as the poller's own would be.
+    void heardSquelch(bool open);
+    void heard(std::string_view line);
     // Another user needs the port: nothing more is sent until resume(). An answer
     // still owed is taken when it comes.
     void pause(std::string reason);

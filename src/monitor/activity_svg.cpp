@@ -17,8 +17,14 @@ std::string Num(double value) {
     return text;
 }
 
-// Weak signals light, strong ones dark: from a pale to a deep blue.
-std::string Shade(int level) {
+std::string Text(double x, double y, const std::string& text, const std::string& more = {}) {
+    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\"" + more + ">" + XmlText(text) +
+           "</text>\n";
+}
+
+} // namespace
+
+std::string LevelShade(int level) {
     const double f = std::clamp(level, 0, 255) / 255.0;
     auto mix = [f](int pale, int deep) { return static_cast<int>(pale + (deep - pale) * f + 0.5); };
     char text[16];
@@ -26,13 +32,6 @@ std::string Shade(int level) {
                   mix(0xef, 0x6b));
     return text;
 }
-
-std::string Text(double x, double y, const std::string& text, const std::string& more = {}) {
-    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\"" + more + ">" + XmlText(text) +
-           "</text>\n";
-}
-
-} // namespace
 
 std::string ActivitySvg(const ActivityPicture& p) {
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -79,7 +78,7 @@ std::string ActivitySvg(const ActivityPicture& p) {
         const double top = p.rows[mark.row].top;
         svg += "<rect x=\"" + Num(mark.left) + "\" y=\"" + Num(top + 2) + "\" width=\"" +
                Num(mark.width) + "\" height=\"" + Num(p.rowHeight - 4) + "\" fill=\"" +
-               Shade(mark.level) + "\"><title>" + XmlText(mark.title) + "</title></rect>\n";
+               LevelShade(mark.level) + "\"><title>" + XmlText(mark.title) + "</title></rect>\n";
     }
 
     // What the shades mean.
@@ -88,7 +87,7 @@ std::string ActivitySvg(const ActivityPicture& p) {
     for (int level = 0; level <= 255; level += 51) {
         const double left = p.plotLeft + 44 + level / 51 * 40.0;
         svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(legend - 11) +
-               "\" width=\"36\" height=\"12\" fill=\"" + Shade(level) + "\"/>\n";
+               "\" width=\"36\" height=\"12\" fill=\"" + LevelShade(level) + "\"/>\n";
         svg += Text(left + 18, legend + 14, std::to_string(level), " text-anchor=\"middle\"");
     }
     svg += "</svg>\n";

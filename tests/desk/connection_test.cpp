@@ -20,7 +20,7 @@ using testing::PortOn;
 // told.
 class Watcher : public PortUser, private SerialListener {
 public:
-    void takePort(UnaskedLines& port, std::function<void()> deviceLost) override {
+    void takePort(UnaskedLines& port, std::function<void()> deviceLost, int) override {
         ++taken;
         held = &port;
         lost = std::move(deviceLost);

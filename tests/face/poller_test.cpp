@@ -309,5 +309,30 @@ TEST(FacePoller, TheFloorOfAQuestionIsItsBytesOnTheLineAndTheReplyDelay) {
     EXPECT_DOUBLE_EQ(FloorMs(held, 0, 9600, 20), 8 * 10000.0 / 9600) << "no reply delay";
 }
 
+TEST(FacePoller, WhereAnotherAsksTheSquelchTheRoundLeavesItOutAndTakesWhatTheOtherHeard) {
+    PollRig rig;
+    PollTiming timing{9600};
+    timing.askSquelch = false;
+    rig.poller = Poller(timing);
+    rig.run(3000);
+    ASSERT_GE(rig.sent.size(), 8u);
+    EXPECT_EQ(rig.count("SQ"), 0u);
+    EXPECT_EQ(rig.sent[1], "LCD SMT") << "the round starts with the signal";
+    EXPECT_EQ(rig.poller.counts().notUnderstood, 0u) << rig.poller.lastProblem();
+    Poller& poller = rig.poller;
+    const std::uint64_t before = poller.revision();
+    poller.heardSquelch(true);
+    EXPECT_EQ(poller.display().squelch, true);
+    poller.heard("CHN [009]");
+    EXPECT_EQ(poller.display().channel, 9);
+    poller.heard("garbage");
+    EXPECT_EQ(poller.display().channel, 9) << "a line that is no field changes nothing";
+    EXPECT_GT(poller.revision(), before);
+    const std::uint64_t after = poller.revision();
+    poller.heardSquelch(true);
+    poller.heard("CHN [009]");
+    EXPECT_EQ(poller.revision(), after) << "the same again is no change";
+}
+
 } // namespace
 } // namespace veldrix::face

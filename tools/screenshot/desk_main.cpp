@@ -1,9 +1,11 @@
 // Draws VELDRIX Desk into a PNG, headless, for the README:
 //   veldrix-desk-screenshot OUT.png
+//   veldrix-desk-screenshot --face SIMULATOR OUT.png   (beside the scanner it watches)
 // Opens a demonstration list with private settings, so nothing of the user's is
 // read or touched. Set QT_SCALE_FACTOR to draw it scaled.
 #include "desk/desk_window.h"
 #include "desk/target_dialog.h"
+#include "desk_face.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_questions.h"
@@ -16,13 +18,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     using namespace veldrix;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: veldrix-desk-screenshot OUT.png\n");
+    const bool face = argc == 4 && std::string(argv[1]) == "--face";
+    if (argc != 2 && !face) {
+        std::fprintf(stderr, "usage: veldrix-desk-screenshot [--face SIMULATOR] OUT.png\n");
         return 2;
     }
+    const char* out = argv[argc - 1];
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -65,11 +70,15 @@ int main(int argc, char** argv) {
     window.show();
     window.openAtStart(list.toStdString());
     window.selectChannels({5});
+    if (face) {
+        return DrawFace(window, services, QString::fromLocal8Bit(argv[2]), home.path(),
+                        QString::fromLocal8Bit(out));
+    }
     // Long enough for the grid to lay itself out.
     QTimer::singleShot(300, &app, &QCoreApplication::quit);
     QApplication::exec();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!window.grab().save(QString::fromLocal8Bit(out))) {
+        std::fprintf(stderr, "cannot write %s\n", out);
         return 1;
     }
     return 0;

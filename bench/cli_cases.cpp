@@ -176,6 +176,36 @@ CaseResult NamesCase(const CliCase& bench, const BenchSettings& settings, const 
     return result;
 }
 
+// Reads frequency, tag and mode of every channel into CHIRP's CSV.
+CaseResult ModesCase(const CliCase& bench, const BenchSettings& settings, const std::string& cli) {
+    const std::vector<ScannerChannel> held = TaggedChannels();
+    CliRun run(bench, settings, cli);
+    if (std::string problem = run.start(TaggedMemory(held)); !problem.empty()) {
+        return NotRun(problem);
+    }
+    const std::string output = run.file("modes.csv");
+    CaseResult result = run.run({"read", "--format", "csv", "-o", QString::fromStdString(output)});
+    run.finish(result);
+    result.checked = scanner::kChannels;
+    // Every channel that holds a frequency, with its tag and the band's mode.
+    const ChannelList read = ReadChannelList(ReadFile(output), ListFormat::Chirp, NameRule::Refuse);
+    int wrong = 0;
+    std::size_t at = 0;
+    for (const ScannerChannel& c : held) {
+        if (c.units == 0) {
+            continue;
+        }
+        const bool same = at < read.channels.size() && read.channels[at].channel == c.channel &&
+                          std::lround(read.channels[at].mhz * 10000.0) == c.units &&
+                          read.channels[at].name.value_or("") == c.name &&
+                          read.channels[at].mode == ChannelMode::Auto;
+        wrong += same ? 0 : 1;
+        ++at;
+    }
+    result.misattributed = wrong;
+    return result;
+}
+
 // The tagged channels with flags and tone codes besides: what a backup keeps of each.
 std::vector<ScannerChannel> FlaggedChannels() {
     std::vector<ScannerChannel> channels = TaggedChannels();
@@ -241,6 +271,7 @@ CliResults RunCliCases(const CliCase& bench, const BenchSettings& settings,
     const std::string& rigmemPath = settings.rigmemPath;
     CliResults results;
     results.namesRead = NamesCase(bench, settings, cliPath, {});
+    results.modesRead = ModesCase(bench, settings, cliPath);
     results.rigmemSave = rigmemPath.empty()
                              ? NotRun("Hamlib's rigmem is not installed (libhamlib-utils)")
                              : NamesCase(bench, settings, {}, rigmemPath);

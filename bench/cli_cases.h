@@ -23,6 +23,9 @@ struct CliResults {
     // read --names (as --format rigmem), and Hamlib's rigmem save, of the same channels.
     CaseResult namesRead;
     CaseResult rigmemSave;
+    // The same channels read into CHIRP's CSV: frequency, tag and mode (RM) of each, the
+    // mode being one more exchange a channel, as a backup's is.
+    CaseResult modesRead;
 };
 
 // A read of all 500 channels into a file, and a backup of all 500 with their tags,

@@ -138,6 +138,7 @@ void PrintCliTable(const std::vector<CliRow>& rows) {
             {"write --only-changed, " + changed + ", backup first",
              &CliResults::onlyChangedBackedUp, &CliResults::fullWriteBackedUp},
             {"read --names 500 (frequency and tag)", &CliResults::namesRead, nullptr},
+            {"read --format csv 500 (frequency, tag and mode)", &CliResults::modesRead, nullptr},
             {"Hamlib rigmem save 500 (the same)", &CliResults::rigmemSave, nullptr},
         };
         for (const Line& line : lines) {
@@ -257,6 +258,74 @@ void PrintChannelWriteTable(const std::vector<WriteRow>& rows) {
            "reported a problem. Lines and characters a channel (veldrix-cli / rigctl): "
            "the command lines it sent, and every byte both ways, its opening exchanges "
            "included, divided by the channels written. ";
+    PrintFormsNote(forms);
+    PrintFlagWriteTable(rows);
+}
+
+void PrintFlagWriteTable(const std::vector<WriteRow>& rows) {
+    const std::vector<Replies> forms = FormsOf(rows);
+    const bool several = forms.size() > 1;
+    const ChannelWriteResults& any = rows.front().results;
+    std::cout << "\n| " << any.channels << " channels, every part | Baud | Reply delay";
+    for (Replies form : forms) {
+        std::cout << " | " << Head("full write", "s", form, several) << " | "
+                  << Head("Hamlib rigctl", "s", form, several) << " | "
+                  << Head("--only-changed, " + std::to_string(any.lockoutChanged) + " lockouts",
+                          "s", form, several)
+                  << " | " << Head("Wrong", nullptr, form, several);
+    }
+    std::cout << " | Lines a channel | Characters a channel | Lines, characters a changed "
+                 "channel |\n|---|---:|---";
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        std::cout << "|---:|---:|---:|---:";
+    }
+    std::cout << "|---:|---:|---:|\n";
+    const auto seconds = [](const CaseResult& r) {
+        return r.ran ? Fixed(r.seconds, 1) : std::string("not run");
+    };
+    const auto wrong = [](const CaseResult& r) {
+        return r.ran ? std::to_string(r.misattributed) + (r.note.empty() ? "" : " (!)")
+                     : std::string("-");
+    };
+    for (const CliCase& bench : CasesOf(rows)) {
+        std::cout << "| written | " << bench.baud << " | " << DelayText(bench);
+        for (Replies form : forms) {
+            const WriteRow* row = Find(rows, bench, form);
+            if (row == nullptr) {
+                std::cout << " | not run | not run | not run | -";
+                continue;
+            }
+            const ChannelWriteResults& r = row->results;
+            std::cout << " | " << seconds(r.flaggedWrite) << " | " << seconds(r.rigctlWrite)
+                      << " | " << seconds(r.lockoutOnly) << " | " << wrong(r.flaggedWrite) << " / "
+                      << wrong(r.lockoutOnly);
+        }
+        const ChannelWriteResults& first = FirstOf(rows, bench).results;
+        std::cout << " | " << Fixed(first.flaggedShare.linesPerChannel, 2) << " / "
+                  << Fixed(first.rigctlShare.linesPerChannel, 2) << " / "
+                  << Fixed(first.lockoutShare.linesPerChannel, 2) << " | "
+                  << Fixed(first.flaggedShare.charactersPerChannel, 1) << " / "
+                  << Fixed(first.rigctlShare.charactersPerChannel, 1) << " / "
+                  << Fixed(first.lockoutShare.charactersPerChannel, 1) << " | "
+                  << Fixed(first.programmingLinesPerChanged, 2) << ", "
+                  << Fixed(first.programmingCharactersPerChanged, 1) << " |\n";
+    }
+    std::cout
+        << "\nFull write: veldrix-cli write of a backup table of the same channels, every "
+           "5th locked out, every 4th with its delay on (each of the seven times in turn), "
+           "every 6th with its attenuator on, every 3rd NFM and every 7th AM, --no-backup, "
+           "onto a fresh simulator holding no channels: each channel's MA, ST, TA, PM and "
+           "the parts PM does not leave (RM, LON or LOF, DLN, ATN). Hamlib's rigctl sets the "
+           "frequency and tag alone (H), no flag. --only-changed: the same table onto a "
+           "simulator holding all of it but the lockout of every 10th channel, --no-backup: "
+           "the comparison reads each channel's line, tag, mode and delay, then programs "
+           "those that differ. Wrong (full write / --only-changed): channels whose frequency, "
+           "tag, mode, lockout, delay, delay time or attenuator the simulator does not hold "
+           "as the table gives them afterwards. Lines and characters a channel (full write / "
+           "rigctl / --only-changed): every command line and every byte both ways, the "
+           "opening exchanges and the comparison's read included, divided by the channels of "
+           "the list; a changed channel: the lines and bytes after the comparison's read, "
+           "divided by the channels that differ. ";
     PrintFormsNote(forms);
 }
 

@@ -24,7 +24,9 @@ struct WriteRow {
 
 void PrintCliResult(const char* what, const CliCase& bench, Replies replies, const CaseResult& r);
 void PrintCliTable(const std::vector<CliRow>& rows);
-// veldrix-cli's write beside rigctl's, with the lines and characters each sent a channel.
+// veldrix-cli's write beside rigctl's, with the lines and characters each sent a channel;
+// then its write of every part of each channel, and --only-changed of a lockout alone.
 void PrintChannelWriteTable(const std::vector<WriteRow>& rows);
+void PrintFlagWriteTable(const std::vector<WriteRow>& rows);
 
 } // namespace veldrix::bench

@@ -460,6 +460,7 @@ int main(int argc, char** argv) {
                 PrintCliResult("write --only-changed, backup first", bench, form,
                                r.onlyChangedBackedUp);
                 PrintCliResult("read --names", bench, form, r.namesRead);
+                PrintCliResult("read --format csv", bench, form, r.modesRead);
                 PrintCliResult("(Hamlib) rigmem save", bench, form, r.rigmemSave);
                 cliRows.push_back(row);
             }
@@ -473,6 +474,9 @@ int main(int argc, char** argv) {
                              RunChannelWrites(bench, inForm, cliPath, settings.channels)};
                 PrintCliResult("write with tags", bench, form, row.results.cliWrite);
                 PrintCliResult("(Hamlib) rigctl H", bench, form, row.results.rigctlWrite);
+                PrintCliResult("write, every part", bench, form, row.results.flaggedWrite);
+                PrintCliResult("write --only-changed, lockouts", bench, form,
+                               row.results.lockoutOnly);
                 writeRows.push_back(row);
             }
         }

@@ -24,6 +24,18 @@ struct ChannelWriteResults {
     // rigctl -m 8001 with an H for each channel on its standard input
     CaseResult rigctlWrite;
     LineShare rigctlShare;
+    // write of a backup table of the same channels with their flags too (a lockout, a
+    // delay with its time, an attenuator, a mode on some), --no-backup: every part
+    CaseResult flaggedWrite;
+    LineShare flaggedShare;
+    // the same table, --only-changed --no-backup, onto a scanner holding it all but the
+    // lockout of every tenth channel; the lines sent after the comparison's read, a
+    // channel that differs
+    CaseResult lockoutOnly;
+    LineShare lockoutShare;
+    int lockoutChanged = 0;
+    double programmingLinesPerChanged = 0;
+    double programmingCharactersPerChanged = 0;
 };
 
 // `channels`: 1..500. Without settings.rigctlPath, Hamlib's case is not run.

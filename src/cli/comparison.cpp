@@ -13,40 +13,11 @@ namespace {
 
 constexpr const char* kNotProgrammed = ", not programmed by veldrix-cli";
 
-const HeldChannel& HeldFor(const HeldChannels& held, int channel) {
-    static const HeldChannel kNothing;
-    const auto it = held.find(channel);
-    return it == held.end() ? kNothing : it->second;
-}
-
 std::string Channel(int channel) {
     return "CH" + ChannelField(channel);
 }
 
 } // namespace
-
-bool Difference::programmed() const {
-    return std::any_of(parts.begin(), parts.end(), IsProgrammed);
-}
-
-std::vector<Difference> Differing(const std::vector<WantedChannel>& wanted,
-                                  const HeldChannels& held) {
-    std::vector<Difference> differing;
-    for (const WantedChannel& w : wanted) {
-        std::vector<ChannelPart> parts = DifferingParts(w, HeldFor(held, w.channel));
-        if (!parts.empty()) {
-            differing.push_back({&w, std::move(parts)});
-        }
-    }
-    return differing;
-}
-
-std::vector<Difference> ProgrammedDifferences(const std::vector<Difference>& differing) {
-    std::vector<Difference> programmed;
-    std::copy_if(differing.begin(), differing.end(), std::back_inserter(programmed),
-                 [](const Difference& d) { return d.programmed(); });
-    return programmed;
-}
 
 std::vector<std::string> DifferenceLines(const Difference& difference, const HeldChannels& held,
                                          const std::string& done) {

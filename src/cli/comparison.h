@@ -1,31 +1,17 @@
 #pragma once
-// What a read of the scanner found, and how a list differs from it, in a terminal's
-// words: shared by write (its backup, --only-changed and --verify), restore and diff.
-// The comparison itself is transfer/wanted_channel.h's.
+// How a list differs from what a read found the scanner to hold, in a terminal's
+// words: shared by write (--only-changed and --verify), restore and diff. The
+// comparison itself is memory/differences.h's.
 
 #include "channels/channel_lists.h"
 #include "cli/transfer_support.h"
+#include "memory/differences.h"
 #include "transfer/wanted_channel.h"
 
 #include <string>
 #include <vector>
 
 namespace veldrix::cli {
-
-// A channel of the list that the scanner does not hold as wanted, and how.
-struct Difference {
-    const WantedChannel* wanted;
-    std::vector<ChannelPart> parts; // in the order of ChannelPart
-    // Some of them are programmed: a write mends them.
-    bool programmed() const;
-};
-
-// Of `wanted`, each channel with a part that `held` holds otherwise. A channel the
-// read did not tell at all differs in every part asked of it.
-std::vector<Difference> Differing(const std::vector<WantedChannel>& wanted,
-                                  const HeldChannels& held);
-// Those of them with a programmed part.
-std::vector<Difference> ProgrammedDifferences(const std::vector<Difference>& differing);
 
 // A line for each part programmed that the scanner holds otherwise than was `done`
 // ("sent", "restored"): "CH007 146.5250 sent, scanner holds 146.5300", "CH007 tag

@@ -17,89 +17,16 @@ const char* Channels(const std::vector<int>& channels) {
     return channels.size() == 1 ? "channel " : "channels ";
 }
 
-// The report of an upload that went through, as the window writes it: one line per
-// channel with what the scanner answered. It replaces an old report only when whole.
-int WriteReport(Environment& env, RunState& state, const std::vector<int>& channels,
-                const std::string& path) {
-    NewFileResult opened = env.files.replace(path);
-    MaybeFailure failure = opened.failure;
-    if (opened.file) {
-        for (int channel : channels) {
-            ChannelEntry& row = state.Channels(channel);
-            StripControlChars(row.Reply);
-            if (!failure) {
-                failure = opened.file->writeLine(ChannelFileLine(channel, row.FreqMHz, row.Reply));
-            }
-        }
-        if (!failure) {
-            failure = opened.file->commit();
-        }
-    }
-    if (failure || !opened.file) {
-        SayFileFailure(env, failure.value_or(failures::fileNotCreated()), path);
-        Say(env.err, "the channels were programmed, but no report was written" +
-                         std::string(path == kStdio ? "" : ": " + path + " is left as it was"));
-        return exit_code::kFileError;
-    }
-    Say(env.err, path + " generated");
-    return exit_code::kDone;
-}
-
 } // namespace
 
-std::vector<WantedChannel> PlannedChannels::sending() const {
-    std::vector<WantedChannel> rows;
-    auto plan = plans.begin();
-    for (const WantedChannel& w : wanted) {
-        if (plan != plans.end() && plan->channel == w.channel) {
-            rows.push_back(w);
-            ++plan;
-        }
-    }
-    return rows;
-}
-
 void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, bool read) {
-    std::vector<int> cleared;
-    std::vector<int> kept;
-    std::vector<int> keptUnread;
-    std::vector<int> record;
-    std::vector<int> defaults; // PM leaves parts the list does not give, not read
-    std::vector<std::string> defaultParts;
-    const auto addPart = [&](const char* part) {
-        if (std::find(defaultParts.begin(), defaultParts.end(), part) == defaultParts.end()) {
-            defaultParts.push_back(part);
-        }
-    };
-    auto plan = planned.plans.begin();
-    for (const WantedChannel& w : planned.wanted) {
-        const bool planFor = plan != planned.plans.end() && plan->channel == w.channel;
-        if (w.tagRule == TagRule::Kept) {
-            kept.push_back(w.channel);
-        } else if (w.tagRule == TagRule::KeptUnread) {
-            keptUnread.push_back(w.channel);
-        }
-        if (!planFor) {
-            continue;
-        }
-        if (w.tagRule == TagRule::Cleared && plan->find(PlanStep::Tag) != nullptr) {
-            cleared.push_back(w.channel);
-        }
-        if (plan->losesRecord) {
-            record.push_back(w.channel);
-        }
-        if (!read && plan->programsFrequency() && (!w.delay || !w.attenuator || !w.mode)) {
-            defaults.push_back(w.channel);
-            for (const auto& [given, part] : {std::pair{w.delay.has_value(), "delay"},
-                                              std::pair{w.attenuator.has_value(), "attenuator"},
-                                              std::pair{w.mode.has_value(), "mode"}}) {
-                if (!given) {
-                    addPart(part);
-                }
-            }
-        }
-        ++plan;
-    }
+    const PlanRemarks remarks = RemarksOf(planned, read);
+    const std::vector<int>& cleared = remarks.tagsCleared;
+    const std::vector<int>& kept = remarks.tagsKept;
+    const std::vector<int>& keptUnread = remarks.tagsKeptUnread;
+    const std::vector<int>& record = remarks.recordLost;
+    const std::vector<int>& defaults = remarks.defaulted;
+    const std::vector<std::string>& defaultParts = remarks.defaultedParts;
     if (!cleared.empty()) {
         const bool one = cleared.size() == 1;
         Say(env.err, std::string(one ? "the tag of " : "the tags of ") + Channels(cleared) +
@@ -141,27 +68,23 @@ void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, bool read)
 Sent SendPlans(Session& session, Transfers& transfers, const PlannedChannels& planned,
                const std::string& report) {
     Environment& env = session.env();
-    RunState& state = session.state();
-    std::vector<int> channels;
-    for (const WantedChannel& w : planned.sending()) {
-        ChannelEntry& row = state.Channels(w.channel);
-        row.FreqMHz = w.listed->mhz;
-        row.StepTag = w.listed->stepTag;
-        channels.push_back(w.channel);
-    }
-    state.OutputFile.clear(); // the report is written here, once every channel went
-    Sent sent;
-    sent.transfer = transfers.program(planned.plans);
-    if (sent.transfer.end != TransferOutcome::End::Done) {
-        sent.status = ReportEnd(session, sent.transfer);
+    const SentPlans done = veldrix::SendPlans(transfers, env.files, planned, report);
+    Sent sent{exit_code::kDone, done.transfer};
+    if (done.transfer.end != TransferOutcome::End::Done) {
+        sent.status = ReportEnd(session, done.transfer);
         if (!report.empty()) {
             Say(env.err, "no report was written");
         }
-        SayProgrammed(session, channels, sent.transfer.channels);
+        SayProgrammed(session, done.channels, done.transfer.channels);
         return sent;
     }
-    if (!report.empty()) {
-        sent.status = WriteReport(env, state, channels, report);
+    if (done.reportLost) {
+        SayFileFailure(env, done.reportLost->failure, report);
+        Say(env.err, "the channels were programmed, but no report was written" +
+                         std::string(report == kStdio ? "" : ": " + report + " is left as it was"));
+        sent.status = exit_code::kFileError;
+    } else if (done.reportWritten) {
+        Say(env.err, report + " generated");
     }
     return sent;
 }
@@ -178,21 +101,22 @@ int CheckTaken(Session& session, const std::vector<ChannelPlan>& plans,
 Checked ReadBack(Session& session, Transfers& transfers, const std::vector<WantedChannel>& sent,
                  const std::string& done, bool unprogrammed) {
     Environment& env = session.env();
+    const ChannelsChecked read = veldrix::ReadBack(transfers, sent);
     Checked checked;
-    checked.compared = WhatIsCompared(sent);
-    HeldChannels read;
-    checked.status = ReadHeld(session, transfers, Stage::Kind::Verify, ChannelsOf(sent), read,
-                              PartsToRead(sent));
+    checked.compared = read.compared;
+    checked.status = read.read.read.outcome.end == TransferOutcome::End::Done
+                         ? CheckAnswered(session, read.read.read.findings)
+                         : ReportEnd(session, read.read.read.outcome);
     if (checked.status != exit_code::kDone) {
         return checked;
     }
-    checked.differing = Differing(sent, read);
+    checked.differing = read.differing;
     for (const Difference& d : checked.differing) {
-        for (const std::string& line : DifferenceLines(d, read, done)) {
+        for (const std::string& line : DifferenceLines(d, read.read.held, done)) {
             env.out << line << "\n";
         }
         if (unprogrammed) {
-            for (const std::string& line : UnprogrammedLines(d, read)) {
+            for (const std::string& line : UnprogrammedLines(d, read.read.held)) {
                 env.out << line << "\n";
             }
         }

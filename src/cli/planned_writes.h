@@ -1,25 +1,18 @@
 #pragma once
-// What write and restore share once they know what each channel must hold: the plans
-// sent, what the scanner did not take of them, what the plans leave as they are, and
-// the verify that reads the channels back and compares every part.
+// What write and restore share once they know what each channel must hold
+// (memory/planned_writes.h), in veldrix-cli's words: what the plans do, what became
+// of the plans sent and of the report, what the scanner did not take, and the verify's
+// lines on standard output.
 
 #include "cli/comparison.h"
 #include "cli/session.h"
 #include "cli/transfer_support.h"
-#include "transfer/channel_plan.h"
+#include "memory/planned_writes.h"
 
 #include <string>
 #include <vector>
 
 namespace veldrix::cli {
-
-// The plans of `wanted`: those that send a line.
-struct PlannedChannels {
-    std::vector<WantedChannel> wanted; // every row, as it is to be held
-    std::vector<ChannelPlan> plans;    // of those that need a line, in the same order
-    // The rows of `wanted` whose channels are planned, for the table and the verify.
-    std::vector<WantedChannel> sending() const;
-};
 
 // Says, once each, what the plans do that the list does not say itself: the tags
 // cleared or kept for an empty name, the record flags PM turns off, and, where the
@@ -31,9 +24,8 @@ struct Sent {
     TransferOutcome transfer; // the channels that went out, each line's answer
 };
 
-// The plans sent (their channels' rows put in the table first, for the report, which
-// goes to `report`; none when empty). Ended early: no report, and which channels
-// went out is said.
+// The plans sent (memory/planned_writes.h), the report to `report` (none when empty).
+// Ended early: no report, and which channels went out is said.
 Sent SendPlans(Session& session, Transfers& transfers, const PlannedChannels& planned,
                const std::string& report);
 
@@ -47,9 +39,9 @@ struct Checked {
     std::string compared; // "the frequency, tag and lockout of 40 channels"
 };
 
-// Reads the channels of `sent` back, asking what comparing them needs, and prints a
-// line to standard output for each part programmed that differs from what was `done`
-// ("sent", "restored"); `unprogrammed`: each part not programmed too (the tone).
+// Reads the channels of `sent` back, and prints a line to standard output for each
+// part programmed that differs from what was `done` ("sent", "restored");
+// `unprogrammed`: each part not programmed too (the tone).
 Checked ReadBack(Session& session, Transfers& transfers, const std::vector<WantedChannel>& sent,
                  const std::string& done, bool unprogrammed);
 

@@ -18,6 +18,7 @@
 #include "cli/transfer_support.h"
 #include "memory/backup_file.h"
 #include "memory/backup_folder.h"
+#include "memory/restore_plan.h"
 
 #include <algorithm>
 
@@ -25,105 +26,9 @@ namespace veldrix::cli {
 
 namespace {
 
-// What the backup asks of the scanner, and what of it cannot be done.
-struct Plan {
-    bool clears = false;                // it knows every channel: what it shows empty must be
-    std::vector<ListedChannel> rows;    // the channels it gives a frequency, every part known
-    std::vector<ListedChannel> emptied; // empty after the clear, as the backup shows them
-    std::vector<int> leftAlone;         // empty in a backup that does not clear: left as they are
-    std::vector<int> notKnown;          // the backup does not know their frequency
-    std::vector<int> tagsOfEmpty;       // a tag on a channel without a frequency: no PM to go with
-    std::string notSettable;            // "trunk of 2 channels and tone of 3"
-    bool severalNotSettable = false;    // more than one of them
-    bool noTags = false;                // the backup holds no tags (an earlier TXT backup)
-    std::vector<int> noMode;            // programmed, their mode not known to the backup
-    std::vector<int> noDelayTime;       // their delay on, its time not known to the backup
-};
-
-// What no documented command sets: the trunk and record flags and the tone of every
-// channel, and the flags of channels left empty (nothing is programmed there).
-std::vector<std::string> NotSettable(const BackupContents& backup) {
-    std::vector<BackupChannel> counted;
-    for (const BackupChannel& c : backup.channels) {
-        if (!c.attributes) {
-            continue;
-        }
-        BackupChannel kept = c;
-        if (c.units.value_or(0) != 0) {
-            kept.attributes->lockout = false;
-            kept.attributes->delay = false;
-            kept.attributes->attenuator = false;
-        }
-        counted.push_back(kept);
-    }
-    return UnsetAttributes(counted, false, false, true);
-}
-
-Plan PlanOf(const BackupContents& backup) {
-    Plan plan;
-    plan.clears = WholeBackup(backup);
-    plan.noTags = std::none_of(backup.channels.begin(), backup.channels.end(),
-                               [](const BackupChannel& c) { return c.tag.has_value(); });
-    const std::vector<std::string> notSettable = NotSettable(backup);
-    plan.notSettable = WordList(notSettable, " and ");
-    plan.severalNotSettable = notSettable.size() > 1;
-    for (const BackupChannel& c : backup.channels) {
-        if (!c.units) {
-            plan.notKnown.push_back(c.channel);
-            continue;
-        }
-        if (*c.units != 0) {
-            if (!c.mode) {
-                plan.noMode.push_back(c.channel);
-            }
-            if (c.attributes && c.attributes->delay && !c.delayTime) {
-                plan.noDelayTime.push_back(c.channel);
-            }
-            continue;
-        }
-        const bool tagOfEmpty = !c.tag.value_or("").empty();
-        if (tagOfEmpty) {
-            plan.tagsOfEmpty.push_back(c.channel);
-        }
-        if (plan.clears) {
-            // After the clear it holds nothing, its tag none either; a tag the backup
-            // gives it is not restored, so its tag is not among what is verified.
-            ListedChannel empty;
-            empty.line = c.line;
-            empty.channel = c.channel;
-            empty.stepTag = scanner::kTag5k;
-            if (c.tag && !tagOfEmpty) {
-                empty.name = std::string();
-                empty.nameField = NameField::Given;
-            }
-            plan.emptied.push_back(empty);
-        } else {
-            plan.leftAlone.push_back(c.channel);
-        }
-    }
-    plan.rows = BackupAsList(backup);
-    return plan;
-}
-
-// What the scanner holds once AC has cleared it: every channel empty, without a tag,
-// every flag off, the band's mode.
-HeldChannels Cleared(const Plan& plan) {
-    HeldChannels held;
-    for (const std::vector<ListedChannel>* rows : {&plan.rows, &plan.emptied}) {
-        for (const ListedChannel& row : *rows) {
-            HeldChannel& h = held[row.channel];
-            h.units = 0;
-            h.tag = std::string();
-            h.attributes = ChannelAttributes{};
-            h.mode = ChannelMode::Auto;
-        }
-    }
-    return held;
-}
-
 // Says, once each, what the plan leaves as it is on the scanner, and what its clear
 // takes away that the backup does not put back.
-void SayWhatIsNotRestored(Environment& env, const Plan& plan, bool backedUp) {
+void SayWhatIsNotRestored(Environment& env, const RestorePlan& plan, bool backedUp) {
     if (plan.clears && plan.noTags) {
         Say(env.err, std::string("the backup holds no tags: the clear takes away every tag the "
                                  "scanner holds") +
@@ -151,47 +56,44 @@ void SayWhatIsNotRestored(Environment& env, const Plan& plan, bool backedUp) {
                          ": their delay is turned on with the scanner's own (DLN)");
     }
     if (!plan.notSettable.empty()) {
-        Say(env.err, plan.notSettable + (plan.severalNotSettable
-                                             ? " are not restored: no documented command sets them"
+        Say(env.err,
+            WordList(plan.notSettable, " and ") +
+                (plan.notSettable.size() > 1 ? " are not restored: no documented command sets them"
                                              : " is not restored: no documented command sets it"));
     }
 }
 
 // The window's CLEAR, waiting for its answer. 0 when the scanner took it.
-int ClearScanner(Session& session) {
+int ClearScanner(Session& session, Transfers& transfers) {
     Environment& env = session.env();
-    session.panel().OnClearClick(); // its question is answered already
-    const bool complete = session.awaitAnswers();
+    const ClearDone done =
+        veldrix::ClearScanner(transfers, [&env] { return env.stop.count() > 0; });
     if (session.deviceGone()) {
         SayGone(env.err, session);
         return exit_code::kNoScanner;
     }
-    if (env.stop.count() > 0 && !complete) {
+    switch (done.end) {
+    case ClearDone::End::Cleared:
+        return exit_code::kDone;
+    case ClearDone::End::Stopped:
         Say(env.err, "stopped");
         return StopStatus(env);
-    }
-    if (!complete) {
+    case ClearDone::End::NotAnswering:
         Say(env.err, "RADIO NOT ANSWERING");
         return exit_code::kNoScanner;
+    case ClearDone::End::NotCleared:
+        break;
     }
-    if (session.console().ConsoleText().rfind("OK", 0) != 0) {
-        Say(env.err, "the scanner did not clear its channels; it answered:");
-        SayLines(env.err, session.console().ConsoleText());
-        return exit_code::kNotDone;
-    }
-    return exit_code::kDone;
+    Say(env.err, "the scanner did not clear its channels; it answered:");
+    SayLines(env.err, done.answer);
+    return exit_code::kNotDone;
 }
 
 // After a clear, the channels that now hold nothing though the backup gives them a
 // frequency, said in plain words with how to finish.
-void SayEmptied(Environment& env, const Plan& plan, const std::vector<int>& programmed,
+void SayEmptied(Environment& env, const RestorePlan& plan, const std::vector<int>& programmed,
                 const std::string& backup, bool surely) {
-    std::vector<int> empty;
-    for (const ListedChannel& listed : plan.rows) {
-        if (std::find(programmed.begin(), programmed.end(), listed.channel) == programmed.end()) {
-            empty.push_back(listed.channel);
-        }
-    }
+    const std::vector<int> empty = LeftEmpty(plan, programmed);
     if (empty.empty()) {
         return;
     }
@@ -203,35 +105,9 @@ void SayEmptied(Environment& env, const Plan& plan, const std::vector<int>& prog
                      backup);
 }
 
-// Reads back what was restored; the channels that differ go to standard output. A
-// part the scanner refused is said with its refusal already: not counted again.
-int Verify(Session& session, Transfers& transfers, const std::vector<WantedChannel>& compare,
-           const std::vector<NotTaken>& refused) {
+// Reads back what was restored; the channels that differ go to standard output.
+int Verify(Session& session, Transfers& transfers, const std::vector<WantedChannel>& checked) {
     Environment& env = session.env();
-    std::vector<WantedChannel> checked = compare;
-    for (WantedChannel& w : checked) {
-        for (const NotTaken& item : refused) {
-            if (item.channel != w.channel || item.answer.empty()) {
-                continue;
-            }
-            switch (item.step) {
-            case PlanStep::Mode:
-                w.mode.reset();
-                break;
-            case PlanStep::Lockout:
-                w.lockout.reset();
-                break;
-            case PlanStep::Delay:
-                w.delay.reset();
-                break;
-            case PlanStep::Attenuator:
-                w.attenuator.reset();
-                break;
-            default:
-                break;
-            }
-        }
-    }
     const Checked read = ReadBack(session, transfers, checked, "restored", false);
     if (read.status != exit_code::kDone) {
         Say(env.err, "the channels could not all be read back: the restore is not verified");
@@ -259,7 +135,7 @@ int Verify(Session& session, Transfers& transfers, const std::vector<WantedChann
 
 int RunRestore(Environment& env, const Invocation& in) {
     int refused = exit_code::kDone;
-    const std::optional<RestoreSource> source = ReadRestoreSource(env, in, refused);
+    const std::optional<ChosenBackup> source = ReadRestoreSource(env, in, refused);
     if (!source) {
         return refused;
     }
@@ -291,19 +167,17 @@ int RunRestore(Environment& env, const Invocation& in) {
         held = std::move(taken.channels);
     }
 
-    const Plan plan = PlanOf(backup);
+    const RestorePlan plan = PlanRestore(backup);
     SayWhatIsNotRestored(env, plan, !in.noBackup);
     if (plan.clears) {
-        if (int status = ClearScanner(session)) {
+        if (int status = ClearScanner(session, transfers)) {
             SayEmptied(env, plan, {}, *path, false);
             return status;
         }
     }
     const HeldChannels before = plan.clears ? Cleared(plan) : HeldOf(held);
     const HeldChannels* known = plan.clears || !in.noBackup ? &before : nullptr;
-    PlannedChannels planned;
-    planned.wanted = WantAll(plan.rows, known, WantRules{});
-    planned.plans = PlanChannels(planned.wanted, known, PlanRules{});
+    const PlannedChannels planned = PlanList(plan.rows, known, WantRules{}, PlanRules{});
     const std::vector<int> channels = ChannelsOf(plan.rows);
     const Sent sent = SendPlans(session, transfers, planned, "");
     if (sent.transfer.end != TransferOutcome::End::Done) {
@@ -326,14 +200,8 @@ int RunRestore(Environment& env, const Invocation& in) {
         status = NotTakenStatus(notTaken);
     }
     // What the scanner must hold: the channels restored, and those the clear emptied.
-    std::vector<WantedChannel> compare = planned.wanted;
-    // An emptied channel is compared in what the backup gives it: its frequency, its tag.
-    for (const WantedChannel& w : WantAll(plan.emptied, known, WantRules{false, false})) {
-        compare.push_back(w);
-    }
-    std::sort(compare.begin(), compare.end(),
-              [](const WantedChannel& a, const WantedChannel& b) { return a.channel < b.channel; });
-    return exit_code::Combine(status, Verify(session, transfers, compare, notTaken));
+    return exit_code::Combine(
+        status, Verify(session, transfers, RestoredToCompare(planned, plan, known, notTaken)));
 }
 
 } // namespace veldrix::cli

@@ -17,18 +17,6 @@ namespace {
 
 constexpr const char* kLatest = "latest";
 
-// What a file that is no backup reads as, in words.
-std::string WhatItIs(std::string_view bytes) {
-    const ListFormat format = RecogniseListFormat(bytes);
-    if (format == ListFormat::Chirp) {
-        return "a CHIRP CSV list";
-    }
-    if (format == ListFormat::Rigmem) {
-        return "a list as Hamlib's rigmem saves it";
-    }
-    return "a list of frequencies (or another file)";
-}
-
 std::string ProblemLine(const std::string& path, const LoadedBackup& loaded,
                         const BackupProblem& problem) {
     const bool names = problem.file == BackupProblem::File::Names;
@@ -83,47 +71,34 @@ std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
 
 } // namespace
 
-std::string TakenText(const std::string& path, const BackupContents& backup) {
-    std::string when = backup.form == BackupForm::Table ? backup.header.time : std::string();
-    if (const std::optional<BackupNameParts> name =
-            ReadBackupName(std::filesystem::path(path).filename().string());
-        when.empty() && name) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", name->when.tm_year + 1900,
-                      name->when.tm_mon + 1, name->when.tm_mday, name->when.tm_hour,
-                      name->when.tm_min, name->when.tm_sec);
-        when = text;
-    }
-    const std::string why = WhyText(backup.header);
-    if (when.empty()) {
-        return "its time not recorded, " + why;
-    }
-    return "taken " + when + (backup.header.why.empty() ? ", " : " ") + why;
-}
-
-std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocation& in,
-                                               int& status) {
+std::optional<ChosenBackup> ReadRestoreSource(Environment& env, const Invocation& in, int& status) {
     status = exit_code::kFileError;
     const std::optional<std::string> path = BackupPath(env, in);
     if (!path) {
         return std::nullopt;
     }
-    const FileContents bytes = ReadWholeFile(env.files, *path);
-    if (bytes.failure) {
-        SayFileFailure(env, *bytes.failure, *path);
+    FileContents bytes;
+    if (*path == kStdio) {
+        bytes = ReadWholeFile(env.files, *path);
+        if (bytes.failure) {
+            SayFileFailure(env, *bytes.failure, *path);
+            return std::nullopt;
+        }
+    }
+    RestoreSource read = veldrix::ReadRestoreSource(
+        env.files, *path,
+        *path == kStdio ? std::optional<std::string_view>(bytes.bytes) : std::nullopt);
+    if (read.unreadable) {
+        SayFileFailure(env, read.unreadable->failure, read.unreadable->path);
         return std::nullopt;
     }
-    RestoreSource source{*path, LoadBackup(env.files, *path, bytes.bytes), {}};
+    ChosenBackup source{*path, std::move(read.loaded), {}};
     const LoadedBackup& loaded = source.loaded;
-    if (loaded.failure) {
-        SayFileFailure(env, *loaded.failure, loaded.namesPath);
-        return std::nullopt;
-    }
     const BackupContents& backup = loaded.contents;
-    const RestoreCheck check = CheckForRestore(backup);
+    const RestoreCheck& check = read.check;
     switch (check.verdict) {
     case RestoreCheck::Verdict::NotABackup:
-        Say(env.err, *path + " is not a backup but " + WhatItIs(bytes.bytes) +
+        Say(env.err, *path + " is not a backup but " + read.notABackup +
                          ": nothing was sent (veldrix-cli write " + *path + " programs a list)");
         return std::nullopt;
     case RestoreCheck::Verdict::Refused: {
@@ -160,7 +135,7 @@ std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocatio
                          "\"), as when a spreadsheet changes a tag: \"" + d.tag +
                          "\" is the one programmed");
     }
-    const std::string taken = TakenText(*path, backup);
+    const std::string& taken = read.taken;
     if (in.input == kLatest) {
         Say(env.err, "the newest whole backup is " + *path + ", " + taken);
     }

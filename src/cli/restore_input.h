@@ -6,13 +6,14 @@
 #include "cli/arguments.h"
 #include "cli/environment.h"
 #include "memory/backup_file.h"
+#include "memory/restore_source.h"
 
 #include <optional>
 #include <string>
 
 namespace veldrix::cli {
 
-struct RestoreSource {
+struct ChosenBackup {
     std::string path;
     LoadedBackup loaded;  // restorable, nothing failed
     std::string question; // "restore puts the scanner back as ... Go on?"
@@ -22,10 +23,6 @@ struct RestoreSource {
 // `status` the exit status. A file that is no backup is said in one line, with the
 // command that programs a list; one with problems, each problem (the first 50) and how
 // many more; a row whose Tag differs from its recorded answer is said, and goes on.
-std::optional<RestoreSource> ReadRestoreSource(Environment& env, const Invocation& in, int& status);
-
-// "taken 2026-12-21T03:15:00+01:00, before write /home/u/vhf.txt": what a backup says of
-// when and why it was taken (the time of its name where the file gives none).
-std::string TakenText(const std::string& path, const BackupContents& backup);
+std::optional<ChosenBackup> ReadRestoreSource(Environment& env, const Invocation& in, int& status);
 
 } // namespace veldrix::cli

@@ -74,8 +74,7 @@ Planned PlanWrite(Session& session, Transfers& transfers, const Invocation& in,
         held = &read;
     }
     PlannedChannels& channels = planned.channels;
-    channels.wanted = WantAll(list, held, WantRules{in.keepNames});
-    channels.plans = PlanChannels(channels.wanted, held, PlanRules{in.onlyChanged});
+    channels = PlanList(list, held, WantRules{in.keepNames}, PlanRules{in.onlyChanged});
     if (in.onlyChanged) {
         std::vector<int> differing;
         for (const ChannelPlan& plan : channels.plans) {

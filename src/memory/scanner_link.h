@@ -6,7 +6,7 @@
 // of its one connection. A stop (a signal, the Desk's Cancel) comes through the
 // context's view: a transfer ends after the channel under way.
 
-#include "platform/failure.h"
+#include "memory/file_trouble.h"
 #include "transfer/transfers.h"
 #include "transfer/wanted_channel.h"
 
@@ -43,13 +43,6 @@ public:
     virtual void begin(const Stage& stage) = 0;
     virtual void end() = 0;
     virtual ScannerPlace place() const = 0;
-};
-
-// A file that did not take what it was given, or could not be made: the failure and
-// the path it was about.
-struct FileTrouble {
-    Failure failure;
-    std::string path;
 };
 
 } // namespace veldrix

@@ -3,6 +3,7 @@
 # tests fail for each. A fault the tests let through fails the run: the tests no longer
 # guard what they are meant to guard.
 #   scripts/mutants.sh [--list] [NAME...]      (no NAME: every fault below)
+#   scripts/mutants.sh --check [NAME...]       only that each text is in its file, once
 # The copy and its build stay in build-mutants/ ($VELDRIX_MUTANTS_DIR), so that a
 # second run rebuilds only what changed. The tree itself is never touched. Warnings
 # are not errors there: a planted fault may well draw one.
@@ -24,8 +25,8 @@ faults=(
     "deadline-without-round-trip|src/link/answer_wait.cpp|std::int64_t{net::kRoundTripsAllowed} * channel.port().roundTripMs()|0|link_answer_wait_test cli_tests"
     "cli-channels-refuse-500|src/cli/options.cpp|range.last > scanner::kChannels|range.last >= scanner::kChannels|cli_tests"
     "cli-read-ignores-failed-close|src/cli/read_command.cpp|if (const MaybeFailure failure = file.commit()) {|if (const MaybeFailure failure = file.commit(); failure ? false : false) {|cli_tests"
-    "cli-backup-ignores-failed-close|src/cli/backup_taking.cpp|if (const MaybeFailure failure = Settle(env, when, *opened, true, taken.path)) {|if (const MaybeFailure failure = Settle(env, when, *opened, true, taken.path); failure ? false : false) {|cli_tests"
-    "cli-backup-takes-foreign-answers|src/cli/backup_taking.cpp|taken.status = CheckAnswered(session, transfers);|taken.status = 0;|cli_tests"
+    "backup-ignores-failed-close|src/memory/backup_taking.cpp|if (const MaybeFailure failure = Settle(services, when, opened, true, taken.path)) {|if (const MaybeFailure failure = Settle(services, when, opened, true, taken.path); failure ? false : false) {|memory_tests cli_tests"
+    "backup-takes-foreign-answers|src/memory/backup_taking.cpp|whole = taken.read.findings.allOwn();|whole = true;|memory_tests cli_tests"
     "cli-clash-unchecked|src/cli/file_checks.cpp|if (same(written, other.path)) {|if (false) {|cli_tests"
     "port-opened-unclean|src/platform/clean_port.cpp|openFailure_ = drain();|openFailure_ = std::nullopt;|clean_port_test cli_tests"
     "telnet-answers-what-changes-nothing|src/platform/net/com_port_client.cpp|if (us_.insert(option).second) {|if (us_.insert(option).second or true) {|platform_net_test"
@@ -46,10 +47,10 @@ faults=(
     "picture-bars-by-transmissions|src/monitor/activity_picture.cpp|row.barWidth = std::max(static_cast<double>(row.airtimeMs) /|row.barWidth = std::max(static_cast<double>(row.transmissions) /|monitor_test"
     "picture-tick-before-start|src/monitor/activity_picture.cpp|(localFrom / step + (localFrom % step != 0 ? 1 : 0)) * step|(localFrom / step) * step|monitor_test"
     "monitor-log-replaced|src/cli/monitor_support.cpp|env.files.append(path)|env.files.create(path)|cli_monitor_tests"
-    "cli-keep-takes-partial-as-whole|src/cli/backup_folder.cpp|entry.whole = WholeBackup(contents) && Restorable(contents) && !IsPartialName(path);|entry.whole = WholeBackup(contents) && Restorable(contents);|cli_tests"
-    "cli-keep-takes-any-name|src/cli/backup_folder.cpp|name ? Entry(files, path, *name) : std::nullopt|Entry(files, path, name.value_or(BackupNameParts{}))|cli_tests"
-    "cli-restore-past-a-refused-clear|src/cli/restore_command.cpp|if (session.console().ConsoleText().rfind(\"OK\", 0) != 0) {|if (false) {|cli_tests"
-    "cli-backup-saved-though-unrestorable|src/cli/backup_taking.cpp|taken.status = SayReaderProblems(env, ReaderProblems(table));|taken.status = 0;|cli_tests"
+    "keep-takes-partial-as-whole|src/memory/backup_folder.cpp|entry.whole = WholeBackup(contents) && Restorable(contents) && !IsPartialName(path);|entry.whole = WholeBackup(contents) && Restorable(contents);|memory_tests cli_tests"
+    "keep-takes-any-name|src/memory/backup_folder.cpp|name ? Entry(files, path, *name) : std::nullopt|Entry(files, path, name.value_or(BackupNameParts{}))|memory_tests cli_tests"
+    "restore-past-a-refused-clear|src/memory/restore_plan.cpp|done.answer.rfind(\"OK\", 0) == 0 ? ClearDone::End::Cleared : ClearDone::End::NotCleared;|ClearDone::End::Cleared;|memory_tests cli_tests"
+    "backup-saved-though-unrestorable|src/memory/backup_taking.cpp|whole = taken.readerProblems.empty();|whole = true;|memory_tests cli_tests"
     "append-leaves-cut-record|src/platform/std/std_files.cpp|if (failure && written > 0) {|if (false) {|std_files_append_test"
     "monitor-header-twice|src/cli/monitor_support.cpp|format == RecordFormat::Csv && start.fresh && !start.exists|false|cli_monitor_tests"
     "activity-refuses-cut-line|src/monitor/log_reader.cpp|        if (cut) {|        if (false) {|monitor_test cli_monitor_tests"
@@ -69,6 +70,11 @@ field() { # field N LINE
     printf '%s' "${parts[$1]}"
 }
 
+check_only=false
+if [ "${1:-}" = --check ]; then
+    check_only=true
+    shift
+fi
 if [ "${1:-}" = --list ]; then
     for f in "${faults[@]}"; do printf '%-30s %s\n' "$(field 0 "$f")" "$(field 1 "$f")"; done
     exit 0
@@ -120,6 +126,10 @@ for f in "${selected[@]}"; do
     fi
 done
 [ $stale -eq 0 ] || exit 1
+if $check_only; then
+    echo "the texts of all ${#selected[@]} faults are in their files"
+    exit 0
+fi
 
 cmake -S "$copy" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRIX_GUI=OFF \
     -DVELDRIX_CLI=OFF -DVELDRIX_WERROR=OFF >/dev/null

@@ -43,6 +43,13 @@ std::vector<Row> Rows() {
              EXPECT_EQ(t.read.findings.notOwn, std::vector<int>{7});
              EXPECT_EQ(t.channels.size(), 500u) << "the read goes on past it";
          }},
+        {"channel 8's line in answer to channel 7", fault7(sim::AnswerFault::OtherChannel),
+         Kept::Partial, "2026-12-21_031500.csv.partial",
+         [](const BackupTaken& t) {
+             // A table a restore would take whole, yet not the scanner's channel 7.
+             EXPECT_TRUE(t.readerProblems.empty());
+             EXPECT_EQ(t.read.findings.notOwn, std::vector<int>{7});
+         }},
         {"no answer to channel 7", fault7(sim::AnswerFault::Silent), Kept::Partial,
          "2026-12-21_031500.csv.partial",
          [](const BackupTaken& t) { EXPECT_EQ(t.read.findings.unanswered, std::vector<int>{7}); }},

@@ -112,99 +112,12 @@ std::int64_t WallMs() {
         .count();
 }
 
-// What the copy of the display showed, from a moment on (wall clock).
-struct Shown {
-    std::int64_t wallMs = 0;
-    int channel = -1;
-    bool open = false; // squelch open or a bar lit
-    bool scan = false;
-    bool scanning = false; // "> SCANNING" on the second line
-
-    bool same(const Shown& other) const {
-        return channel == other.channel && open == other.open && scan == other.scan &&
-               scanning == other.scanning;
-    }
-};
-
-Shown ShownOf(const face::Display& d) {
-    Shown shown;
-    shown.wallMs = WallMs();
-    shown.channel = d.channel.value_or(-1);
-    shown.open = d.squelch.value_or(false) || d.signalBars().value_or(0) > 0;
-    shown.scan = d.icon("SCAN") == face::Mark::On;
-    shown.scanning = d.line2 && d.line2->text.rfind("> SCANNING", 0) == 0;
-    return shown;
-}
-
 struct Asked {
     double sentMs = 0;
     std::string line;
     std::size_t answerBytes = 0;
     bool answered = false;
 };
-
-// The simulator's display records: when it came to show what.
-struct Change {
-    double ms = 0;
-    std::string text;
-};
-
-std::vector<Change> ChangesOfLog(const std::string& log) {
-    std::vector<Change> changes;
-    std::istringstream in(log);
-    for (std::string record; std::getline(in, record);) {
-        const std::size_t at = record.find(" display ");
-        // "<blanks><ms> display stopped C007"
-        if (at != std::string::npos && record.find_first_not_of(" 0123456789.") == at + 1) {
-            changes.push_back({std::stod(record), record.substr(at + 9)});
-        }
-    }
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.ms < b.ms; });
-    return changes;
-}
-
-// Whether the copy shows what the simulator's display came to; nullopt for a change
-// that is not judged.
-std::optional<bool> Shows(const Shown& shown, const std::string& text) {
-    int channel = 0;
-    if (std::sscanf(text.c_str(), "stopped C%d", &channel) == 1) {
-        return shown.channel == channel && shown.open;
-    }
-    if (std::sscanf(text.c_str(), "manual C%d", &channel) == 1) {
-        return shown.channel == channel && !shown.scan;
-    }
-    if (text == "scanning") {
-        return shown.scan && shown.scanning;
-    }
-    return std::nullopt;
-}
-
-void Judge(FaceResult& result, const std::vector<Change>& changes, std::int64_t wallAtZero,
-           const std::vector<Shown>& copies, double endMs) {
-    std::vector<double> latencies;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const double until = i + 1 < changes.size() ? changes[i + 1].ms : endMs;
-        if (until - changes[i].ms < kJudgedMs || !Shows(Shown{}, changes[i].text)) {
-            continue;
-        }
-        ++result.changes;
-        bool seen = false;
-        for (const Shown& copy : copies) {
-            const double ms = static_cast<double>(copy.wallMs - wallAtZero);
-            if (ms >= changes[i].ms && ms < until && Shows(copy, changes[i].text) == true) {
-                latencies.push_back(ms - changes[i].ms);
-                seen = true;
-                break;
-            }
-        }
-        result.missed += seen ? 0 : 1;
-    }
-    result.latencyMedianMs = Median(latencies);
-    result.latencyWorstMs =
-        latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-    result.worstInRounds = result.roundMs > 0 ? result.latencyWorstMs / result.roundMs : 0;
-}
 
 QuestionTiming Timing(const std::vector<Asked>& asked, const std::string& line, int baud,
                       double delayMs) {
@@ -308,7 +221,7 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
     }
     face::Poller poller({bench.baud});
     std::vector<Asked> asked;
-    std::vector<Shown> copies;
+    std::vector<DisplayShown> copies;
     std::string received;
     const auto started = std::chrono::steady_clock::now();
     auto now = [&started] {
@@ -319,7 +232,7 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
     const double cpuBefore = ThreadCpuSeconds();
     std::size_t pressed = 0;
     auto note = [&copies, &poller] {
-        const Shown shown = ShownOf(poller.display());
+        const DisplayShown shown = DisplayShownOf(poller.display(), WallMs());
         if (copies.empty() || !copies.back().same(shown)) {
             copies.push_back(shown);
         }
@@ -380,17 +293,88 @@ FaceResult RunFaceCase(const FaceCase& bench, const BenchSettings& settings, dou
     result.roundMs = RoundMs(asked);
     const std::string log = ReadFile(file("traffic.log"));
     const std::int64_t wallAtZero = ReadLogFacts(log, bench.baud).wallAtZeroMs;
-    const std::vector<Change> changes = ChangesOfLog(log);
+    const std::vector<DisplayChange> changes = DisplayChangesOfLog(log);
     if (wallAtZero == 0) {
         result.note += "no wall clock in the simulator's log; ";
         return result;
     }
-    Judge(result, changes, wallAtZero, copies, static_cast<double>(endWallMs - wallAtZero));
+    JudgeLatency(result, changes, wallAtZero, copies, static_cast<double>(endWallMs - wallAtZero));
     result.ran = true;
     return result;
 }
 
 } // namespace
+
+DisplayShown DisplayShownOf(const face::Display& d, std::int64_t wallMs) {
+    DisplayShown shown;
+    shown.wallMs = wallMs;
+    shown.channel = d.channel.value_or(-1);
+    shown.open = d.squelch.value_or(false) || d.signalBars().value_or(0) > 0;
+    shown.scan = d.icon("SCAN") == face::Mark::On;
+    shown.scanning = d.line2 && d.line2->text.rfind("> SCANNING", 0) == 0;
+    return shown;
+}
+
+std::vector<DisplayChange> DisplayChangesOfLog(const std::string& log) {
+    std::vector<DisplayChange> changes;
+    std::istringstream in(log);
+    for (std::string record; std::getline(in, record);) {
+        const std::size_t at = record.find(" display ");
+        // "<blanks><ms> display stopped C007"
+        if (at != std::string::npos && record.find_first_not_of(" 0123456789.") == at + 1) {
+            changes.push_back({std::stod(record), record.substr(at + 9)});
+        }
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const DisplayChange& a, const DisplayChange& b) { return a.ms < b.ms; });
+    return changes;
+}
+
+namespace {
+
+// Whether the copy shows what the simulator's display came to; nullopt for a change
+// that is not judged.
+std::optional<bool> Shows(const DisplayShown& shown, const std::string& text) {
+    int channel = 0;
+    if (std::sscanf(text.c_str(), "stopped C%d", &channel) == 1) {
+        return shown.channel == channel && shown.open;
+    }
+    if (std::sscanf(text.c_str(), "manual C%d", &channel) == 1) {
+        return shown.channel == channel && !shown.scan;
+    }
+    if (text == "scanning") {
+        return shown.scan && shown.scanning;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void JudgeLatency(FaceResult& result, const std::vector<DisplayChange>& changes,
+                  std::int64_t wallAtZero, const std::vector<DisplayShown>& copies, double endMs) {
+    std::vector<double> latencies;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const double until = i + 1 < changes.size() ? changes[i + 1].ms : endMs;
+        if (until - changes[i].ms < kJudgedMs || !Shows(DisplayShown{}, changes[i].text)) {
+            continue;
+        }
+        ++result.changes;
+        bool seen = false;
+        for (const DisplayShown& copy : copies) {
+            const double ms = static_cast<double>(copy.wallMs - wallAtZero);
+            if (ms >= changes[i].ms && ms < until && Shows(copy, changes[i].text) == true) {
+                latencies.push_back(ms - changes[i].ms);
+                seen = true;
+                break;
+            }
+        }
+        result.missed += seen ? 0 : 1;
+    }
+    result.latencyMedianMs = Median(latencies);
+    result.latencyWorstMs =
+        latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+    result.worstInRounds = result.roundMs > 0 ? result.latencyWorstMs / result.roundMs : 0;
+}
 
 std::vector<FaceRow> RunFaceCases(const std::vector<FaceCase>& cases, const BenchSettings& settings,
                                   double seconds) {

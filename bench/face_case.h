@@ -6,7 +6,10 @@
 // the poller's copy of the display.
 
 #include "bench_case.h"
+#include "face/display.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,35 @@ struct FaceResult {
     std::uint64_t notUnderstood = 0;
     std::uint64_t timedOut = 0;
 };
+
+// What a copy of the display showed, from a moment on (wall clock): what the judge of
+// the latency looks at.
+struct DisplayShown {
+    std::int64_t wallMs = 0;
+    int channel = -1;
+    bool open = false; // squelch open or a bar lit
+    bool scan = false;
+    bool scanning = false; // "> SCANNING" on the second line
+
+    bool same(const DisplayShown& other) const {
+        return channel == other.channel && open == other.open && scan == other.scan &&
+               scanning == other.scanning;
+    }
+};
+DisplayShown DisplayShownOf(const face::Display& display, std::int64_t wallMs);
+
+// The simulator's display records: when (its clock) it came to show what.
+struct DisplayChange {
+    double ms = 0;
+    std::string text;
+};
+std::vector<DisplayChange> DisplayChangesOfLog(const std::string& log);
+
+// Each change shown for a second or more against the copies (in the order they came):
+// when the first copy after it showed it, or missed; the worst in rounds of the fields
+// (result.roundMs, set before).
+void JudgeLatency(FaceResult& result, const std::vector<DisplayChange>& changes,
+                  std::int64_t wallAtZero, const std::vector<DisplayShown>& copies, double endMs);
 
 struct FaceRow {
     FaceCase bench;

@@ -11,6 +11,7 @@
 #include "bench_tables.h"
 #include "cli_cases.h"
 #include "cli_tables.h"
+#include "desk_face_case.h"
 #include "face_case.h"
 #include "flood_peer.h"
 #include "monitor_case.h"
@@ -73,6 +74,8 @@ struct Filter {
     bool lists = false;        // "lists" named: the huge lists
     bool monitor = false;      // "monitor" named: veldrix-cli monitor, half an hour and more
     bool face = false;         // "face" named: the display's poller over the line
+    bool deskFace = false;     // "desk-face" named: VELDRIX Desk's face, latency and hits
+    bool deskWatch = false;    // "desk-watch" named: veldrix-desk's processor and memory
     bool monitorStart = false; // "monitor-start" named: monitor's first minutes
     bool ser2net = false;      // "ser2net" named: veldrix-cli through ser2net, and relayed
 
@@ -90,14 +93,15 @@ struct Filter {
     // veldrix-cli always waits for the answers, headless. `named`: cli or rigctl.
     bool takesCli(bool named, int baud, double delayMs) const {
         const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || rigctl ||
-                               lists || monitor || face || monitorStart || ser2net;
+                               lists || monitor || face || monitorStart || ser2net || deskFace ||
+                               deskWatch;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
-        const bool onlyOthers =
-            (cli || rigctl || lists || monitor || face || monitorStart || ser2net) &&
-            operations.empty() && wheres.empty() && !flood;
+        const bool onlyOthers = (cli || rigctl || lists || monitor || face || monitorStart ||
+                                 ser2net || deskFace || deskWatch) &&
+                                operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
                Takes(bauds, bench.baud) && Takes(delays, bench.delayMs) &&
@@ -148,6 +152,10 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.monitor = true;
     } else if (word == "face") {
         filter.face = true;
+    } else if (word == "desk-face") {
+        filter.deskFace = true;
+    } else if (word == "desk-watch") {
+        filter.deskWatch = true;
     } else if (word == "monitor-start") {
         filter.monitorStart = true;
     } else if (word == "ser2net") {
@@ -173,7 +181,8 @@ const char* kUsage =
     "  --only P         before, polling or after; default all three\n"
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
-    "                   cli rigctl lists monitor face monitor-start ser2net (\"flood\",\n"
+    "                   cli rigctl lists monitor face monitor-start ser2net desk-face\n"
+    "                   desk-watch (\"flood\",\n"
     "                   \"cli\", \"rigctl\", \"lists\", \"monitor\", \"face\", \"monitor-start\"\n"
     "                   or \"ser2net\" alone: only those; the last four run only when named;\n"
     "                   ser2net: a read and a backup through ser2net, raw and RFC 2217,\n"
@@ -182,6 +191,13 @@ const char* kUsage =
     "  --monitor-minutes M  how long each monitor case watches (default 32); the four\n"
     "                   speeds and delays run side by side\n"
     "  --face-seconds S how long each face case polls the display (default 120)\n"
+    "  desk-face and desk-watch (only when named): VELDRIX Desk's face against the\n"
+    "                   simulator, its latency to the screen and its hit list, one speed\n"
+    "                   and reply delay after another; veldrix-desk's processor time and\n"
+    "                   memory while it watches\n"
+    "  --desk-seconds S how long each desk-face case watches (default 120)\n"
+    "  --desk-minutes M how long desk-watch watches (default 10)\n"
+    "  --desk PATH      veldrix-desk (default: the one built alongside)\n"
     "  --start-minutes M  how long each monitor-start case watches (default 3)\n"
     "  --cli-before PATH  an earlier veldrix-cli: monitor-start runs it too, without a\n"
     "                   table, beside the one built alongside\n"
@@ -247,6 +263,9 @@ int main(int argc, char** argv) {
     BenchSettings settings;
     settings.simPath = VELDRIX_SIM_PATH;
     std::string cliPath = VELDRIX_CLI_PATH;
+    std::string deskPath = VELDRIX_DESK_PATH;
+    double deskSeconds = 120;
+    double deskMinutes = 10;
     std::string probePath = VELDRIX_LIST_PROBE_PATH;
     std::uint64_t listMb = 1024;
     settings.rigmemPath = VELDRIX_RIGMEM_PATH;
@@ -338,6 +357,18 @@ int main(int argc, char** argv) {
                 return Usage("--monitor-minutes takes a whole number of minutes");
             }
             monitorMinutes = static_cast<double>(number);
+        } else if (flag == "--desk-seconds") {
+            if (!ParseInt(value, number) || number < 10) {
+                return Usage("--desk-seconds takes a whole number of seconds, 10 or more");
+            }
+            deskSeconds = static_cast<double>(number);
+        } else if (flag == "--desk-minutes") {
+            if (!ParseInt(value, number) || number < 2) {
+                return Usage("--desk-minutes takes a whole number of minutes, 2 or more");
+            }
+            deskMinutes = static_cast<double>(number);
+        } else if (flag == "--desk") {
+            deskPath = value;
         } else if (flag == "--face-seconds") {
             if (!ParseInt(value, number) || number < 10) {
                 return Usage("--face-seconds takes a whole number of seconds, 10 or more");
@@ -379,7 +410,7 @@ int main(int argc, char** argv) {
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
                            filter.lists || filter.monitor || filter.face || filter.monitorStart ||
-                           filter.ser2net;
+                           filter.deskFace || filter.deskWatch || filter.ser2net;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -510,6 +541,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<FaceRow> faceRows =
         RunFaceCasesNamed(filter.face, filter.bauds, filter.delays, settings, faceSeconds);
+    const std::vector<DeskFaceRow> deskFaceRows =
+        RunDeskFaceCasesNamed(filter.deskFace, filter.bauds, filter.delays, settings, deskSeconds);
+    const std::vector<DeskWatchResult> deskWatchRows =
+        RunDeskWatchNamed(filter.deskWatch, settings, deskPath, cliPath, deskMinutes);
     const std::vector<StartRow> startRows =
         RunStartCasesNamed(filter.monitorStart, filter.bauds, filter.delays, settings, cliPath,
                            beforeCliPath, startMinutes);
@@ -531,7 +566,7 @@ int main(int argc, char** argv) {
     }
     if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
         listCases.empty() && monitorRows.empty() && faceRows.empty() && startRows.empty() &&
-        networkRows.empty()) {
+        networkRows.empty() && deskFaceRows.empty() && deskWatchRows.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -558,6 +593,12 @@ int main(int argc, char** argv) {
     }
     if (!startRows.empty()) {
         PrintStartTable(startRows);
+    }
+    if (!deskFaceRows.empty()) {
+        PrintDeskFaceTable(deskFaceRows);
+    }
+    if (!deskWatchRows.empty()) {
+        PrintDeskWatchTable(deskWatchRows);
     }
     if (!networkRows.empty()) {
         PrintNetworkTable(networkRows);

@@ -40,14 +40,19 @@ long Units(int channel) {
     return 1500000 + 125L * on; // 150.0125 MHz and up, on the 12.5 kHz grid
 }
 
-// Processor seconds (user and system) and resident MB of a running process.
-struct Usage {
-    double cpuSeconds = -1;
-    double rssMb = -1;
-};
+// The time from the SQ at or before `ms` to the next one: the polling period there.
+double PeriodAt(const std::vector<double>& squelch, double ms) {
+    auto next = std::upper_bound(squelch.begin(), squelch.end(), ms);
+    if (next == squelch.begin() || next == squelch.end()) {
+        return 0;
+    }
+    return *next - *(next - 1);
+}
 
-Usage UsageOf(pid_t pid) {
-    Usage usage;
+} // namespace
+
+ProcessUsage UsageOf(pid_t pid) {
+    ProcessUsage usage;
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close != std::string::npos) {
@@ -71,7 +76,6 @@ Usage UsageOf(pid_t pid) {
     return usage;
 }
 
-// The least-squares slope of y over x.
 double Slope(const std::vector<std::pair<double, double>>& points) {
     if (points.size() < 2) {
         return 0;
@@ -91,17 +95,6 @@ double Slope(const std::vector<std::pair<double, double>>& points) {
     }
     return sxx > 0 ? sxy / sxx : 0;
 }
-
-// The time from the SQ at or before `ms` to the next one: the polling period there.
-double PeriodAt(const std::vector<double>& squelch, double ms) {
-    auto next = std::upper_bound(squelch.begin(), squelch.end(), ms);
-    if (next == squelch.begin() || next == squelch.end()) {
-        return 0;
-    }
-    return *next - *(next - 1);
-}
-
-} // namespace
 
 Plan MakePlan(unsigned seed, double minutes) {
     Plan plan;
@@ -294,13 +287,13 @@ MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& sett
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
     std::vector<std::pair<double, double>> rss; // hours, MB
-    Usage settled;
+    ProcessUsage settled;
     double settledAt = 0;
-    Usage last;
+    ProcessUsage last;
     double lastAt = 0;
     while (elapsed() < minutes * 60 && monitor.running()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(kSampleEveryS));
-        const Usage now = UsageOf(monitor.pid());
+        const ProcessUsage now = UsageOf(monitor.pid());
         const double at = elapsed();
         if (now.cpuSeconds < 0 || at < kSettleS) {
             continue;

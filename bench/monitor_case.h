@@ -9,6 +9,8 @@
 #include "monitor/transmission.h"
 
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace veldrix::bench {
@@ -99,6 +101,15 @@ LogFacts ReadLogFacts(const std::string& log, int baud);
 // SQ to the last): found, invented, the ends' errors and the polling periods.
 void Judge(MonitorResult& result, const LogFacts& facts, const std::string& log,
            const std::vector<monitor::Transmission>& records);
+
+// Processor seconds (user and system) and resident MB of a running process.
+struct ProcessUsage {
+    double cpuSeconds = -1;
+    double rssMb = -1;
+};
+ProcessUsage UsageOf(pid_t pid);
+// The least-squares slope of y over x.
+double Slope(const std::vector<std::pair<double, double>>& points);
 
 // Runs `program` with `args`, its standard error into `errFile`.
 bool StartWithErrors(ChildProcess& child, const std::string& program, std::vector<std::string> args,

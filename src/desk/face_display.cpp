@@ -175,6 +175,9 @@ void FaceDisplay::paintEvent(QPaintEvent*) {
             }
         }
     }
+    if (onPainted) {
+        onPainted();
+    }
 }
 
 } // namespace veldrix::desk

@@ -149,7 +149,7 @@ std::vector<ChannelPart> DifferingParts(const WantedChannel& wanted, const HeldC
     return differing;
 }
 
-std::string ToneText(int code) {
+std::string PartToneText(int code) {
     if (code == tones::kNoTone) {
         return "none";
     }
@@ -177,7 +177,7 @@ std::string WantedText(const WantedChannel& wanted, ChannelPart part) {
     case ChannelPart::Attenuator:
         return wanted.attenuator ? OnOff(*wanted.attenuator) : "";
     case ChannelPart::Tone:
-        return wanted.tone ? ToneText(*wanted.tone) : std::string();
+        return wanted.tone ? PartToneText(*wanted.tone) : std::string();
     }
     return {};
 }
@@ -198,7 +198,7 @@ std::string HeldText(const HeldChannel& held, ChannelPart part) {
     case ChannelPart::Attenuator:
         return line ? OnOff(line->attenuator) : kUnknown;
     case ChannelPart::Tone:
-        return line ? ToneText(line->tone) : kUnknown;
+        return line ? PartToneText(line->tone) : kUnknown;
     }
     return {};
 }

@@ -97,8 +97,9 @@ std::vector<ChannelPart> DifferingParts(const WantedChannel& wanted, const HeldC
 // "88.5 Hz", "DCS 023", "none"; the held one "(no answer)" where it is not known.
 std::string WantedText(const WantedChannel& wanted, ChannelPart part);
 std::string HeldText(const HeldChannel& held, ChannelPart part);
-// A tone code as radio tools write it: "88.5 Hz", "DCS 023", "none".
-std::string ToneText(int code);
+// A tone code as radio tools write it: "88.5 Hz", "DCS 023", "none" (an editor's
+// ToneText, channels/memory_edits.h, leaves no tone empty).
+std::string PartToneText(int code);
 
 // What a comparison of `wanted` compares, in words: "the frequency, tag and lockout
 // of 40 channels", "the frequency and lockout of 40 channels, the tag of 12 and the

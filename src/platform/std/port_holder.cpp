@@ -26,6 +26,7 @@ std::string FirstLine(std::string_view text) {
     return std::string(line);
 }
 
+#ifndef _WIN32 // lock files are where a POSIX system's programs leave them
 std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -35,6 +36,7 @@ std::optional<std::string> ReadText(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+#endif
 
 } // namespace
 

@@ -74,8 +74,8 @@ TEST(CliFailureWords, ALinkIsRefusedForBeingOneAndATooLargeFileForItsSize) {
         const std::vector<std::string> args = row.args(rig);
         EXPECT_EQ(rig.run(args), row.status);
         std::string says = row.says;
-        if (const std::size_t self = says.find("SELF"); self != std::string::npos) {
-            says.replace(self, 4, rig.dir.path().string());
+        if (const std::size_t self = says.find("SELF/"); self != std::string::npos) {
+            says.replace(self, 5, (rig.dir.path() / "").make_preferred().string());
         }
         EXPECT_TRUE(Holds(rig.err.str(), says));
         EXPECT_FALSE(Holds(rig.err.str(), row.notSaid));

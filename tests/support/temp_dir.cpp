@@ -44,7 +44,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    return (path_ / name).string();
+    // As the system writes paths, so that it compares with what the program says.
+    return (path_ / name).make_preferred().string();
 }
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {

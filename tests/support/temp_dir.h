@@ -16,7 +16,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // Full path of `name` inside the folder, as text.
+    // Full path of `name` inside the folder, as text, with the system's separators.
     std::string file(std::string_view name) const;
     // Writes `bytes` exactly (no line-end conversion) and returns the full path.
     std::string write(std::string_view name, std::string_view bytes) const;

@@ -237,11 +237,12 @@ inline std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-// A row of fields ("30;146.520;..."): a first field of digits and blanks before a ";"
-// or a tab, then a field that begins with a number.
+// A row of fields ("30;146.520;..."): a first field of digits and blanks, 15
+// characters at most, before a ";" or a tab, then a field that begins with a number.
 inline bool LedByWholeNumberRow(const std::string& trimmed) {
     const std::size_t separator = trimmed.find_first_of(";\t");
-    if (separator == std::string::npos || separator == 0 || !IsDigit(trimmed[0])) {
+    if (separator == std::string::npos || separator == 0 || separator > 15 ||
+        !IsDigit(trimmed[0])) {
         return false;
     }
     for (std::size_t i = 0; i < separator; ++i) {

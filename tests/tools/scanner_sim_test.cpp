@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -319,6 +320,64 @@ TEST(ScannerSim, AProgramKilledInExclusiveModeLeavesThePortFreeForTheNext) {
         ASSERT_TRUE(next.send("VR\r\n"));
         EXPECT_EQ(next.readAnswer(), "VR1.00\r");
     }
+}
+
+// Stops (SIGSTOP) or continues (SIGCONT) the simulator; stopped once this returns.
+bool Pause(Simulator& sim, bool stop) {
+    if (::kill(sim.pid(), stop ? SIGSTOP : SIGCONT) != 0) {
+        return false;
+    }
+    int status = 0;
+    return !stop || (::waitpid(sim.pid(), &status, WUNTRACED) == sim.pid() && WIFSTOPPED(status));
+}
+
+// The simulator has seen the program's open by the time it answers it.
+bool Answered(const Port& port) {
+    return port.send("VR\r\n") && port.readAnswer() == std::optional<std::string>("VR1.00\r");
+}
+
+// Two programs that open or close the line while the simulator is busy elsewhere (here:
+// stopped): the system may tell two such opens, or two closes, as one. Whoever still
+// holds the line keeps its exclusive mode; once nobody does, the next program opens it.
+TEST(ScannerSim, ProgramsThatComeAndGoTogetherKeepTheExclusiveModeRight) {
+    TempDir dir;
+    const std::string link = dir.file("COM29");
+    const std::string log = dir.file("traffic.log");
+    const std::string note = "the last program closed the line";
+    Simulator sim(
+        {"--port", "29", "--ports-dir", dir.path().string(), "--delay-ms", "0", "--log", log});
+    ASSERT_TRUE(sim.started());
+    ASSERT_FALSE(sim.firstLine().empty());
+    {
+        SCOPED_TRACE("both leave together");
+        auto first = std::make_unique<Port>(link);
+        ASSERT_TRUE(Answered(*first));
+        auto second = std::make_unique<Port>(link);
+        ASSERT_TRUE(Answered(*second));
+        ASSERT_EQ(::ioctl(second->fd(), TIOCEXCL), 0);
+        ASSERT_TRUE(Pause(sim, true));
+        second.reset();
+        first.reset();
+        ASSERT_TRUE(Pause(sim, false));
+        ASSERT_TRUE(WaitForNotes(log, note, 1));
+        EXPECT_EQ(Exclusive(link), std::optional<bool>(false));
+    }
+    {
+        SCOPED_TRACE("both come together, one leaves");
+        ASSERT_TRUE(Pause(sim, true));
+        Port first(link);
+        auto second = std::make_unique<Port>(link);
+        ASSERT_TRUE(Pause(sim, false));
+        ASSERT_TRUE(first.isOpen() && second->isOpen());
+        ASSERT_EQ(::ioctl(second->fd(), TIOCEXCL), 0);
+        second.reset();
+        ASSERT_TRUE(Answered(first)); // the close came before this
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(first.fd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_NE(exclusive, 0) << "still held: the mode stays";
+    }
+    ASSERT_TRUE(WaitForNotes(log, note, 2));
+    EXPECT_EQ(Exclusive(link), std::optional<bool>(false));
 }
 #endif
 

@@ -58,6 +58,34 @@ std::string ReadLink(const std::string& path) {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+#if defined(__linux__)
+// Whether a process other than this one has `device` open, as the descriptors in /proc
+// show. The system tells two like events that come before the first is read as one, so
+// a count of opens and closes drifts; the descriptors do not. A program of another user
+// (root) is not seen.
+bool OthersHold(const std::string& device) {
+    namespace fs = std::filesystem;
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    const fs::directory_iterator end;
+    for (fs::directory_iterator process("/proc", ec); !ec && process != end;
+         process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code unreadable; // gone meanwhile, or another user's
+        for (fs::directory_iterator fd(process->path() / "fd", unreadable);
+             !unreadable && fd != end; fd.increment(unreadable)) {
+            if (ReadLink(fd->path().string()) == device) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 PtyPort::~PtyPort() {
@@ -85,9 +113,9 @@ std::string PtyPort::open() {
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 #if defined(__linux__)
-    // Opened after the simulator's own side: only the program's opens and closes count.
+    // Each close of the programs' side may have been its last user's.
     users_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (users_ >= 0 && ::inotify_add_watch(users_, deviceName_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    if (users_ >= 0 && ::inotify_add_watch(users_, deviceName_.c_str(), IN_CLOSE) < 0) {
         ::close(users_);
         users_ = -1; // the line still works; only a killed program's exclusive mode stays
     }
@@ -96,8 +124,8 @@ std::string PtyPort::open() {
 }
 
 bool PtyPort::takeUsers() {
-    bool lastClosed = false;
 #if defined(__linux__)
+    bool closed = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t got = users_ < 0 ? -1 : ::read(users_, buffer, sizeof buffer);
@@ -106,25 +134,18 @@ bool PtyPort::takeUsers() {
         }
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if ((event->mask & IN_OPEN) != 0) {
-                ++openUsers_;
-            }
-            if ((event->mask & IN_CLOSE) != 0 && openUsers_ > 0) {
-                lastClosed = --openUsers_ == 0;
-            }
+            closed = closed || (event->mask & IN_CLOSE) != 0;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    if (!lastClosed || openUsers_ > 0) {
-        return false;
-    }
     int exclusive = 0;
-    if (::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) {
+    if (!closed || ::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0 ||
+        OthersHold(deviceName_)) {
         return false;
     }
     return ::ioctl(slave_, TIOCNXCL) == 0;
 #else
-    return lastClosed;
+    return false;
 #endif
 }
 

@@ -32,9 +32,10 @@ public:
     // A real port forgets a program's exclusive mode (TIOCEXCL) when its last user closes
     // it; a pseudo-terminal keeps it while its other side is open, so that after a program
     // killed in exclusive mode every later open by a user who is not root would fail with
-    // "Device or resource busy". So the simulator watches the opens and closes of the
-    // program's side and clears the mode once the last one has closed. This descriptor is
-    // readable when one came (-1 where the system cannot watch: Linux only).
+    // "Device or resource busy". So the simulator hears of each close of the program's
+    // side and clears the mode once no other process holds that side open. This
+    // descriptor is readable when a close came (-1 where the system cannot tell: Linux
+    // only).
     int usersFd() const { return users_; }
     // Takes what came; true when the last user has just closed a line left exclusive
     // (the mode is cleared then).
@@ -47,7 +48,6 @@ private:
     int master_ = -1;
     int slave_ = -1;
     int users_ = -1;
-    int openUsers_ = 0; // the program's opens not closed yet
     std::string deviceName_;
 };
 

@@ -224,8 +224,10 @@ const std::vector<CommandRow>& CommandRows() {
                      "gives it), then every line that gives no channel, with its line number and "
                      "why: not a number, outside 25-1300 MHz, past channel 500, a duplicate of "
                      "an earlier line, a CSV row left out by --skip-unfit. It says what the list "
-                     "holds that write does not program (a CSV's lockout, tone, mode, ...) and "
-                     "which channels keep their tag for want of a name. Needs no scanner. Exit 0 "
+                     "holds that write does not program (a CSV's tone, Skip P, Duplex, ...), "
+                     "which parts of a channel the list does not give, and how many rows give "
+                     "no name, with the rule that applies to them: their tags cleared, or with "
+                     "--keep-names kept where the frequency stays. Needs no scanner. Exit 0 "
                      "when every line was used, 1 when some were not, 5 when the list is "
                      "refused.",
             .run = RunCheck,
@@ -254,17 +256,20 @@ const std::vector<CommandRow>& CommandRows() {
             .about = "Loads LIST (one frequency in MHz per line, read line by line as the window's "
                      "loader reads it), says every line it does not use as check does, moves each "
                      "frequency onto the scanner's grid and programs channels 1 to N in the "
-                     "file's order, writing a report of the scanner's answers. A read-back file, "
+                     "file's order, writing a report of the scanner's answers. Each channel gets "
+                     "every part the list gives that a command sets: frequency, step, tag, mode, "
+                     "lockout, delay and attenuator. A read-back file, "
                      "a backup or a CSV list (CHIRP's generic CSV, or what Hamlib's rigmem saves) "
                      "programs exactly the channels its lines or rows name, each with its tag "
                      "where it gives a name; a spreadsheet's table without a channel column, or a "
                      "frequency database's export, programs channels 1 to N (or from --from N) in "
-                     "the file's order. What a list holds besides (a lockout, a tone, a mode) is "
-                     "not programmed, and said before anything is sent. A frequency, step or tag "
-                     "the scanner does not take is said after the whole transfer, and the exit "
-                     "status is 1.",
+                     "the file's order. What a list holds besides (a tone, a priority, a "
+                     "transmitter's settings) is not programmed, and said before anything is "
+                     "sent. A part of a channel the scanner does not take is said after the "
+                     "whole transfer, and the exit status is 1.",
             .after = "Before anything is programmed, all 500 channels are read with their tags, "
-                     "flags and tone codes and saved (the backup, a CSV table that restore takes); "
+                     "flags, tone codes, modes and delay times and saved (the backup, a CSV table "
+                     "that restore takes); "
                      "unless every channel answered with its own line and tag, nothing is "
                      "programmed and what was read is kept as BACKUP.partial. A new backup never "
                      "goes over a file, and the backup or the report is never the list. The "
@@ -287,13 +292,18 @@ const std::vector<CommandRow>& CommandRows() {
                 "tags kept beside it, or any read-back file) shows it; 'latest' is the newest "
                 "whole backup of the backup folder. First the scanner's channels are saved in a "
                 "new backup. A backup that knows all 500 channels clears the scanner, then "
-                "programs every channel that held a frequency at its own number, with its tag; "
-                "a backup that knows fewer programs just those and leaves the others. Then every "
-                "channel restored is read back and compared: exit 4 when any differs.",
-            .after = "Lockout, delay, trunk, attenuator, record and tone are not restored (no "
-                     "documented command sets them): what of them the backup holds is said. "
-                     "Stopped after the clear, restore says which channels are now empty; the "
-                     "same restore run again finishes the job.",
+                "programs every channel that held a frequency at its own number, with its tag, "
+                "mode, lockout, delay (with its time) and attenuator; a backup that knows fewer "
+                "programs just those and leaves the others. Then every channel restored is read "
+                "back and compared, every part: exit 4 when any differs. A part the scanner "
+                "refuses (NG) is named with its channels, exit 1.",
+            .after = "Not restored, and said where the backup holds them: the record flag (no "
+                     "command is known that sets it), the trunk flag (the one form found for it "
+                     "is not confirmed by a second source) and the tone code (no command is known "
+                     "that sets it). The "
+                     "clear takes them away from every channel. Stopped after the clear, restore "
+                     "says which channels are now empty; the same restore run again finishes "
+                     "the job.",
             .run = RunRestore,
         },
         {
@@ -338,12 +348,12 @@ const std::vector<CommandRow>& CommandRows() {
             .connects = true,
             .about =
                 "Loads LIST as write does (saying the lines it does not use), reads its "
-                "channels and prints every channel whose "
-                "frequency differs (channel, list, scanner), and whose tag differs where the list "
-                "names it, then a summary. A lockout or tone the list gives and the scanner holds "
-                "otherwise is shown too, marked as not programmed by veldrix-cli: write cannot "
-                "mend it, so it does not count. Exit 0 when frequency and tag are equal, 1 when "
-                "they differ.",
+                "channels and prints a line for each part that differs (channel, part, list, "
+                "scanner): the frequency, and the tag, mode, lockout, delay and attenuator where "
+                "the list gives them, then a summary that says what was compared. A tone the "
+                "list gives and the scanner holds otherwise is shown too, marked as not "
+                "programmed by veldrix-cli: write cannot mend it, so it does not count. Exit 0 "
+                "when every part compared is equal, 1 when one differs.",
             .run = RunDiff,
         },
         {

@@ -8,9 +8,9 @@ namespace veldrix::cli::exit_code {
 
 inline constexpr int kDone = 0;
 // Declined at the question; the scanner refused something (NG, ERR or another answer
-// than OK to a channel's frequency, step or tag, or to send's line); diff: a frequency
-// or tag differs (a lockout or tone, which write cannot mend, does not count); check:
-// some lines of the list give no channel.
+// than OK to a part of a channel, or to send's line); diff: a part write programs
+// differs (a tone, which write cannot mend, does not count); check: some lines of the
+// list give no channel.
 inline constexpr int kNotDone = 1;
 inline constexpr int kUsage = 2;     // wrong arguments, or a change without --yes off a terminal
 inline constexpr int kNoScanner = 3; // not found, not answering, the device gone, a read not whole

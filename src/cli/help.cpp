@@ -136,7 +136,9 @@ std::string ConnectionHelp() {
                 "that, the port the window saved); without --baud, the speed it answered at last "
                 "and then the other, 9600 first at the start. Both are kept in "
                 "~/.config/VELDRIX/veldrix-cli.conf once the scanner answers; the window's "
-                "settings are never changed.",
+                "settings are never changed. Once the scanner has answered, QUF, RIF and IDF "
+                "turn off the reports it would send unasked; a squelch report (+ or -) that "
+                "comes all the same is never taken for an answer.",
                 "", 0);
 }
 

@@ -174,8 +174,8 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--verify",
-            .help = "read every programmed channel back and list those whose frequency or tag "
-                    "differs from what was sent",
+            .help = "read every programmed channel back and list those whose frequency, tag, "
+                    "mode, lockout, delay or attenuator differs from what was sent",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.verify = true;
                 return kFine;
@@ -183,8 +183,9 @@ const std::vector<OptionRow>& Options() {
         },
         {
             .name = "--only-changed",
-            .help = "read channels 1 to N first and program only those whose frequency or tag "
-                    "differs",
+            .help = "program only the channels where a part the list gives differs from what "
+                    "the scanner holds (by the backup's read, or with --no-backup a read of "
+                    "them first), with the lines for those parts alone",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.onlyChanged = true;
                 return kFine;
@@ -293,7 +294,8 @@ const std::vector<OptionRow>& Options() {
             .name = "--keep-names",
             .help = "a row with an empty Name keeps the tag the scanner holds where its "
                     "frequency stays (a channel that gets a new frequency loses its old tag "
-                    "either way); without it, an empty Name clears the tag",
+                    "either way, where what it held is read: not with --no-backup alone); "
+                    "without it, an empty Name clears the tag",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.keepNames = true;
                 return kFine;

@@ -71,6 +71,21 @@ std::optional<std::string> BackupPath(Environment& env, const Invocation& in) {
 
 } // namespace
 
+std::string RestoreQuestion(const std::string& path, const std::string& taken, bool clears,
+                            bool backsUp) {
+    const std::string start = "restore puts the scanner back as " + path + " shows it (" + taken;
+    if (!clears) {
+        return start + "): the channels it knows are programmed (frequency, tag, mode, lockout, "
+                       "delay, attenuator), the others left as they are. Go on?";
+    }
+    // What the clear takes that nothing gives back is said before it is done.
+    return start +
+           "): the scanner is cleared, then given each channel's frequency, tag, mode, lockout, "
+           "delay and attenuator; the clear takes away every trunk flag, record flag and tone "
+           "the scanner holds, and no command is known that sets them again" +
+           (backsUp ? " (the backup taken first keeps them)" : "") + ". Go on?";
+}
+
 std::optional<ChosenBackup> ReadRestoreSource(Environment& env, const Invocation& in, int& status) {
     status = exit_code::kFileError;
     const std::optional<std::string> path = BackupPath(env, in);
@@ -139,11 +154,7 @@ std::optional<ChosenBackup> ReadRestoreSource(Environment& env, const Invocation
     if (in.input == kLatest) {
         Say(env.err, "the newest whole backup is " + *path + ", " + taken);
     }
-    source.question =
-        "restore puts the scanner back as " + *path + " shows it (" + taken +
-        (WholeBackup(backup) ? "): the scanner is cleared, then given its channels. Go on?"
-                             : "): the channels it knows are programmed, the others left as they "
-                               "are. Go on?");
+    source.question = RestoreQuestion(*path, taken, WholeBackup(backup), !in.noBackup);
     status = exit_code::kDone;
     return source;
 }

@@ -25,4 +25,10 @@ struct ChosenBackup {
 // many more; a row whose Tag differs from its recorded answer is said, and goes on.
 std::optional<ChosenBackup> ReadRestoreSource(Environment& env, const Invocation& in, int& status);
 
+// The question before a restore of the backup at `path`, taken as `taken` says: what
+// it programs, and for a backup that `clears` the scanner first, what the clear takes
+// away for good; `backsUp`: the scanner's channels are saved before.
+std::string RestoreQuestion(const std::string& path, const std::string& taken, bool clears,
+                            bool backsUp);
+
 } // namespace veldrix::cli

@@ -136,8 +136,12 @@ TEST_F(CliRestoring, ItsQuestionNamesTheBackupItsTimeAndWhy) {
                                          ", taken 2026-12-21T03:00:00+00:00 by backups --take\n"));
     EXPECT_TRUE(Holds(rig.err.str(), "veldrix-cli: restore puts the scanner back as " + backup +
                                          " shows it (taken 2026-12-21T03:00:00+00:00 by backups "
-                                         "--take): the scanner is cleared, then given its "
-                                         "channels. Go on? [y/N] "));
+                                         "--take): the scanner is cleared, then given each "
+                                         "channel's frequency, tag, mode, lockout, delay and "
+                                         "attenuator; the clear takes away every trunk flag, "
+                                         "record flag and tone the scanner holds, and no "
+                                         "command is known that sets them again (the backup "
+                                         "taken first keeps them). Go on? [y/N] "));
     EXPECT_TRUE(rig.sent("AC").empty());
 
     ASSERT_EQ(rig.run({"restore", backup, "--yes"}), 0) << rig.err.str();

@@ -135,15 +135,49 @@ std::string RigmemCsv(const std::vector<ScannerChannel>& channels) {
     return ListText(ListFormat::Rigmem, channels);
 }
 
-void CountLeftOut(ListFormat format, const ScannerChannel& channel, LeftOutParts& parts) {
-    if (format == ListFormat::Chirp && channel.units <= 0) {
+FormKeeps KeepsOf(ListFormat format) {
+    FormKeeps keeps;
+    keeps.delay = false;
+    keeps.delayTime = false;
+    keeps.attenuator = false;
+    keeps.trunkAndRecord = false;
+    keeps.toneAbove142 = false;
+    keeps.mode = format == ListFormat::Chirp;
+    keeps.emptyChannels = format != ListFormat::Chirp;
+    return keeps;
+}
+
+PartsHeld PartsHeldBy(const ScannerChannel& channel) {
+    PartsHeld held;
+    held.empty = channel.units <= 0;
+    held.tag = !channel.name.empty();
+    held.mode = channel.mode && *channel.mode != ChannelMode::Auto;
+    held.delay = channel.delay;
+    held.delayTime = channel.delay && channel.delayTime.has_value();
+    held.attenuator = channel.attenuator;
+    held.trunk = channel.trunk;
+    held.record = channel.record;
+    held.toneAbove142 = channel.tone > tones::kLastCode;
+    held.anything = held.tag || held.mode || held.delay || held.attenuator || held.trunk ||
+                    held.record || channel.lockout || channel.tone != 0;
+    return held;
+}
+
+void CountLeftOut(const FormKeeps& keeps, const PartsHeld& held, LeftOutParts& parts) {
+    if (held.empty && !keeps.emptyChannels) {
+        parts.emptyHolding += held.anything ? 1 : 0;
         return;
     }
-    parts.trunk += channel.trunk ? 1 : 0;
-    parts.delay += channel.delay ? 1 : 0;
-    parts.attenuator += channel.attenuator ? 1 : 0;
-    parts.record += channel.record ? 1 : 0;
-    parts.tone += channel.tone > tones::kLastCode ? 1 : 0;
+    const auto count = [](bool kept, bool holds, int& n) { n += !kept && holds ? 1 : 0; };
+    count(keeps.tag, held.tag, parts.tag);
+    count(keeps.mode, held.mode, parts.mode);
+    count(keeps.delay, held.delay, parts.delay);
+    // Where the delay itself is left out, its time goes with it, said once.
+    count(keeps.delayTime || !keeps.delay, held.delayTime, parts.delayTime);
+    count(keeps.attenuator, held.attenuator, parts.attenuator);
+    count(keeps.trunkAndRecord, held.trunk, parts.trunk);
+    count(keeps.trunkAndRecord, held.record, parts.record);
+    count(keeps.toneAbove142, held.toneAbove142, parts.tone);
 }
 
 } // namespace veldrix

@@ -37,19 +37,56 @@ std::string_view ListLineEnd(ListFormat format); // CHIRP: CR LF; rigmem: LF
 // Header and rows with their line ends: ChirpCsv or RigmemCsv.
 std::string ListText(ListFormat format, const std::vector<ScannerChannel>& channels);
 
-// What of the channels written a list form has no place for, counted by part:
-// neither CSV holds the trunk, delay, attenuator or record flag, nor a tone code
-// above 142 (CHIRP's row holds the others; rigmem's its lockout and tone).
-struct LeftOutParts {
-    int trunk = 0;
-    int delay = 0;
-    int attenuator = 0;
-    int record = 0;
-    int tone = 0;
-    bool any() const { return trunk + delay + attenuator + record + tone > 0; }
+// What a form of file keeps of a channel, part by part. Neither CSV holds the trunk,
+// delay, attenuator or record flag, nor a tone code above 142 (CHIRP's row holds the
+// others, but no row for a channel without a frequency; rigmem's its lockout, tag and
+// tone, and a row for every channel).
+struct FormKeeps {
+    bool tag = true;
+    bool mode = true;
+    bool delay = true;     // on or off
+    bool delayTime = true; // its time
+    bool attenuator = true;
+    bool trunkAndRecord = true;
+    bool toneAbove142 = true;  // a code the scanner's line gave beyond the known tones
+    bool emptyChannels = true; // a row for a channel without a frequency, with what it holds
 };
-// Counts what the row `format` writes for `channel` leaves out (a channel CHIRP's
-// CSV leaves out altogether, an empty one, holds nothing of note).
-void CountLeftOut(ListFormat format, const ScannerChannel& channel, LeftOutParts& parts);
+FormKeeps KeepsOf(ListFormat format); // Chirp or Rigmem
+
+// What a channel holds that a form may have no place for.
+struct PartsHeld {
+    bool empty = false;   // no frequency
+    bool anything = true; // empty, it holds something besides (a tag, a flag, a mode)
+    bool tag = false;
+    bool mode = false; // other than the band's
+    bool delay = false;
+    bool delayTime = false; // the delay on with its time
+    bool attenuator = false;
+    bool trunk = false;
+    bool record = false;
+    bool toneAbove142 = false;
+};
+PartsHeld PartsHeldBy(const ScannerChannel& channel);
+
+// What of the channels written a form has no place for, counted by part: one counter
+// for the files written from the scanner and for an editor's memory saved.
+struct LeftOutParts {
+    int emptyHolding = 0; // channels without a frequency that hold something besides
+    int tag = 0;
+    int mode = 0;
+    int delay = 0;
+    int delayTime = 0; // said apart only where the delay itself is kept
+    int attenuator = 0;
+    int trunk = 0;
+    int record = 0;
+    int tone = 0; // codes above 142
+    bool any() const {
+        return emptyHolding + tag + mode + delay + delayTime + attenuator + trunk + record + tone >
+               0;
+    }
+};
+// Counts what a file of `keeps` leaves out of a channel holding `held`; of a channel
+// without a frequency that the form has no row for, only that it held anything.
+void CountLeftOut(const FormKeeps& keeps, const PartsHeld& held, LeftOutParts& parts);
 
 } // namespace veldrix

@@ -397,28 +397,35 @@ std::string ReadBackText(const MemoryImage& image) {
     return text;
 }
 
-// What a form keeps of a channel.
-struct Keeps {
-    bool tag;
-    bool mode;
-    bool delay;     // on or off
-    bool delayTime; // its time
-    bool attenuator;
-    bool trunkAndRecord;
-    bool toneAbove142;  // a code the scanner's line gave beyond the known tones
-    bool emptyChannels; // what a channel without a frequency holds besides
-};
-
-Keeps KeepsOf(SaveForm form) {
+FormKeeps KeepsOf(SaveForm form) {
+    FormKeeps keeps;
     switch (form) {
     case SaveForm::BackupTable:
-        return {true, true, true, true, true, true, true, true};
+        return keeps;
     case SaveForm::ChirpCsv:
-        return {true, true, false, false, false, false, false, false};
+        return veldrix::KeepsOf(ListFormat::Chirp);
     case SaveForm::ReadBack:
-        return {false, false, true, false, true, true, true, true};
+        keeps.tag = false;
+        keeps.mode = false;
+        keeps.delayTime = false;
+        return keeps;
     }
-    return {};
+    return keeps;
+}
+
+PartsHeld PartsHeldBy(const MemoryChannel& channel) {
+    PartsHeld held;
+    held.empty = channel.empty();
+    held.anything = channel != MemoryChannel{};
+    held.tag = !channel.tag.empty();
+    held.mode = channel.mode != ChannelMode::Auto;
+    held.delay = channel.delay.on;
+    held.delayTime = channel.delay.on && channel.delay.time.has_value();
+    held.attenuator = channel.attenuator;
+    held.trunk = channel.trunk;
+    held.record = channel.record;
+    held.toneAbove142 = channel.tone > tones::kLastCode;
+    return held;
 }
 
 } // namespace
@@ -472,48 +479,27 @@ std::string MemoryFileText(const MemoryImage& image, SaveForm form, const Backup
 }
 
 std::vector<std::string> LeftOutBy(const MemoryImage& image, SaveForm form) {
-    const Keeps keeps = KeepsOf(form);
-    struct Part {
-        const char* what;
-        bool kept;
-        bool (*held)(const MemoryChannel&);
-        int count = 0;
-    };
-    std::vector<Part> parts = {
-        {"the tag", keeps.tag, [](const MemoryChannel& c) { return !c.tag.empty(); }},
-        {"the mode", keeps.mode,
-         [](const MemoryChannel& c) { return c.mode != ChannelMode::Auto; }},
-        {"the delay", keeps.delay, [](const MemoryChannel& c) { return c.delay.on; }},
-        // Where the delay itself is left out, its time goes with it, said once.
-        {"the delay's time", keeps.delayTime || !keeps.delay,
-         [](const MemoryChannel& c) { return c.delay.on && c.delay.time.has_value(); }},
-        {"the attenuator", keeps.attenuator, [](const MemoryChannel& c) { return c.attenuator; }},
-        {"the trunk flag", keeps.trunkAndRecord, [](const MemoryChannel& c) { return c.trunk; }},
-        {"the record flag", keeps.trunkAndRecord, [](const MemoryChannel& c) { return c.record; }},
-        {"the tone code above 142", keeps.toneAbove142,
-         [](const MemoryChannel& c) { return c.tone > tones::kLastCode; }},
-    };
-    int emptyHolding = 0;
+    const FormKeeps keeps = KeepsOf(form);
+    LeftOutParts parts;
     for (int number = 1; number <= scanner::kChannels; ++number) {
-        const MemoryChannel& channel = image.at(number);
-        if (channel.empty() && !keeps.emptyChannels) {
-            emptyHolding += channel == MemoryChannel{} ? 0 : 1;
-            continue;
-        }
-        for (Part& part : parts) {
-            part.count += !part.kept && part.held(channel) ? 1 : 0;
-        }
+        CountLeftOut(keeps, PartsHeldBy(image.at(number)), parts);
     }
+    const auto channels = [](int n) {
+        return std::to_string(n) + (n == 1 ? " channel" : " channels");
+    };
     std::vector<std::string> said;
-    if (emptyHolding > 0) {
-        said.push_back("what " + std::to_string(emptyHolding) +
-                       (emptyHolding == 1 ? " channel" : " channels") +
+    if (parts.emptyHolding > 0) {
+        said.push_back("what " + channels(parts.emptyHolding) +
                        " without a frequency hold besides");
     }
-    for (const Part& part : parts) {
-        if (part.count > 0) {
-            said.push_back(std::string(part.what) + " of " + std::to_string(part.count) +
-                           (part.count == 1 ? " channel" : " channels"));
+    for (const auto& [count, what] :
+         {std::pair{parts.tag, "the tag"}, std::pair{parts.mode, "the mode"},
+          std::pair{parts.delay, "the delay"}, std::pair{parts.delayTime, "the delay's time"},
+          std::pair{parts.attenuator, "the attenuator"}, std::pair{parts.trunk, "the trunk flag"},
+          std::pair{parts.record, "the record flag"},
+          std::pair{parts.tone, "the tone code above 142"}}) {
+        if (count > 0) {
+            said.push_back(std::string(what) + " of " + channels(count));
         }
     }
     return said;

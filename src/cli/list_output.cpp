@@ -57,7 +57,7 @@ MaybeFailure ListOutput::add(const ReadChannel& channel) {
     }
     const ScannerChannel scanner = AsScannerChannel(channel);
     const std::string row = ListRow(format_, scanner);
-    CountLeftOut(format_, scanner, leftOut_);
+    CountLeftOut(KeepsOf(format_), PartsHeldBy(scanner), leftOut_);
     if (row.empty()) {
         return std::nullopt; // CHIRP lists no empty channel
     }
@@ -65,7 +65,8 @@ MaybeFailure ListOutput::add(const ReadChannel& channel) {
 }
 
 std::string LeftOutLine(const std::string& name, ListFormat format, const LeftOutParts& parts) {
-    if (format == ListFormat::Txt || !parts.any()) {
+    if (format == ListFormat::Txt ||
+        parts.trunk + parts.delay + parts.attenuator + parts.record + parts.tone == 0) {
         return {};
     }
     std::vector<std::string> said;

@@ -29,6 +29,9 @@ public:
     // Connects to `wanted` without asking; a failure is told as after the dialog.
     bool connectTo(const ConnectionWanted& wanted);
 
+    // Connects where the dialog would offer first, without asking.
+    bool connectOffered() { return connectTo(offered_); }
+
     QAction* connectAction() const { return connect_; }
     QAction* disconnectAction() const { return disconnect_; }
 

@@ -197,15 +197,12 @@ void DeskWindow::buildMenus() {
     notes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     view->addAction(notes);
 
-    // The scanner's operations come here; until then veldrix-cli does them.
+    // The scanner's operations take these actions and enable them.
     QMenu* scanner = menuBar()->addMenu(QStringLiteral("&Scanner"));
     scannerMenu_ = scanner;
     for (const char* name : {"&Read", "&Compare", "&Write", "&Backups..."}) {
         QAction* operation = scanner->addAction(QString::fromLatin1(name));
         operation->setEnabled(false);
-        operation->setStatusTip(
-            QStringLiteral("Not yet in the Desk: veldrix-cli reads, compares, writes and keeps "
-                           "backups"));
         scannerActions_.push_back(operation);
     }
 
@@ -279,7 +276,25 @@ bool DeskWindow::openAtStart(const std::string& path) {
     return opened;
 }
 
+bool DeskWindow::showFile(const std::string& path) {
+    const bool shown = document_.show(path);
+    refreshTitle();
+    return shown;
+}
+
+void DeskWindow::showNotes(const QString& title, const std::vector<std::string>& lines) {
+    Notes notes{title, {}};
+    for (const std::string& line : lines) {
+        notes.lines << QString::fromStdString(line);
+    }
+    showNotes(notes);
+}
+
 void DeskWindow::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
     if (document_.mayDiscard("closing")) {
         event->accept();
     } else {

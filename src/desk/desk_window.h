@@ -1,7 +1,7 @@
 #pragma once
 // VELDRIX Desk's window: the grid of the 500 channels, the notes on the last file,
-// the status line, and the menus. The Scanner menu is where the scanner's operations
-// go; its actions are there and disabled until they come.
+// the status line, and the menus. The Scanner menu's operations are the window's
+// actions, disabled until the scanner's operations take them (desk/scanner_operations.h).
 
 #include "desk/channel_filter.h"
 #include "desk/desk_options.h"
@@ -11,6 +11,7 @@
 #include "desk/memory_model.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -49,6 +50,12 @@ public:
     // Where the connection's and the face's own parts join the window.
     QMenu* scannerMenu() const { return scannerMenu_; }
     QLabel* connectionLabel() const { return connection_; }
+    // Shows the file at `path` as the memory, without asking about unsaved edits (the
+    // caller asked): the scanner's backup just read.
+    bool showFile(const std::string& path);
+    void showNotes(const QString& title, const std::vector<std::string>& lines);
+    // Asked before the window closes, first: false keeps it open (a transfer under way).
+    void setCloseGuard(std::function<bool()> mayClose) { closeGuard_ = std::move(mayClose); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +98,7 @@ private:
     QLabel* connection_ = nullptr;
     QMenu* scannerMenu_ = nullptr;
     std::vector<QAction*> scannerActions_;
+    std::function<bool()> closeGuard_;
 };
 
 } // namespace veldrix::desk

@@ -33,6 +33,8 @@ public:
     bool open();
     // Opens `path` as the memory (after the question, when there are unsaved changes).
     bool openPath(const std::string& path);
+    // Opens `path` as the memory without the question (the caller asked it).
+    bool show(const std::string& path) { return load(path); }
     // File > Import List: a list read into the memory where the user says.
     bool importList(int currentChannel);
     // True when saved. A document that is not a file of the Desk's own (a list of

@@ -1,9 +1,11 @@
 // VELDRIX Desk: an editor of a UBC780XLT scanner's 500 memory channels.
 #include "channels/backup_form.h"
+#include "desk/backups_dialog.h"
 #include "desk/connection_actions.h"
 #include "desk/desk_options.h"
 #include "desk/desk_window.h"
 #include "desk/face_side.h"
+#include "desk/scanner_operations.h"
 #include "desk/target_dialog.h"
 #include "platform/display.h"
 #include "platform/qt/device_port.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QScreen>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -85,6 +88,28 @@ veldrix::monitor::Stamp WallNow() {
 
 veldrix::ConnectionWanted Wanted(const veldrix::desk::Connection& connection) {
     return {connection.port, connection.device, connection.baud};
+}
+
+// veldrix-cli's backup folder: the Desk keeps its backups beside them.
+std::string BackupFolderPath() {
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+               .toStdString() +
+           "/VELDRIX/backups";
+}
+
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifndef _WIN32
+    ::localtime_r(&now, &local);
+#else
+    ::localtime_s(&local, &now);
+#endif
+    return local;
+}
+
+long UtcOffsetNow() {
+    return QDateTime::currentDateTime().offsetFromUtc();
 }
 
 int Refuse(const std::string& error) {
@@ -172,6 +197,11 @@ int main(int argc, char** argv) {
                         window, window.scannerMenu());
     QObject::connect(face.face(), &desk::FacePanel::connectWanted, &connection,
                      &desk::ConnectionActions::askAndConnect);
+    // The scanner's operations: Read, Compare, Write, the backups and their restore.
+    desk::QtBackupChooser chooser(&window);
+    desk::ScannerOperations operations(link, window, services,
+                                       {chooser, BackupFolderPath(), LocalTimeNow, UtcOffsetNow,
+                                        [&connection] { return connection.connectOffered(); }});
     if (QScreen* screen = window.screen()) {
         // Room for the grid and the scanner's side by side, where the screen has it.
         const QSize room = screen->availableGeometry().size() * 0.9;

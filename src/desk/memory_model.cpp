@@ -123,10 +123,34 @@ private:
 
 MemoryModel::MemoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+void MemoryModel::setMarks(std::map<int, std::map<int, QString>> marks) {
+    marks_ = std::move(marks);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
+                     {Qt::ToolTipRole, Qt::BackgroundRole, Qt::AccessibleDescriptionRole});
+}
+
+QString MemoryModel::mark(int channel, int column) const {
+    const auto at = marks_.find(channel);
+    if (at == marks_.end()) {
+        return {};
+    }
+    const auto cell = at->second.find(column);
+    return cell == at->second.end() ? QString() : cell->second;
+}
+
+int MemoryModel::markedCells() const {
+    int cells = 0;
+    for (const auto& [channel, columns] : marks_) {
+        cells += static_cast<int>(columns.size());
+    }
+    return cells;
+}
+
 void MemoryModel::reset(const MemoryImage& image) {
     beginResetModel();
     image_ = image;
     refusals_.clear();
+    marks_.clear();
     undo_.clear();
     endResetModel();
 }
@@ -224,12 +248,20 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         // Escaped: a tooltip takes markup, and the reason holds what was typed.
         const QString why = refusal(channel, column);
+        if (why.isEmpty() && !mark(channel, column).isEmpty()) {
+            return QStringLiteral("<p>%1</p>").arg(mark(channel, column).toHtmlEscaped());
+        }
         return why.isEmpty() ? QVariant(QString::fromLatin1(kHeaderTips[column]))
                              : QVariant(QStringLiteral("<p>%1</p>").arg(why.toHtmlEscaped()));
     }
+    case Qt::AccessibleDescriptionRole:
+        return mark(channel, column).isEmpty() ? QVariant() : QVariant(mark(channel, column));
     case Qt::BackgroundRole:
         if (!refusal(channel, column).isEmpty()) {
             return QBrush(QColor(255, 205, 205));
+        }
+        if (!mark(channel, column).isEmpty()) {
+            return QBrush(QColor(255, 230, 150)); // differs from the scanner
         }
         // Every other bank tinted, so that the banks stand apart.
         return BankOf(channel) % 2 == 1 ? QVariant(QBrush(QColor(128, 128, 128, 28))) : QVariant();

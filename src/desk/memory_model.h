@@ -53,6 +53,12 @@ public:
     // What the cell last refused, for its tooltip; empty when it took its last value.
     QString refusal(int channel, int column) const;
 
+    // Cells that differ from the scanner, by channel and column, each with its note for
+    // the tooltip; marked until the next comparison or a new memory. None: none marked.
+    void setMarks(std::map<int, std::map<int, QString>> marks);
+    QString mark(int channel, int column) const;
+    int markedCells() const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -76,6 +82,7 @@ private:
     MemoryImage image_;
     QUndoStack undo_;
     std::map<std::pair<int, int>, QString> refusals_; // (channel, column) -> why
+    std::map<int, std::map<int, QString>> marks_;
 };
 
 } // namespace veldrix::desk

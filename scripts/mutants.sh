@@ -58,6 +58,7 @@ faults=(
     "frequency-takes-decimal-comma|src/channels/memory_edits.cpp|if (text.find(',') != std::string_view::npos) {|if (false) {|channels_memory_test"
     "paste-lets-a-bad-row-through|src/channels/memory_clipboard.cpp|        if (result_.refused()) {|        if (false) {|channels_memory_test"
     "monitor-takes-an-unconfirmed-name|src/monitor/tracker.cpp|if (naming_ && naming_->units == units) {|if (naming_) {|monitor_test"
+    "cli-takes-squelch-reports-for-answers|src/cli/session.cpp|quiet_(port_), channel_(quiet_, console_, state_),|quiet_(port_), channel_(port_, console_, state_),|cli_tests"
     "monitor-takes-an-impossible-frequency|src/monitor/poll_answers.cpp|if (*units != 0 && (|if (false && (|monitor_test"
     "monitor-clean-watch-understanding-none|src/cli/monitor_command.cpp|if (UnderstoodNone(watch.understanding()) && end != End::Gone|if (false && end != End::Gone|cli_monitor_tests"
     "face-awaits-e-held|src/face/poller.cpp|request.answered = Answered(press);|request.answered = true;|face_test"

@@ -4,6 +4,7 @@
 #include "crlf_lines.h"
 #include "platform/net/network_trouble.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -60,6 +61,51 @@ TEST(CliRead, ASquelchReportBetweenAnswersIsNoAnswer) {
     const std::vector<std::string> range = CrLfLines(rig.out.str());
     ASSERT_EQ(range.size(), 3u);
     ExpectLinesOfTheScanner(rig, range, 20);
+}
+
+// A scanner that sends its squelch reports all the same: on the paths of the memory
+// operations that take a status word (the lines programmed, the clear), a "+" or "-"
+// ahead of an answer is no answer. (A read tells its answers by their form anyway.)
+TEST(CliTransfers, SquelchReportsAheadOfAnswersAreNoAnswers) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> runs; // the last one is the one judged
+    };
+    const std::vector<Case> cases = {
+        {"a write with its backup and verify", {{"write", "LIST", "--verify", "--yes"}}},
+        {"a write --only-changed", {{"write", "LIST", "--only-changed", "--yes"}}},
+        {"a restore after a clear", {{"backups", "--take"}, {"restore", "latest", "--yes"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRig rig;
+        rig.preload(1, 146.52);
+        rig.preload(2, 155.0);
+        const std::string list = rig.dir.write("list.txt", "146.52\n155.0\n162.55\n");
+        // Every delay is off: "DL" is answered "DLF", "ST 5K" and "AC" "OK", each after a
+        // report.
+        rig.simulated.fault = [](std::size_t, const std::string& line) -> std::optional<Delivery> {
+            if (line == "DL") {
+                return Delivery::Instead("-\rDLF\r", 20);
+            }
+            if (line == "ST 5K" || line == "AC") {
+                return Delivery::Instead("+\rOK\r", 20);
+            }
+            return std::nullopt;
+        };
+        for (std::vector<std::string> args : c.runs) {
+            std::replace(args.begin(), args.end(), std::string("LIST"), list);
+            rig.err.str("");
+            const int status = rig.run(args);
+            EXPECT_EQ(status, 0) << rig.err.str();
+            if (status != 0) {
+                break;
+            }
+        }
+        EXPECT_FALSE(Holds(rig.err.str(), "partial")) << rig.err.str();
+        EXPECT_FALSE(Holds(rig.err.str(), "refused")) << rig.err.str();
+        EXPECT_EQ(rig.held(3), c.runs.back()[0] == "write" ? 1625500 : 0);
+    }
 }
 
 TEST(CliRead, ProgressOnlyOnATerminal) {

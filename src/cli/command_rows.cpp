@@ -148,8 +148,9 @@ Problem TagOperands(Invocation& in, const Words& words) {
 
 constexpr const char* kListFormatHelp =
     "txt: the window's read-back file (the default); csv: CHIRP's generic CSV, the channels that "
-    "hold a frequency, with their tags; rigmem: what Hamlib's 'rigmem save' writes, every "
-    "channel with its tag";
+    "hold a frequency, with their tags, modes, lockouts (Skip S) and tones; rigmem: what "
+    "Hamlib's 'rigmem save' writes, every channel with its tag, lockout (flags) and tone; what "
+    "a format has no place for (a delay, an attenuator) is said";
 
 } // namespace
 

@@ -294,7 +294,7 @@ const std::vector<OptionRow>& Options() {
             .name = "--keep-names",
             .help = "a row with an empty Name keeps the tag the scanner holds where its "
                     "frequency stays (a channel that gets a new frequency loses its old tag "
-                    "either way, where what it held is read: not with --no-backup alone); "
+                    "either way: with --no-backup those channels are read first to tell); "
                     "without it, an empty Name clears the tag",
             .apply = [](Invocation& in, const std::string&) -> Problem {
                 in.keepNames = true;

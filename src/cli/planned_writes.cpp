@@ -19,8 +19,8 @@ const char* Channels(const std::vector<int>& channels) {
 
 } // namespace
 
-void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, bool read) {
-    const PlanRemarks remarks = RemarksOf(planned, read);
+void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, const HeldChannels* held) {
+    const PlanRemarks remarks = RemarksOf(planned, held);
     const std::vector<int>& cleared = remarks.tagsCleared;
     const std::vector<int>& kept = remarks.tagsKept;
     const std::vector<int>& keptUnread = remarks.tagsKeptUnread;

@@ -17,7 +17,7 @@ namespace veldrix::cli {
 // Says, once each, what the plans do that the list does not say itself: the tags
 // cleared or kept for an empty name, the record flags PM turns off, and, where the
 // scanner was not read, the parts PM leaves at their defaults.
-void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, bool read);
+void SayWhatPlansDo(Environment& env, const PlannedChannels& planned, const HeldChannels* held);
 
 struct Sent {
     int status = 0;           // 0: every plan went; else said

@@ -55,18 +55,39 @@ struct Planned {
     PlannedChannels channels;
 };
 
+// The channels of the rows that give an empty name.
+std::vector<int> EmptyNamed(const std::vector<ListedChannel>& list) {
+    std::vector<int> channels;
+    for (const ListedChannel& row : list) {
+        if (!row.name && row.nameField == NameField::Empty) {
+            channels.push_back(row.channel);
+        }
+    }
+    return channels;
+}
+
 // What each row must hold and the lines that make it so, by what the backup read or,
 // with --only-changed and no backup, by a read of the list's channels; without either,
-// by the list alone. With --only-changed, which channels differ is said.
+// by the list alone, but for the rows whose empty name --keep-names keeps: their
+// channels' lines are read, since a tag kept on a new frequency would name another
+// station. With --only-changed, which channels differ is said.
 Planned PlanWrite(Session& session, Transfers& transfers, const Invocation& in,
                   const std::vector<ListedChannel>& list, const BackedUp* backup) {
     Environment& env = session.env();
     Planned planned;
     HeldChannels read;
     const HeldChannels* held = backup != nullptr ? &backup->read : nullptr;
-    if (held == nullptr && in.onlyChanged) {
-        planned.status = ReadHeld(session, transfers, Stage::Kind::Compare, ChannelsOf(list), read,
-                                  PartsToRead(list, WantRules{in.keepNames}));
+    const bool readAll = held == nullptr && in.onlyChanged;
+    const std::vector<int> toRead = readAll                           ? ChannelsOf(list)
+                                    : held == nullptr && in.keepNames ? EmptyNamed(list)
+                                                                      : std::vector<int>{};
+    if (readAll || !toRead.empty()) {
+        // Those read for their frequency alone: with their modes and delay times too, which
+        // the write keeps where the list gives none.
+        const ReadParts parts = in.onlyChanged
+                                    ? PartsToRead(list, WantRules{in.keepNames})
+                                    : ReadParts{.tags = false, .modes = true, .delayTimes = true};
+        planned.status = ReadHeld(session, transfers, Stage::Kind::Compare, toRead, read, parts);
         if (planned.status != exit_code::kDone) {
             Say(env.err, "nothing was programmed");
             return planned;
@@ -88,7 +109,7 @@ Planned PlanWrite(Session& session, Transfers& transfers, const Invocation& in,
             Say(env.err, note);
         }
     }
-    SayWhatPlansDo(env, channels, held != nullptr);
+    SayWhatPlansDo(env, channels, held);
     return planned;
 }
 

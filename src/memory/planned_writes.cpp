@@ -4,6 +4,7 @@
 #include "transfer/reply_text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace veldrix {
 
@@ -55,7 +56,9 @@ PlannedChannels PlanList(const std::vector<ListedChannel>& list, const HeldChann
     return planned;
 }
 
-PlanRemarks RemarksOf(const PlannedChannels& planned, bool read) {
+namespace {
+
+PlanRemarks Remarks(const PlannedChannels& planned, const std::function<bool(int)>& wasRead) {
     PlanRemarks remarks;
     const auto addPart = [&](const char* part) {
         std::vector<std::string>& parts = remarks.defaultedParts;
@@ -80,7 +83,8 @@ PlanRemarks RemarksOf(const PlannedChannels& planned, bool read) {
         if (plan->losesRecord) {
             remarks.recordLost.push_back(w.channel);
         }
-        if (!read && plan->programsFrequency() && (!w.delay || !w.attenuator || !w.mode)) {
+        if (!wasRead(w.channel) && plan->programsFrequency() &&
+            (!w.delay || !w.attenuator || !w.mode)) {
             remarks.defaulted.push_back(w.channel);
             for (const auto& [given, part] : {std::pair{w.delay.has_value(), "delay"},
                                               std::pair{w.attenuator.has_value(), "attenuator"},
@@ -93,6 +97,17 @@ PlanRemarks RemarksOf(const PlannedChannels& planned, bool read) {
         ++plan;
     }
     return remarks;
+}
+
+} // namespace
+
+PlanRemarks RemarksOf(const PlannedChannels& planned, bool read) {
+    return Remarks(planned, [read](int) { return read; });
+}
+
+PlanRemarks RemarksOf(const PlannedChannels& planned, const HeldChannels* held) {
+    return Remarks(planned,
+                   [held](int channel) { return held != nullptr && held->count(channel) > 0; });
 }
 
 SentPlans SendPlans(ScannerLink& link, Files& files, const PlannedChannels& planned,

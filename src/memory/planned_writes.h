@@ -41,6 +41,8 @@ struct PlanRemarks {
     std::vector<std::string> defaultedParts; // "delay", "attenuator", "mode", in that order
 };
 PlanRemarks RemarksOf(const PlannedChannels& planned, bool read);
+// The same where only the channels `held` has were read (nullptr: none).
+PlanRemarks RemarksOf(const PlannedChannels& planned, const HeldChannels* held);
 
 struct SentPlans {
     std::vector<int> channels;      // of the plans, in order

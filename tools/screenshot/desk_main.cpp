@@ -1,10 +1,12 @@
 // Draws VELDRIX Desk into a PNG, headless, for the README:
 //   veldrix-desk-screenshot OUT.png
 //   veldrix-desk-screenshot --face SIMULATOR OUT.png   (beside the scanner it watches)
+//   veldrix-desk-screenshot --compare SIMULATOR OUT.png   (compared with a scanner)
 // Opens a demonstration list with private settings, so nothing of the user's is
 // read or touched. Set QT_SCALE_FACTOR to draw it scaled.
 #include "desk/desk_window.h"
 #include "desk/target_dialog.h"
+#include "desk_compare.h"
 #include "desk_face.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -23,8 +25,10 @@
 int main(int argc, char** argv) {
     using namespace veldrix;
     const bool face = argc == 4 && std::string(argv[1]) == "--face";
-    if (argc != 2 && !face) {
-        std::fprintf(stderr, "usage: veldrix-desk-screenshot [--face SIMULATOR] OUT.png\n");
+    const bool compare = argc == 4 && std::string(argv[1]) == "--compare";
+    if (argc != 2 && !face && !compare) {
+        std::fprintf(stderr,
+                     "usage: veldrix-desk-screenshot [--face|--compare SIMULATOR] OUT.png\n");
         return 2;
     }
     const char* out = argv[argc - 1];
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
     window.show();
     window.openAtStart(list.toStdString());
     window.selectChannels({5});
+    if (compare) {
+        return DrawCompare(window, services, QString::fromLocal8Bit(argv[2]), home.path(),
+                           QString::fromLocal8Bit(out));
+    }
     if (face) {
         return DrawFace(window, services, QString::fromLocal8Bit(argv[2]), home.path(),
                         QString::fromLocal8Bit(out));

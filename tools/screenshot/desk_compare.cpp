@@ -1,0 +1,154 @@
+// VELDRIX Desk beside a scanner that holds the list a little otherwise, for the README:
+// the simulated scanner at 19200 baud without a reply delay (the read is quick), the
+// Desk's Compare, and the cells that differ marked in the grid.
+#include "desk_compare.h"
+
+#include "desk/connection_link.h"
+#include "desk/scanner_operations.h"
+#include "platform/qt/device_port.h"
+#include "platform/qt/qt_pacer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+namespace veldrix {
+
+namespace {
+
+class Kept : public SettingsStore {
+public:
+    std::string read(const std::string& key, const std::string& fallback) override {
+        const auto it = values_.find(key);
+        return it == values_.end() ? fallback : it->second;
+    }
+    void write(const std::string& key, const std::string& value) override { values_[key] = value; }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// A box would wait for a click no one makes: what it would say goes to standard error.
+class Told : public Questions {
+public:
+    int ask(const Question& question) override {
+        std::fprintf(stderr, "%s\n%s\n", question.text.c_str(), question.detail.c_str());
+        return question.escape;
+    }
+};
+
+class NoBackup : public desk::BackupChooser {
+public:
+    std::optional<desk::BackupChoice> chooseBackup(const desk::BackupsQuestion&) override {
+        return std::nullopt;
+    }
+};
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::tm Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+} // namespace
+
+int DrawCompare(desk::DeskWindow& window, desk::DeskServices& services, const QString& simulator,
+                const QString& folder, const QString& out) {
+    // The list as the scanner holds it: the sheriff renamed, PD North locked out, the
+    // railroad's channel never programmed.
+    const QByteArray memory = "C001 F01544300 TF DF LF AF RF N013\nTA C 001 COUNTY FIRE\n"
+                              "C002 F01542800 TF DF LF AF RF N000\nTA C 002 FIRE TAC 2\n"
+                              "C003 F01553400 TF DF LN AF RF N000\nTA C 003 EMS DISPATCH\n"
+                              "C004 F01556100 TF DF LF AF RF N000\nTA C 004 SHERIFF 2\n"
+                              "C005 F04600250 TF DF LN AF RF N027\nTA C 005 PD NORTH\n"
+                              "C006 F04601000 TF DF LN AF RF N027\nTA C 006 PD SOUTH\n"
+                              "C007 F04530125 TF DF LF AF RF N000\nTA C 007 HIGHWAYS\n"
+                              "C008 F01625500 TF DF LF AF RF N000\nTA C 008 NOAA WX\n"
+                              "C009 F01187000 TF DF LF AF RF N000\nTA C 009 TOWER\n"
+                              "C010 F01219000 TF DF LF AF RF N000\nTA C 010 GROUND\n"
+                              "C011 F01568000 TF DF LF AF RF N000\nTA C 011 MARINE 16\n";
+    const QString ports = folder + "/ports";
+    QDir().mkpath(ports);
+    if (!Write(folder + "/memory.txt", memory)) {
+        std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
+        return 1;
+    }
+    QProcess sim;
+    sim.start(simulator, {"--port", "1", "--ports-dir", ports, "--memory", folder + "/memory.txt",
+                          "--baud", "19200", "--delay-ms", "0"});
+    QElapsedTimer started;
+    started.start();
+    while (!QFileInfo(ports + "/COM1").isSymLink() && started.elapsed() < 10000) {
+        Wait(50);
+    }
+    if (!QFileInfo(ports + "/COM1").isSymLink()) {
+        std::fprintf(stderr, "the simulator did not start: %s\n", qPrintable(simulator));
+        return 1;
+    }
+    QtPacer pacer;
+    Kept kept;
+    Kept windowSettings;
+    const std::string portsFolder = QFile::encodeName(ports).toStdString();
+    desk::DeskLink link(
+        {pacer,
+         kept,
+         windowSettings,
+         portsFolder,
+         [portsFolder](const std::optional<net::DeviceText>& device, std::function<bool()> stop) {
+             return PortForDevice(device, portsFolder, std::move(stop));
+         },
+         {}});
+    Told told;
+    desk::DeskServices shown{services.files,     services.fileDialog, told,
+                             services.clipboard, services.dialogs,    services.isoNow,
+                             services.version,   services.startFolder};
+    NoBackup chooser;
+    desk::ScannerOperations ops(link, window, shown,
+                                {chooser, QFile::encodeName(folder + "/backups").toStdString(), Now,
+                                 [] { return 0L; },
+                                 [&link] {
+                                     ConnectionWanted wanted;
+                                     wanted.port = 1;
+                                     wanted.baud = 19200;
+                                     return link.connectTo(wanted);
+                                 }});
+    window.resize(1100, 720);
+    const bool compared = ops.compare();
+    Wait(300);
+    window.selectChannels({4}, desk::MemoryModel::kTag);
+    Wait(300);
+    const bool saved = compared && window.grab().save(out);
+    link.disconnect();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    if (!compared) {
+        std::fprintf(stderr, "the comparison did not go through: %s\n", ops.last().text.c_str());
+        return 1;
+    }
+    if (!saved) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace veldrix

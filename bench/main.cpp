@@ -12,6 +12,7 @@
 #include "cli_cases.h"
 #include "cli_tables.h"
 #include "desk_face_case.h"
+#include "desk_ops_case.h"
 #include "face_case.h"
 #include "flood_peer.h"
 #include "monitor_case.h"
@@ -76,6 +77,7 @@ struct Filter {
     bool face = false;         // "face" named: the display's poller over the line
     bool deskFace = false;     // "desk-face" named: VELDRIX Desk's face, latency and hits
     bool deskWatch = false;    // "desk-watch" named: veldrix-desk's processor and memory
+    bool deskOps = false;      // "desk-ops" named: the Desk's read and write beside veldrix-cli's
     bool monitorStart = false; // "monitor-start" named: monitor's first minutes
     bool ser2net = false;      // "ser2net" named: veldrix-cli through ser2net, and relayed
 
@@ -94,13 +96,13 @@ struct Filter {
     bool takesCli(bool named, int baud, double delayMs) const {
         const bool kindNamed = !operations.empty() || !wheres.empty() || flood || cli || rigctl ||
                                lists || monitor || face || monitorStart || ser2net || deskFace ||
-                               deskWatch;
+                               deskWatch || deskOps;
         return (named || !kindNamed) && Takes(bauds, baud) && Takes(delays, delayMs) &&
                Takes(waitings, Waiting::Events);
     }
     bool takes(const BenchCase& bench) const {
         const bool onlyOthers = (cli || rigctl || lists || monitor || face || monitorStart ||
-                                 ser2net || deskFace || deskWatch) &&
+                                 ser2net || deskFace || deskWatch || deskOps) &&
                                 operations.empty() && wheres.empty() && !flood;
         // Hamlib paces itself: "before", "polling" and "after" do not apply to it.
         return !onlyFlood && !onlyOthers && Takes(operations, bench.operation) &&
@@ -156,6 +158,8 @@ bool AddCaseWord(Filter& filter, const std::string& word) {
         filter.deskFace = true;
     } else if (word == "desk-watch") {
         filter.deskWatch = true;
+    } else if (word == "desk-ops") {
+        filter.deskOps = true;
     } else if (word == "monitor-start") {
         filter.monitorStart = true;
     } else if (word == "ser2net") {
@@ -182,7 +186,7 @@ const char* kUsage =
     "  --cases W,W,...  only the cases with these words, any of: upload read-back rigmem\n"
     "                   9600 19200 20ms 120ms before polling after headless window flood\n"
     "                   cli rigctl lists monitor face monitor-start ser2net desk-face\n"
-    "                   desk-watch (\"flood\",\n"
+    "                   desk-watch desk-ops (\"flood\",\n"
     "                   \"cli\", \"rigctl\", \"lists\", \"monitor\", \"face\", \"monitor-start\"\n"
     "                   or \"ser2net\" alone: only those; the last four run only when named;\n"
     "                   ser2net: a read and a backup through ser2net, raw and RFC 2217,\n"
@@ -195,6 +199,10 @@ const char* kUsage =
     "                   simulator, its latency to the screen and its hit list, one speed\n"
     "                   and reply delay after another; veldrix-desk's processor time and\n"
     "                   memory while it watches\n"
+    "  desk-ops (only when named): VELDRIX Desk's Read of 500 channels beside\n"
+    "                   veldrix-cli backups --take on the same simulator, the event loop's\n"
+    "                   longest gap meanwhile, a Write of 10 changed channels, start-up\n"
+    "                   to a 500-channel grid and veldrix-desk's peak memory with it\n"
     "  --desk-seconds S how long each desk-face case watches (default 120)\n"
     "  --desk-minutes M how long desk-watch watches (default 10)\n"
     "  --desk PATH      veldrix-desk (default: the one built alongside)\n"
@@ -410,7 +418,7 @@ int main(int argc, char** argv) {
                            !filter.delays.empty() || !filter.waitings.empty() ||
                            !filter.wheres.empty() || filter.flood || filter.cli || filter.rigctl ||
                            filter.lists || filter.monitor || filter.face || filter.monitorStart ||
-                           filter.deskFace || filter.deskWatch || filter.ser2net;
+                           filter.deskFace || filter.deskWatch || filter.deskOps || filter.ser2net;
 
     std::vector<Row> rows;
     for (Where where : kWheres) {
@@ -545,6 +553,9 @@ int main(int argc, char** argv) {
         RunDeskFaceCasesNamed(filter.deskFace, filter.bauds, filter.delays, settings, deskSeconds);
     const std::vector<DeskWatchResult> deskWatchRows =
         RunDeskWatchNamed(filter.deskWatch, settings, deskPath, cliPath, deskMinutes);
+    const std::vector<DeskOpsResult> deskOpsRows =
+        RunDeskOpsNamed(filter.deskOps, settings, cliPath, deskPath,
+                        filter.delays.empty() ? 20.0 : filter.delays.front());
     const std::vector<StartRow> startRows =
         RunStartCasesNamed(filter.monitorStart, filter.bauds, filter.delays, settings, cliPath,
                            beforeCliPath, startMinutes);
@@ -566,7 +577,8 @@ int main(int argc, char** argv) {
     }
     if (rows.empty() && floods.empty() && cliRows.empty() && writeRows.empty() &&
         listCases.empty() && monitorRows.empty() && faceRows.empty() && startRows.empty() &&
-        networkRows.empty() && deskFaceRows.empty() && deskWatchRows.empty()) {
+        networkRows.empty() && deskFaceRows.empty() && deskWatchRows.empty() &&
+        deskOpsRows.empty()) {
         return Usage("no case matches");
     }
     if (!rows.empty()) {
@@ -599,6 +611,9 @@ int main(int argc, char** argv) {
     }
     if (!deskWatchRows.empty()) {
         PrintDeskWatchTable(deskWatchRows);
+    }
+    if (!deskOpsRows.empty()) {
+        PrintDeskOpsTable(deskOpsRows);
     }
     if (!networkRows.empty()) {
         PrintNetworkTable(networkRows);

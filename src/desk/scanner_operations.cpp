@@ -137,7 +137,8 @@ ScannerOperations::ScannerOperations(DeskLink& link, DeskWindow& window, DeskSer
     if (actions_.size() == 4) {
         actions_[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
         actions_[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-        actions_[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        // Not Ctrl+W, which closes a window in most programs.
+        actions_[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
         connect(actions_[0], &QAction::triggered, this, [this] { read(); });
         connect(actions_[1], &QAction::triggered, this, [this] { compare(); });
         connect(actions_[2], &QAction::triggered, this, [this] { write(); });

@@ -31,18 +31,20 @@ constexpr int kPort = 18;
 // 25 s of wire time at it.
 constexpr int kBaud = 19200;
 
-class NoTarget : public desk::DeskDialogs {
+class ChosenTarget : public desk::DeskDialogs {
 public:
-    std::optional<Placement> askTarget(const desk::TargetQuestion&) override {
-        return std::nullopt;
-    }
+    std::optional<Placement> askTarget(const desk::TargetQuestion&) override { return target; }
+    std::optional<Placement> target; // Cancel when none
 };
 
-class NoBackupChosen : public desk::BackupChooser {
+class ChosenBackup : public desk::BackupChooser {
 public:
-    std::optional<desk::BackupChoice> chooseBackup(const desk::BackupsQuestion&) override {
-        return std::nullopt;
+    std::optional<desk::BackupChoice> chooseBackup(const desk::BackupsQuestion& q) override {
+        listed = q.listed.backups.size();
+        return choice;
     }
+    std::optional<desk::BackupChoice> choice; // Close when none
+    std::size_t listed = 0;
 };
 
 std::tm Now() {
@@ -127,8 +129,8 @@ struct DeskRig {
     FakeFileDialog fileDialog;
     FakeQuestions questions;
     FakeClipboard clipboard;
-    NoTarget dialogs;
-    NoBackupChosen chooser;
+    ChosenTarget dialogs;
+    ChosenBackup chooser;
     desk::DeskServices services{files,     fileDialog,
                                 questions, clipboard,
                                 dialogs,   [] { return std::string("2027-01-05T10:00:00+00:00"); },
@@ -179,6 +181,63 @@ TEST(DeskOperationsE2e, ReadEditThreeChannelsAndWriteProgramsOnlyThoseAfterABack
     EXPECT_NE(memory.find("C017 F01550000 TF DF LN"), std::string::npos) << memory;
     EXPECT_NE(memory.find("C250 F04625750"), std::string::npos) << memory;
     EXPECT_NE(memory.find("TA C 400 EMS"), std::string::npos) << memory;
+}
+
+// What the user does, no terminal: reads the scanner, names a channel and locks
+// one out, imports a CHIRP list into bank C, writes only what changed (a backup first,
+// verified), and puts the scanner back as the first backup found it.
+TEST(DeskOperationsE2e, ReadNameLockOutImportIntoBankCWriteAndRestoreTheFirstBackup) {
+    SimProcess sim(kPort, kBaud, {"--delay-ms", "1"}, kMemory);
+    ASSERT_TRUE(sim.serving());
+    DeskRig rig(sim);
+    ASSERT_TRUE(rig.ops.read()) << rig.ops.last().text;
+    const std::string first = rig.backups().front();
+    rig.edit(17, [](MemoryChannel& c) { c.tag = "FIRE DISPATCH"; });
+    rig.edit(250, [](MemoryChannel& c) { c.lockout = true; });
+    const std::string list = sim.dir().file("county.csv");
+    {
+        std::ofstream csv(list, std::ios::binary);
+        csv << "Location,Name,Frequency,Tone,rToneFreq,cToneFreq,DtcsCode,Mode,Skip\r\n"
+               "1,PD NORTH,460.025000,,88.5,88.5,023,FM,\r\n"
+               "2,PD SOUTH,460.100000,,88.5,88.5,023,FM,S\r\n"
+               "3,HIGHWAYS,453.012500,,88.5,88.5,023,FM,\r\n";
+    }
+    rig.fileDialog.choose(list);
+    rig.dialogs.target = Placement{Placement::Kind::IntoBank, 1, 2};
+    ASSERT_TRUE(rig.window.document().importList(1));
+    EXPECT_EQ(rig.window.model().image().at(101).tag, "PD NORTH");
+    EXPECT_TRUE(rig.window.model().image().at(102).lockout); // CHIRP's Skip S
+
+    rig.questions.answers = {"Write"};
+    std::size_t heardBefore = 0;
+    rig.questions.onAsk = [&](const Question& q) {
+        if (!q.buttons.empty() && q.buttons.front() == "Write") {
+            heardBefore = sim.received().size();
+        }
+    };
+    ASSERT_TRUE(rig.ops.write()) << rig.ops.last().text;
+    EXPECT_EQ(rig.questions.asked.front().text,
+              "Programs channels 17, 101-103, 250; a backup was taken first.");
+    EXPECT_EQ(Programmed(sim.received().substr(heardBefore)),
+              (std::set<int>{17, 101, 102, 103, 250}));
+    ASSERT_EQ(rig.backups().size(), 2u);
+
+    rig.chooser.choice = desk::BackupChoice{desk::BackupChoice::Action::Restore, first};
+    rig.questions.answers = {"Restore"};
+    rig.questions.onAsk = nullptr;
+    rig.ops.backups(true);
+    EXPECT_EQ(rig.chooser.listed, 2u);
+    EXPECT_TRUE(rig.ops.last().ok) << rig.ops.last().text;
+    EXPECT_EQ(rig.ops.last().text.rfind("Restored channels 3, 17, 250, 400 and verified them", 0),
+              0u)
+        << rig.ops.last().text;
+    rig.link.disconnect();
+    ASSERT_TRUE(sim.stop());
+    std::ifstream saved(sim.memoryFile());
+    const std::string memory((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(memory.find("TA C 017 FIRE\n"), std::string::npos) << memory;
+    EXPECT_NE(memory.find("C250 F04625625 TF DF LF"), std::string::npos) << memory;
+    EXPECT_EQ(memory.find("C101 F04600250"), std::string::npos) << memory;
 }
 
 TEST(DeskOperationsE2e, CancelDuringAReadStopsAfterTheChannelUnderWayAndKeepsWhatWasRead) {

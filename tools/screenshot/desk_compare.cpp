@@ -3,6 +3,7 @@
 // Desk's Compare, and the cells that differ marked in the grid.
 #include "desk_compare.h"
 
+#include "desk/connection_actions.h"
 #include "desk/connection_link.h"
 #include "desk/scanner_operations.h"
 #include "platform/qt/device_port.h"
@@ -75,17 +76,18 @@ int DrawCompare(desk::DeskWindow& window, desk::DeskServices& services, const QS
                 const QString& folder, const QString& out) {
     // The list as the scanner holds it: the sheriff renamed, PD North locked out, the
     // railroad's channel never programmed.
-    const QByteArray memory = "C001 F01544300 TF DF LF AF RF N013\nTA C 001 COUNTY FIRE\n"
-                              "C002 F01542800 TF DF LF AF RF N000\nTA C 002 FIRE TAC 2\n"
-                              "C003 F01553400 TF DF LN AF RF N000\nTA C 003 EMS DISPATCH\n"
-                              "C004 F01556100 TF DF LF AF RF N000\nTA C 004 SHERIFF 2\n"
-                              "C005 F04600250 TF DF LN AF RF N027\nTA C 005 PD NORTH\n"
-                              "C006 F04601000 TF DF LN AF RF N027\nTA C 006 PD SOUTH\n"
-                              "C007 F04530125 TF DF LF AF RF N000\nTA C 007 HIGHWAYS\n"
-                              "C008 F01625500 TF DF LF AF RF N000\nTA C 008 NOAA WX\n"
-                              "C009 F01187000 TF DF LF AF RF N000\nTA C 009 TOWER\n"
-                              "C010 F01219000 TF DF LF AF RF N000\nTA C 010 GROUND\n"
-                              "C011 F01568000 TF DF LF AF RF N000\nTA C 011 MARINE 16\n";
+    const QByteArray memory =
+        "C001 F01544300 TF DF LF AF RF N024\nTA C 001 COUNTY FIRE\nC001 RM FM\n"
+        "C002 F01542800 TF DF LF AF RF N000\nTA C 002 FIRE TAC 2\nC002 RM FM\n"
+        "C003 F01553400 TF DF LN AF RF N103\nTA C 003 EMS DISPATCH\nC003 RM FM\n"
+        "C004 F01556100 TF DF LF AF RF N000\nTA C 004 SHERIFF 2\nC004 RM FM\n"
+        "C005 F04600250 TF DF LN AF RF N025\nTA C 005 PD NORTH\nC005 RM FM\n"
+        "C006 F04601000 TF DF LN AF RF N025\nTA C 006 PD SOUTH\nC006 RM FM\n"
+        "C007 F04530125 TF DF LF AF RF N000\nTA C 007 HIGHWAYS\nC007 RM FM\n"
+        "C008 F01625500 TF DF LF AF RF N000\nTA C 008 NOAA WX\nC008 RM FM\n"
+        "C009 F01187000 TF DF LF AF RF N000\nTA C 009 TOWER\nC009 RM AM\n"
+        "C010 F01219000 TF DF LF AF RF N000\nTA C 010 GROUND\nC010 RM AM\n"
+        "C011 F01568000 TF DF LF AF RF N000\nTA C 011 MARINE 16\nC011 RM FM\n";
     const QString ports = folder + "/ports";
     QDir().mkpath(ports);
     if (!Write(folder + "/memory.txt", memory)) {
@@ -131,10 +133,14 @@ int DrawCompare(desk::DeskWindow& window, desk::DeskServices& services, const QS
                                      wanted.baud = 19200;
                                      return link.connectTo(wanted);
                                  }});
+    // The status line says where it is connected, as in the Desk.
+    desk::QtConnectionAsker asker(&window);
+    desk::ConnectionActions actions(link, asker, told, window.scannerMenu(),
+                                    window.connectionLabel(), {});
     window.resize(1100, 720);
     const bool compared = ops.compare();
     Wait(300);
-    window.selectChannels({4}, desk::MemoryModel::kTag);
+    window.selectChannels({13}, desk::MemoryModel::kFrequency); // the marks unselected
     Wait(300);
     const bool saved = compared && window.grab().save(out);
     link.disconnect();

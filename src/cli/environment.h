@@ -75,6 +75,9 @@ struct Environment {
     // Who holds a serial device's lock, when the port is in use (platform/port_holder.h).
     std::function<std::optional<PortHolder>(const std::string& device)> portHolder =
         [](const std::string&) { return std::optional<PortHolder>(); };
+    // A lock of the device left by a program that has ended, when none holds it.
+    std::function<std::optional<LeftLock>(const std::string& device)> leftLock =
+        [](const std::string&) { return std::optional<LeftLock>(); };
     // A port of its own for another device, as --device names it: what ports --find
     // tries. Null: none can be made, and the search has only the run's port.
     std::function<std::unique_ptr<SerialPort>(const std::string& device)> portFor = {};

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     env.portHolder = [](const std::string& device) {
         return FindPortHolder(LocalDevicePath(device));
     };
+    env.leftLock = [](const std::string& device) { return FindLeftLock(LocalDevicePath(device)); };
     env.portFor = [&stop](const std::string& device) {
         return PortForDevice(net::ParseDeviceText(device).device, PortsFolder(),
                              [&stop] { return stop.count() > 0; });

@@ -12,8 +12,23 @@ std::string Process(const PortHolder& holder) {
     return "process " + std::to_string(holder.pid);
 }
 
+// A lock whose program ended and that the opening program could not remove: fuser
+// would name nobody.
+std::string Left(const LeftLock& left) {
+    const std::string name = left.program.empty() ? "" : " (" + left.program + ")";
+    return "by its lock file alone, left by process " + std::to_string(left.pid) + name +
+           ", which has ended; " +
+           (left.others ? "it is another user's: 'sudo rm " + left.path + "' removes it"
+                        : "'rm " + left.path + "' removes it") +
+           ", then run this again";
+}
+
 // Who holds it and what to do, after "... is in use by another program: ".
-std::string Holder(const std::optional<PortHolder>& holder, const std::string& device) {
+std::string Holder(const std::optional<PortHolder>& holder, const std::string& device,
+                   const std::optional<LeftLock>& left) {
+    if (!holder && left) {
+        return Left(*left);
+    }
     if (!holder) {
         return "'fuser -v " + device + "' (package psmisc) names it; close it and run this again";
     }
@@ -57,9 +72,10 @@ bool PortInUse(const Failure& failure) {
 
 std::vector<std::string> PortNotOpenedWords(const Failure& failure, const std::string& where,
                                             const std::string& device,
-                                            const std::optional<PortHolder>& holder) {
+                                            const std::optional<PortHolder>& holder,
+                                            const std::optional<LeftLock>& left) {
     if (PortInUse(failure)) {
-        return {where + " is in use by another program: " + Holder(holder, device)};
+        return {where + " is in use by another program: " + Holder(holder, device, left)};
     }
     // Qt's DeviceNotFoundError.
     if (failure.number == 1 || Says(failure, "No such file or directory")) {

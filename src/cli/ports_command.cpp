@@ -126,8 +126,9 @@ ProbeTry TryPort(Environment& env, const PortCandidate& candidate, int baud) {
         return {ProbeAnswer::Silent, {}, {}};
     }
     if (PortInUse(*failure)) {
-        const std::vector<std::string> words = PortNotOpenedWords(
-            *failure, candidate.device, candidate.device, env.portHolder(candidate.device));
+        const std::vector<std::string> words =
+            PortNotOpenedWords(*failure, candidate.device, candidate.device,
+                               env.portHolder(candidate.device), env.leftLock(candidate.device));
         const std::string prefix = candidate.device + " is in use by another program: ";
         return {ProbeAnswer::InUse,
                 {},

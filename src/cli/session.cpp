@@ -161,8 +161,8 @@ bool Session::saySerialNotOpened() {
         invocation_.device
             ? *invocation_.device
             : PortDevice(env_.portsFolder, commands::ParsePortNumber(portText_).value);
-    const std::vector<std::string> lines =
-        PortNotOpenedWords(*failure, where(), device, env_.portHolder(device));
+    const std::vector<std::string> lines = PortNotOpenedWords(
+        *failure, where(), device, env_.portHolder(device), env_.leftLock(device));
     for (const std::string& line : lines) {
         Say(err_, line);
     }

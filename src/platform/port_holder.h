@@ -33,4 +33,18 @@ const std::vector<std::string>& LockFolders();
 std::optional<PortHolder> FindPortHolder(const std::string& device,
                                          const std::vector<std::string>& folders = LockFolders());
 
+// A lock left by a process that has ended. The next program to open the device removes
+// it, unless it may not: a lock of another user in a folder where each may remove only
+// their own (/run/lock) keeps the device locked until its owner removes it.
+struct LeftLock {
+    std::string path;
+    long pid = 0;
+    std::string program; // as the lock file names it
+    bool others = false; // another user's
+};
+
+// The first lock of `device` whose process has ended; nullopt when there is none.
+std::optional<LeftLock> FindLeftLock(const std::string& device,
+                                     const std::vector<std::string>& folders = LockFolders());
+
 } // namespace veldrix

@@ -75,6 +75,7 @@ TEST(PortWords, APortInUseNamesItsHolderAndAMissingDeviceWhereToLook) {
         Failure failure;
         std::optional<PortHolder> holder;
         std::vector<std::string> lines;
+        std::optional<LeftLock> left = std::nullopt;
     };
     const Failure locked{2, "Permission error while locking the device"};
     const std::string in = "port 3 (/dev/ttyUSB0) is in use by another program: ";
@@ -106,6 +107,24 @@ TEST(PortWords, APortInUseNamesItsHolderAndAMissingDeviceWhereToLook) {
          Failure{3, "Device or resource busy"},
          std::nullopt,
          {in + "'fuser -v /dev/ttyUSB0' (package psmisc) names it; close it and run this again"}},
+        {"a lock left by a program that ended, another user's",
+         locked,
+         std::nullopt,
+         {in + "by its lock file alone, left by process 99 (veldrix-cli), which has ended; it "
+               "is another user's: 'sudo rm /run/lock/LCK..ttyUSB0' removes it, then run "
+               "this again"},
+         LeftLock{"/run/lock/LCK..ttyUSB0", 99, "veldrix-cli", true}},
+        {"a lock left, the user's own",
+         locked,
+         std::nullopt,
+         {in + "by its lock file alone, left by process 98, which has ended; 'rm "
+               "/var/lock/LCK..ttyUSB0' removes it, then run this again"},
+         LeftLock{"/var/lock/LCK..ttyUSB0", 98, "", false}},
+        {"a program holds it: a left lock elsewhere says nothing",
+         locked,
+         PortHolder{14, "", "minicom"},
+         {in + "process 14 (minicom) holds it; close that program, and run this again"},
+         LeftLock{"/run/lock/LCK..ttyUSB0", 99, "veldrix-cli", true}},
         {"not there",
          Failure{1, "No such file or directory"},
          std::nullopt,
@@ -117,7 +136,7 @@ TEST(PortWords, APortInUseNamesItsHolderAndAMissingDeviceWhereToLook) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(cli::PortNotOpenedWords(row.failure, "port 3 (/dev/ttyUSB0)", "/dev/ttyUSB0",
-                                          row.holder),
+                                          row.holder, row.left),
                   row.lines);
     }
 }

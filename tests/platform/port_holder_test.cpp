@@ -56,6 +56,15 @@ TEST(PortHolder, OnlyALockOfAProcessThatRunsHoldsTheDevice) {
     EXPECT_EQ(holder->pid, ::getpid());
     EXPECT_EQ(holder->program, "VELDRIX");
     EXPECT_FALSE(holder->command.empty()) << "the process's own name, as /proc has it";
+
+    // The lock left by a process that has ended is the one told, with whose it is.
+    const std::optional<LeftLock> left = FindLeftLock("/dev/ttyUSB0", folders);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->path, first.file("LCK..ttyUSB0"));
+    EXPECT_EQ(left->pid, 2000000000);
+    EXPECT_EQ(left->program, "minicom");
+    EXPECT_FALSE(left->others) << "the test's own file";
+    EXPECT_FALSE(FindLeftLock("/dev/ttyUSB0", {second.path().string()})) << "a live lock";
 }
 #endif
 

@@ -7,7 +7,9 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace veldrix {
@@ -99,6 +101,29 @@ std::optional<PortHolder> FindPortHolder(const std::string& device,
             holder->command = FirstLine(*comm);
         }
         return holder;
+    }
+    return std::nullopt;
+#endif
+}
+
+std::optional<LeftLock> FindLeftLock(const std::string& device,
+                                     const std::vector<std::string>& folders) {
+#ifdef _WIN32
+    (void)device;
+    (void)folders;
+    return std::nullopt;
+#else
+    const std::string name = LockFileName(device);
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + name;
+        const std::optional<std::string> text = ReadText(path);
+        const std::optional<PortHolder> holder = text ? ReadLockFile(*text) : std::nullopt;
+        struct stat status {};
+        if (!holder || ::kill(static_cast<pid_t>(holder->pid), 0) == 0 || errno != ESRCH ||
+            ::stat(path.c_str(), &status) != 0) {
+            continue;
+        }
+        return LeftLock{path, holder->pid, holder->program, status.st_uid != ::geteuid()};
     }
     return std::nullopt;
 #endif

@@ -174,6 +174,7 @@ bool MemoryModel::change(const QString& what, const std::vector<ChannelChange>& 
 void MemoryModel::apply(const std::vector<ChannelChange>& changes) {
     for (const ChannelChange& change : changes) {
         image_.set(change.channel, change.after);
+        marks_.erase(change.channel); // what the scanner holds is not known against the new value
         const int row = rowOf(change.channel);
         emit dataChanged(index(row, 0), index(row, kColumns - 1));
         emit headerDataChanged(Qt::Vertical, row, row);

@@ -54,7 +54,8 @@ public:
     QString refusal(int channel, int column) const;
 
     // Cells that differ from the scanner, by channel and column, each with its note for
-    // the tooltip; marked until the next comparison or a new memory. None: none marked.
+    // the tooltip; marked until the next comparison, a new memory, or a change of the
+    // channel. None: none marked.
     void setMarks(std::map<int, std::map<int, QString>> marks);
     QString mark(int channel, int column) const;
     int markedCells() const;

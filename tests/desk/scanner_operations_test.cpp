@@ -57,7 +57,8 @@ int ChannelOfLine(const std::string& line) {
 
 struct Rig {
     testing::TempDir dir;
-    StdFiles files;
+    StdFiles disk;
+    testing::FaultyFiles files{disk}; // no faults unless a test names some
     testing::FakeFileDialog fileDialog;
     testing::FakeQuestions questions;
     testing::FakeClipboard clipboard;
@@ -303,6 +304,50 @@ TEST(ScannerOperations, CompareMarksEveryCellThatDiffersAndCountsThem) {
               "3 cells of 2 channels differ from the scanner, marked in the grid.");
     EXPECT_TRUE(rig.programmed(0).empty()); // a comparison only reads
     (void)gone;
+    // A channel changed is no longer marked: what the scanner holds is not known against it.
+    MemoryChannel renamed = rig.window.model().image().at(17);
+    renamed.tag = "POLICE";
+    rig.edit(17, renamed);
+    EXPECT_TRUE(model.mark(17, M::kTag).isEmpty());
+    EXPECT_FALSE(model.mark(3, M::kFrequency).isEmpty());
+}
+
+TEST(ScannerOperations, ADiskFullDuringTheBackupIsToldAndNothingIsProgrammed) {
+    Rig rig;
+    ASSERT_TRUE(rig.ops.read());
+    MemoryChannel tower = rig.window.model().image().at(3);
+    tower.lockout = true;
+    rig.edit(3, tower);
+    rig.files.faults[""].writesBeforeFailure = 40; // the backup's file takes 40 lines
+    EXPECT_FALSE(rig.ops.write());
+    const Told& told = rig.ops.last();
+    EXPECT_EQ(told.text, "The backup is not complete: nothing was programmed.");
+    std::string all;
+    for (const std::string& line : told.lines) {
+        all += line + "\n";
+    }
+    EXPECT_NE(all.find("No space left on device"), std::string::npos) << all;
+    EXPECT_TRUE(rig.programmed(0).empty());
+    EXPECT_FALSE(rig.scanner.core.channel(3).lockout);
+    EXPECT_TRUE(rig.questions.asked.size() == 1 &&
+                rig.questions.asked[0].buttons == std::vector<std::string>{"OK"});
+}
+
+TEST(ScannerOperations, TheBarSaysChannelsDoneAndTheTimeLeft) {
+    struct Case {
+        int done;
+        int total;
+        std::int64_t elapsedMs;
+        std::string said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 500, 0, "Programming: 0 of 500 channels"},
+             {1, 500, 200, "Programming: 1 of 500 channels, 1:40 left"},
+             {250, 500, 30000, "Programming: 250 of 500 channels, 0:30 left"},
+             {500, 500, 60000, "Programming: 500 of 500 channels, 0:00 left"},
+         }) {
+        EXPECT_EQ(BarWords("Programming", c.done, c.total, c.elapsedMs), c.said);
+    }
 }
 
 TEST(ScannerOperations, AnEmptiedChannelIsSaidNotProgrammedAndNothingElseIsSent) {

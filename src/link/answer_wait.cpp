@@ -28,13 +28,19 @@ AnswerWaitResult WaitForAnswers(Pacer& pacer, CommandChannel& channel, const Ans
     }
 
     // Over a network the answer comes a round trip later; the trip may vary.
-    const std::int64_t deadline =
-        pacer.nowMs() + scanner::kAnswerDeadlineMs +
-        std::int64_t{net::kRoundTripsAllowed} * channel.port().roundTripMs();
+    const std::int64_t start = pacer.nowMs();
+    std::int64_t deadline = pacer.nowMs() + scanner::kAnswerDeadlineMs +
+                            std::int64_t{net::kRoundTripsAllowed} * channel.port().roundTripMs();
+    const std::int64_t allowance = deadline - start;
+    std::uint64_t owed = channel.answers().owed();
     for (;;) {
         if (Complete(wait, channel)) {
             result.complete = true;
             return result;
+        }
+        if (wait.deadlineEachAnswer && channel.answers().owed() < owed) {
+            owed = channel.answers().owed();
+            deadline = pacer.nowMs() + allowance;
         }
         if (pacer.nowMs() >= deadline || !channel.port().isOpen()) {
             return result;

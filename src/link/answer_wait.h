@@ -20,6 +20,10 @@ struct AnswerWait {
     // Checked after every pass of the events: something that ran there (the window
     // closing, the connection dropped) ends the wait at once.
     std::function<bool()> stop;
+    // Lines sent together are answered in turn: each answer that comes gives the next
+    // the whole deadline from then, so that a long group of a slow scanner is waited
+    // for as long as its answers keep coming. Off: one deadline for the whole wait.
+    bool deadlineEachAnswer = false;
 };
 
 struct AnswerWaitResult {
@@ -29,7 +33,8 @@ struct AnswerWaitResult {
 
 // Waits as `wait` says. AwaitAnswers sleeps until an event comes (text, a click,
 // a close request) or scanner::kAnswerDeadlineMs have passed (over a network,
-// net::kRoundTripsAllowed of the port's round trips more), handles what came
+// net::kRoundTripsAllowed of the port's round trips more; with deadlineEachAnswer,
+// since the last answer that came), handles what came
 // and looks again (an answer whose last character is in by the deadline counts):
 // the receive handler runs and the window stays responsive, and nothing polls.
 // It also ends when the port is closed, since nothing more can arrive then.

@@ -144,7 +144,9 @@ TransferOutcome ReadChannelSet(TransferContext& context, const std::vector<int>&
         1 + (parts.tags ? 1 : 0) + (parts.modes ? 1 : 0) + (parts.delayTimes ? 1 : 0);
     const std::size_t group = pace == ReadPace::InPairs ? 2 : 1;
     TransferOutcome outcome;
-    LinePacing pacing(context);
+    // Two channels with every part are up to eight answers, one after another: a slow
+    // scanner's last of them may come after one deadline from the group's start.
+    LinePacing pacing(context, pace == ReadPace::InPairs);
     double frequency = 0.0; // a reading that is out of range keeps the previous one
     for (std::size_t k = 0; k < channels.size(); k += group) {
         const std::size_t count = std::min(group, channels.size() - k);

@@ -10,6 +10,7 @@ LinePacing::Next LinePacing::pause(const AnswerLedger::Mark& mark, int answers) 
     wait.pacing = c_.pacing;
     wait.fixedPauseMs = scanner::kFixedPauseMs;
     wait.stop = [this] { return c_.view.closing(); };
+    wait.deadlineEachAnswer = deadlineEachAnswer_;
     const AnswerWaitResult result = WaitForAnswers(c_.pacer, c_.channel, wait);
     if (result.stopped) {
         return Next::Closing;

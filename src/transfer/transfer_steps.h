@@ -18,7 +18,10 @@ public:
         NotAnswering, // too many commands in a row got no answer
     };
 
-    explicit LinePacing(TransferContext& context) : c_(context) {
+    // `deadlineEachAnswer`: a group is waited for as long as its answers keep coming,
+    // each within the deadline of the one before (AnswerWait::deadlineEachAnswer).
+    explicit LinePacing(TransferContext& context, bool deadlineEachAnswer = false)
+        : c_(context), deadlineEachAnswer_(deadlineEachAnswer) {
         c_.channel.answers().startTransfer();
     }
 
@@ -34,6 +37,7 @@ public:
 
 private:
     TransferContext& c_;
+    bool deadlineEachAnswer_;
 };
 
 } // namespace veldrix

@@ -12,7 +12,8 @@
 namespace veldrix::testing {
 namespace {
 
-// The lines are written at 0 ms, so the deadline is at 1000 ms.
+// The lines are written at 0 ms, so the deadline is at 1000 ms (with a deadline for
+// each answer, 1000 ms after the last that came).
 TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
     struct Row {
         const char* name;
@@ -20,8 +21,12 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
         std::vector<std::pair<std::string, int>> arrivals;
         bool complete;
         std::int64_t endsAt;
-        std::uint64_t answers; // CRs that came
+        std::uint64_t answers;           // CRs that came
+        bool deadlineEachAnswer = false; // AnswerWait::deadlineEachAnswer
     };
+    const std::string fourParts = "MA001\r\nTA C 001\r\nRM\r\nDL\r\n";
+    const std::vector<std::pair<std::string, int>> slowInTurn = {
+        {"C001\r", 700}, {"TA C 001\r", 1400}, {"RM AUTO\r", 2100}, {"DLF\r", 2900}};
     const std::vector<Row> rows = {
         {"one answer in two pieces across the old pause",
          "MA001\r\n",
@@ -46,6 +51,17 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
         {"an answer that never ends", "MA001\r\n", {{"C001 F01", 30}}, false, 1000, 0},
         {"no answer", "PM001 00250000\r\n", {}, false, 1000, 0},
         {"one of two answers", "MA001\r\nST 5K\r\n", {{"C001\r", 30}}, false, 1000, 1},
+        {"one deadline for the whole wait: a slow scanner's four answers in turn", fourParts,
+         slowInTurn, false, 1000, 1},
+        {"each answer its own deadline: the last of four 2.9 s after the lines", fourParts,
+         slowInTurn, true, 2900, 4, true},
+        {"each answer its own deadline: none for a whole deadline after the last",
+         fourParts,
+         {{"C001\r", 700}, {"TA C 001\r", 1400}},
+         false,
+         2400,
+         2,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -60,7 +76,9 @@ TEST(AnswerWait, EndsWhenTheAnswersAreInOrAtTheDeadline) {
             }
         }
 
-        const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, {});
+        AnswerWait wait;
+        wait.deadlineEachAnswer = row.deadlineEachAnswer;
+        const AnswerWaitResult result = WaitForAnswers(rig->pacer, rig->channel, wait);
 
         EXPECT_EQ(result.complete, row.complete);
         EXPECT_FALSE(result.stopped);

@@ -59,6 +59,8 @@ faults=(
     "paste-lets-a-bad-row-through|src/channels/memory_clipboard.cpp|        if (result_.refused()) {|        if (false) {|channels_memory_test"
     "monitor-takes-an-unconfirmed-name|src/monitor/tracker.cpp|if (naming_ && naming_->units == units) {|if (naming_) {|monitor_test"
     "cli-takes-squelch-reports-for-answers|src/cli/session.cpp|quiet_(port_), channel_(quiet_, console_, state_),|quiet_(port_), channel_(port_, console_, state_),|cli_tests"
+    "pair-read-one-deadline|src/transfer/readback.cpp|LinePacing pacing(context, pace == ReadPace::InPairs);|LinePacing pacing(context);|transfer_tests"
+    "answer-deadline-never-moves|src/link/answer_wait.cpp|deadline = pacer.nowMs() + allowance;|(void)allowance;|link_answer_wait_test transfer_tests"
     "monitor-takes-an-impossible-frequency|src/monitor/poll_answers.cpp|if (*units != 0 && (|if (false && (|monitor_test"
     "monitor-clean-watch-understanding-none|src/cli/monitor_command.cpp|if (UnderstoodNone(watch.understanding()) && end != End::Gone|if (false && end != End::Gone|cli_monitor_tests"
     "face-awaits-e-held|src/face/poller.cpp|request.answered = Answered(press);|request.answered = true;|face_test"

@@ -143,6 +143,38 @@ TEST(ReadWithTags, InPairsALostAnswerMovesNoOther) {
     }
 }
 
+// Two channels with their tags, modes and delays are eight answers in turn: from a
+// slow scanner, 300 ms each, the last comes long after one deadline from the group's
+// start, and it is waited for: each part goes to its own channel.
+TEST(ReadWithTags, InPairsEveryPartOfASlowScannerIsWaitedFor) {
+    TransferRig rig;
+    SimulatedScanner& scanner = rig.answerLikeScanner();
+    scanner.hold(1, 1465200, "ONE");
+    scanner.hold(2, 1550000, "TWO");
+    // The n-th line of a group of eight is answered 300 ms after the one before it.
+    scanner.fault = [](std::size_t n, const std::string&) {
+        return std::optional<Delivery>(
+            Delivery::After(300 * static_cast<std::int64_t>((n - 1) % 8 + 1)));
+    };
+    std::vector<ReadChannel> read;
+    const TransferOutcome outcome = ReadChannelSet(
+        rig.context, ChannelSpan(1, 4),
+        [&read](const ReadChannel& c) {
+            read.push_back(c);
+            return MaybeFailure{};
+        },
+        ReadParts{.tags = true, .modes = true, .delayTimes = true}, ReadPace::InPairs);
+    EXPECT_EQ(outcome.end, TransferOutcome::End::Done);
+    ASSERT_EQ(read.size(), 4u);
+    const std::vector<std::string> tags = {"ONE", "TWO", "", ""};
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        SCOPED_TRACE(read[k].channel);
+        EXPECT_EQ(read[k].tag, tags[k]);
+        EXPECT_EQ(read[k].mode, ChannelMode::Auto);
+        EXPECT_TRUE(read[k].delay.has_value()) << read[k].delayReply;
+    }
+}
+
 // Every answer came, one of them another channel's in a channel's place: that channel
 // was answered, with another's, and the read says which.
 TEST(ReadWithTags, AnotherChannelsAnswerInAChannelsPlaceIsKeptAsSuch) {

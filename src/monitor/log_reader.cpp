@@ -93,8 +93,13 @@ std::variant<Transmission, std::string> ToRecord(const Fields& fields) {
     return t;
 }
 
-// A CSV line's fields, with quoted fields read; nullopt when a quote is left open.
-std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
+struct SplitLine {
+    std::vector<std::string> fields;
+    bool quoteOpen = false; // the line stops inside a quoted field
+};
+
+// A CSV line cut at its commas, with quoted fields read.
+SplitLine SplitCsv(std::string_view line) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -116,37 +121,25 @@ std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
             fields.back() += c;
         }
     }
-    if (quoted) {
+    return {std::move(fields), quoted};
+}
+
+// A CSV line's fields, with quoted fields read; nullopt when a quote is left open.
+std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
+    SplitLine split = SplitCsv(line);
+    if (split.quoteOpen) {
         return std::nullopt;
     }
-    return fields;
+    return std::move(split.fields);
 }
 
 // Whether `line`, no CSV record, is the beginning of one: fewer fields than a record,
 // or a quote still open, each field before the last as a record has it, the last
 // (where the line stops) as far as it goes.
 bool CsvRecordCutShort(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
+    const SplitLine split = SplitCsv(line);
+    const std::vector<std::string>& fields = split.fields;
+    const bool quoted = split.quoteOpen;
     if (!quoted && fields.size() >= std::size(kNames)) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #ifndef _WIN32
 #include <csignal>
@@ -77,6 +78,29 @@ const std::vector<std::string>& LockFolders() {
     return folders;
 }
 
+#ifndef _WIN32
+namespace {
+
+// The first lock file for `device` in `folders` that names a process `take` accepts,
+// with its path; folders are looked in in order.
+template <typename Take>
+std::optional<std::pair<std::string, PortHolder>>
+FirstLock(const std::string& device, const std::vector<std::string>& folders, Take take) {
+    const std::string name = LockFileName(device);
+    for (const std::string& folder : folders) {
+        std::string path = folder + "/" + name;
+        const std::optional<std::string> text = ReadText(path);
+        std::optional<PortHolder> holder = text ? ReadLockFile(*text) : std::nullopt;
+        if (holder && take(path, *holder)) {
+            return std::pair{std::move(path), std::move(*holder)};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+#endif
+
 std::optional<PortHolder> FindPortHolder(const std::string& device,
                                          const std::vector<std::string>& folders) {
 #ifdef _WIN32
@@ -84,25 +108,21 @@ std::optional<PortHolder> FindPortHolder(const std::string& device,
     (void)folders;
     return std::nullopt;
 #else
-    const std::string name = LockFileName(device);
-    for (const std::string& folder : folders) {
-        const std::optional<std::string> text = ReadText(folder + "/" + name);
-        if (!text) {
-            continue;
-        }
-        std::optional<PortHolder> holder = ReadLockFile(*text);
-        // A lock whose process is gone holds nothing: a program that opens the port
-        // takes it over.
-        if (!holder || (::kill(static_cast<pid_t>(holder->pid), 0) != 0 && errno != EPERM)) {
-            continue;
-        }
-        if (const std::optional<std::string> comm =
-                ReadText("/proc/" + std::to_string(holder->pid) + "/comm")) {
-            holder->command = FirstLine(*comm);
-        }
-        return holder;
+    // A lock whose process is gone holds nothing: a program that opens the port
+    // takes it over.
+    std::optional<std::pair<std::string, PortHolder>> found =
+        FirstLock(device, folders, [](const std::string&, const PortHolder& holder) {
+            return ::kill(static_cast<pid_t>(holder.pid), 0) == 0 || errno == EPERM;
+        });
+    if (!found) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    PortHolder& holder = found->second;
+    if (const std::optional<std::string> comm =
+            ReadText("/proc/" + std::to_string(holder.pid) + "/comm")) {
+        holder.command = FirstLine(*comm);
+    }
+    return holder;
 #endif
 }
 
@@ -113,19 +133,17 @@ std::optional<LeftLock> FindLeftLock(const std::string& device,
     (void)folders;
     return std::nullopt;
 #else
-    const std::string name = LockFileName(device);
-    for (const std::string& folder : folders) {
-        const std::string path = folder + "/" + name;
-        const std::optional<std::string> text = ReadText(path);
-        const std::optional<PortHolder> holder = text ? ReadLockFile(*text) : std::nullopt;
-        struct stat status {};
-        if (!holder || ::kill(static_cast<pid_t>(holder->pid), 0) == 0 || errno != ESRCH ||
-            ::stat(path.c_str(), &status) != 0) {
-            continue;
-        }
-        return LeftLock{path, holder->pid, holder->program, status.st_uid != ::geteuid()};
+    struct stat status {};
+    const std::optional<std::pair<std::string, PortHolder>> found =
+        FirstLock(device, folders, [&status](const std::string& path, const PortHolder& holder) {
+            return ::kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH &&
+                   ::stat(path.c_str(), &status) == 0;
+        });
+    if (!found) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto& [path, holder] = *found;
+    return LeftLock{path, holder.pid, holder.program, status.st_uid != ::geteuid()};
 #endif
 }
 

@@ -42,7 +42,8 @@ int DelayIndex(const ChannelDelay& delay) {
     return static_cast<int>(std::find(choices.begin(), choices.end(), delay) - choices.begin());
 }
 
-bool& FlagOf(MemoryChannel& channel, int column) {
+// The flag a column shows, to read or (on a channel that may change) to set.
+template <typename Channel> auto& FlagOf(Channel& channel, int column) {
     switch (column) {
     case MemoryModel::kLockout:
         return channel.lockout;
@@ -56,16 +57,7 @@ bool& FlagOf(MemoryChannel& channel, int column) {
 }
 
 bool FlagValue(const MemoryChannel& channel, int column) {
-    switch (column) {
-    case MemoryModel::kLockout:
-        return channel.lockout;
-    case MemoryModel::kAttenuator:
-        return channel.attenuator;
-    case MemoryModel::kTrunk:
-        return channel.trunk;
-    default:
-        return channel.record;
-    }
+    return FlagOf(channel, column);
 }
 
 // The channel with the typed text in one of its parts; the reason when it is refused,

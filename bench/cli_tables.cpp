@@ -73,6 +73,17 @@ std::string Head(const std::string& what, const char* unit, Replies form, bool s
     return head;
 }
 
+// A write's time in a cell, or that it was not run.
+std::string Seconds(const CaseResult& r) {
+    return r.ran ? Fixed(r.seconds, 1) : std::string("not run");
+}
+
+// The channels a write got wrong, marked when the run reported a problem.
+std::string Wrong(const CaseResult& r) {
+    return r.ran ? std::to_string(r.misattributed) + (r.note.empty() ? "" : " (!)")
+                 : std::string("-");
+}
+
 void PrintFormsNote(const std::vector<Replies>& forms) {
     std::cout << "Simulator: ";
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -219,13 +230,6 @@ void PrintChannelWriteTable(const std::vector<WriteRow>& rows) {
         std::cout << "|---:|---:|---:|---:";
     }
     std::cout << "|---:|---:|\n";
-    const auto seconds = [](const CaseResult& r) {
-        return r.ran ? Fixed(r.seconds, 1) : std::string("not run");
-    };
-    const auto wrong = [](const CaseResult& r) {
-        return r.ran ? std::to_string(r.misattributed) + (r.note.empty() ? "" : " (!)")
-                     : std::string("-");
-    };
     for (const CliCase& bench : CasesOf(rows)) {
         std::cout << "| written one by one | " << bench.baud << " | " << DelayText(bench);
         for (Replies form : forms) {
@@ -235,11 +239,11 @@ void PrintChannelWriteTable(const std::vector<WriteRow>& rows) {
                 continue;
             }
             const ChannelWriteResults& r = row->results;
-            std::cout << " | " << seconds(r.cliWrite) << " | " << seconds(r.rigctlWrite) << " | "
+            std::cout << " | " << Seconds(r.cliWrite) << " | " << Seconds(r.rigctlWrite) << " | "
                       << (r.cliWrite.ran && r.rigctlWrite.ran
                               ? Ratio(r.cliWrite.seconds, r.rigctlWrite.seconds)
                               : std::string("-"))
-                      << " | " << wrong(r.cliWrite) << " / " << wrong(r.rigctlWrite);
+                      << " | " << Wrong(r.cliWrite) << " / " << Wrong(r.rigctlWrite);
         }
         // What is sent does not depend on the simulator's form: the first one's.
         const ChannelWriteResults& first = FirstOf(rows, bench).results;
@@ -280,13 +284,6 @@ void PrintFlagWriteTable(const std::vector<WriteRow>& rows) {
         std::cout << "|---:|---:|---:|---:";
     }
     std::cout << "|---:|---:|---:|\n";
-    const auto seconds = [](const CaseResult& r) {
-        return r.ran ? Fixed(r.seconds, 1) : std::string("not run");
-    };
-    const auto wrong = [](const CaseResult& r) {
-        return r.ran ? std::to_string(r.misattributed) + (r.note.empty() ? "" : " (!)")
-                     : std::string("-");
-    };
     for (const CliCase& bench : CasesOf(rows)) {
         std::cout << "| written | " << bench.baud << " | " << DelayText(bench);
         for (Replies form : forms) {
@@ -296,9 +293,9 @@ void PrintFlagWriteTable(const std::vector<WriteRow>& rows) {
                 continue;
             }
             const ChannelWriteResults& r = row->results;
-            std::cout << " | " << seconds(r.flaggedWrite) << " | " << seconds(r.rigctlWrite)
-                      << " | " << seconds(r.lockoutOnly) << " | " << wrong(r.flaggedWrite) << " / "
-                      << wrong(r.lockoutOnly);
+            std::cout << " | " << Seconds(r.flaggedWrite) << " | " << Seconds(r.rigctlWrite)
+                      << " | " << Seconds(r.lockoutOnly) << " | " << Wrong(r.flaggedWrite) << " / "
+                      << Wrong(r.lockoutOnly);
         }
         const ChannelWriteResults& first = FirstOf(rows, bench).results;
         std::cout << " | " << Fixed(first.flaggedShare.linesPerChannel, 2) << " / "

@@ -12,14 +12,6 @@ namespace veldrix::cli {
 
 namespace {
 
-std::vector<int> ChannelsOf(const std::vector<BackupChannel>& rows) {
-    std::vector<int> channels;
-    for (const BackupChannel& row : rows) {
-        channels.push_back(row.channel);
-    }
-    return channels;
-}
-
 std::string Then(const std::string& separator, const std::string& nothingDone) {
     return nothingDone.empty() ? "" : separator + nothingDone;
 }

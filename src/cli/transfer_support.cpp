@@ -39,24 +39,6 @@ std::string FirstStood(const ReadFindings::Stood& first) {
            std::to_string(first.named) + "'s";
 }
 
-std::vector<int> ChannelsOf(const std::vector<ReadFindings::Stood>& stood) {
-    std::vector<int> channels;
-    for (const ReadFindings::Stood& s : stood) {
-        channels.push_back(s.channel);
-    }
-    return channels;
-}
-
-std::vector<int> Without(const std::vector<int>& all, const std::vector<int>& those) {
-    std::vector<int> rest;
-    for (int channel : all) {
-        if (std::find(those.begin(), those.end(), channel) == those.end()) {
-            rest.push_back(channel);
-        }
-    }
-    return rest;
-}
-
 } // namespace
 
 TransferOutcome Transfers::read(const std::vector<int>& channels, const std::string& doing,
@@ -211,7 +193,8 @@ int CheckAnswered(Session& session, const ReadFindings& transfers) {
                                    "): what they hold is not known");
         status = exit_code::kNoScanner;
     }
-    if (const std::vector<int> rest = Without(transfers.notOwn, otherLines); !rest.empty()) {
+    if (const std::vector<int> rest = ChannelsWithout(transfers.notOwn, otherLines);
+        !rest.empty()) {
         Say(session.env().err, "channels " + ChannelRanges(rest) +
                                    " did not answer with their own channel line: what they hold "
                                    "is not known");
@@ -233,7 +216,8 @@ int CheckAnswered(Session& session, const ReadFindings& transfers) {
                                    std::to_string(noTags.front()) + "): their names are not known");
         status = exit_code::kNoScanner;
     }
-    if (const std::vector<int> rest = Without(Without(transfers.untagged, otherTags), noTags);
+    if (const std::vector<int> rest =
+            ChannelsWithout(ChannelsWithout(transfers.untagged, otherTags), noTags);
         !rest.empty()) {
         Say(session.env().err, "no tag came for channels " + ChannelRanges(rest) +
                                    ": their names are left empty, which may not be what they hold");

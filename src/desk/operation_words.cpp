@@ -3,29 +3,9 @@
 #include "channels/not_programmed.h"
 #include "channels/text_forms.h"
 
-#include <algorithm>
-
 namespace veldrix::desk {
 
 namespace {
-
-std::vector<int> ChannelsOf(const std::vector<BackupChannel>& rows) {
-    std::vector<int> channels;
-    for (const BackupChannel& row : rows) {
-        channels.push_back(row.channel);
-    }
-    return channels;
-}
-
-std::vector<int> Without(const std::vector<int>& all, const std::vector<int>& those) {
-    std::vector<int> rest;
-    for (int channel : all) {
-        if (std::find(those.begin(), those.end(), channel) == those.end()) {
-            rest.push_back(channel);
-        }
-    }
-    return rest;
-}
 
 void Add(std::vector<std::string>& lines, const std::vector<std::string>& more) {
     lines.insert(lines.end(), more.begin(), more.end());
@@ -76,7 +56,7 @@ std::vector<std::string> ReadEndWords(const ChannelsRead& read, const StopCause&
         if (!found.unanswered.empty()) {
             lines.push_back("RADIO NOT ANSWERING for " + ChannelsWords(found.unanswered) + ".");
         }
-        const std::vector<int> others = Without(found.notOwn, found.unanswered);
+        const std::vector<int> others = ChannelsWithout(found.notOwn, found.unanswered);
         if (!others.empty()) {
             lines.push_back("The scanner answered " + ChannelsWords(others) +
                             " with something that was not their own channel line.");
@@ -221,8 +201,8 @@ Told WriteWords(const WriteDone& done, const StopCause& stop, const std::string&
         for (const NotTaken& n : done.notTaken) {
             shortOf.push_back(n.channel);
         }
-        const std::vector<int> went = Without(transfer.channels, shortOf);
-        const std::vector<int> notSent = Without(done.planned, went);
+        const std::vector<int> went = ChannelsWithout(transfer.channels, shortOf);
+        const std::vector<int> notSent = ChannelsWithout(done.planned, went);
         told.text = stop.deviceGone  ? "The scanner went away while it was being programmed."
                     : stop.cancelled ? "Cancelled after the channel under way."
                                      : "Programming ended early.";

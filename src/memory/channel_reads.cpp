@@ -3,6 +3,7 @@
 #include "channels/channel_attributes.h"
 #include "link/channel_answers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -103,20 +104,14 @@ HeldChannel HeldOf(const ReadChannel& read) {
     return held;
 }
 
-std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list) {
-    std::vector<int> channels;
-    for (const ListedChannel& listed : list) {
-        channels.push_back(listed.channel);
+std::vector<int> ChannelsWithout(const std::vector<int>& all, const std::vector<int>& those) {
+    std::vector<int> rest;
+    for (int channel : all) {
+        if (std::find(those.begin(), those.end(), channel) == those.end()) {
+            rest.push_back(channel);
+        }
     }
-    return channels;
-}
-
-std::vector<int> ChannelsOf(const std::vector<WantedChannel>& wanted) {
-    std::vector<int> channels;
-    for (const WantedChannel& w : wanted) {
-        channels.push_back(w.channel);
-    }
-    return channels;
+    return rest;
 }
 
 HeldRead ReadHeld(ScannerLink& link, Stage::Kind kind, const std::vector<int>& channels,

@@ -52,9 +52,19 @@ ChannelsRead ReadChannels(TransferContext context, const std::vector<int>& chann
 // after its own line.
 HeldChannel HeldOf(const ReadChannel& read);
 
-// The channels of a list, and of the wanted channels, by number in their order.
-std::vector<int> ChannelsOf(const std::vector<ListedChannel>& list);
-std::vector<int> ChannelsOf(const std::vector<WantedChannel>& wanted);
+// The channels of rows that each name one (a list, wanted channels, a backup's rows,
+// answers that stood for others), by number in their order.
+template <typename Row> std::vector<int> ChannelsOf(const std::vector<Row>& rows) {
+    std::vector<int> channels;
+    channels.reserve(rows.size());
+    for (const Row& row : rows) {
+        channels.push_back(row.channel);
+    }
+    return channels;
+}
+
+// The channels of `all` that are not among `those`, in their order.
+std::vector<int> ChannelsWithout(const std::vector<int>& all, const std::vector<int>& those);
 
 // `channels` read with `parts`, as a comparison takes them: the read's end, what it
 // found, and what each channel held. A comparison with answers that were not the

@@ -221,8 +221,9 @@ const std::vector<CommandRow>& CommandRows() {
                         {"--from"}},
             .connects = false,
             .about = "Loads LIST as write does and prints each channel as write would program it "
-                     "(channel, frequency on the scanner's grid, step, tag, and the line that "
-                     "gives it), then every line that gives no channel, with its line number and "
+                     "(channel, frequency on the scanner's grid, step, and the tag, mode, lockout, "
+                     "delay and attenuator where the list gives them, and the line that gives "
+                     "it), then every line that gives no channel, with its line number and "
                      "why: not a number, outside 25-1300 MHz, past channel 500, a duplicate of "
                      "an earlier line, a CSV row left out by --skip-unfit. It says what the list "
                      "holds that write does not program (a CSV's tone, Skip P, Duplex, ...), "

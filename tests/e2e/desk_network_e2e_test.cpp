@@ -15,7 +15,7 @@
 #include "platform/qt/qt_pacer.h"
 #include "platform/qt/qt_program_settings_store.h"
 #include "platform/std/std_files.h"
-#include "ser2net_process.h"
+#include "ser2net_rig.h"
 #include "sim_process.h"
 
 #include <QComboBox>
@@ -30,12 +30,8 @@
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace veldrix::testing {
 namespace {
@@ -44,15 +40,6 @@ namespace fs = std::filesystem;
 using face::Key;
 
 const QStringList kQuick = {"--delay-ms", "2"};
-
-#define REQUIRE_SER2NET()                                                                          \
-    if (Ser2netProgram().empty()) {                                                                \
-        GTEST_SKIP() << MissingSer2netText();                                                      \
-    }
-
-std::string DeviceOf(const SimProcess& sim, int port) {
-    return fs::canonical(sim.portsDir() + "/COM" + std::to_string(port)).string();
-}
 
 // The connection dialog itself, filled in as a user does: the device's text typed, the
 // speed chosen, Connect clicked.
@@ -134,26 +121,6 @@ struct NetworkDesk {
     QLabel status;
     TypingAsker asker;
     desk::ConnectionActions actions;
-};
-
-// A client that holds a connection to a loopback port, as another program would.
-class Holder {
-public:
-    explicit Holder(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Holder() { ::close(fd_); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool connected() const { return connected_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
 };
 
 TEST(DeskNetworkE2e, TheDialogsNetworkDeviceIsWatchedAndVeldrixCliGoesThereNext) {

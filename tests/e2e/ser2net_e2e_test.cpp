@@ -6,21 +6,16 @@
 #include "delay_relay.h"
 #include "qt_wait.h"
 #include "scanner_core.h"
-#include "ser2net_process.h"
+#include "ser2net_rig.h"
 
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
-#include <arpa/inet.h>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <netinet/in.h>
 #include <optional>
 #include <sstream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace veldrix::testing {
 namespace {
@@ -39,10 +34,6 @@ std::string Memory(const std::map<int, long>& channels) {
     return text;
 }
 
-std::string DeviceOf(const SimProcess& sim, int port) {
-    return fs::canonical(sim.portsDir() + "/COM" + std::to_string(port)).string();
-}
-
 QStringList Words(std::initializer_list<std::string> words) {
     QStringList list;
     for (const std::string& word : words) {
@@ -50,31 +41,6 @@ QStringList Words(std::initializer_list<std::string> words) {
     }
     return list;
 }
-
-// A client that holds a connection to a loopback port, as another program would.
-class Holder {
-public:
-    explicit Holder(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Holder() { ::close(fd_); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool connected() const { return connected_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
-
-#define REQUIRE_SER2NET()                                                                          \
-    if (Ser2netProgram().empty()) {                                                                \
-        GTEST_SKIP() << MissingSer2netText();                                                      \
-    }
 
 TEST(Ser2netE2e, AReadThroughEitherFormIsTheLocalReadByteForByte) {
     REQUIRE_SER2NET();

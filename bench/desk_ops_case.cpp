@@ -12,6 +12,7 @@
 #include "platform/qt/device_port.h"
 #include "platform/qt/qt_pacer.h"
 #include "platform/std/std_files.h"
+#include "platform/std/wall_clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -38,13 +38,6 @@ std::string FullMemory() {
         memory += line;
     }
     return memory;
-}
-
-std::tm Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
 }
 
 class NoTarget : public desk::DeskDialogs {
@@ -95,7 +88,7 @@ struct Desk {
     desk::ScannerOperations ops{link,
                                 window,
                                 services,
-                                {chooser, folder + "/desk-backups", Now, [] { return 0L; },
+                                {chooser, folder + "/desk-backups", LocalTimeNow, [] { return 0L; },
                                  [this] {
                                      ConnectionWanted wanted;
                                      wanted.device = device;

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_program_settings_store.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/std_files.h"
+#include "platform/std/wall_clock.h"
 
 #include <QCoreApplication>
 #include <iostream>

@@ -202,17 +202,6 @@ std::string TagLogPath() {
            "/VELDRIX/tag-changes.csv";
 }
 
-std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifndef _WIN32
-    ::localtime_r(&now, &local);
-#else
-    ::localtime_s(&local, &now);
-#endif
-    return local;
-}
-
 long UtcOffsetNow() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};

@@ -76,7 +76,6 @@ std::string BackupFolder();
 // ~/.local/share/VELDRIX/tag-changes.csv: the tags that tag replaced.
 std::string TagLogPath();
 
-std::tm LocalTimeNow();
 // Local time's offset east of UTC now, in seconds.
 long UtcOffsetNow();
 

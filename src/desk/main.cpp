@@ -19,6 +19,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/std/settings_file.h"
 #include "platform/std/std_files.h"
+#include "platform/std/wall_clock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -95,17 +96,6 @@ std::string BackupFolderPath() {
     return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                .toStdString() +
            "/VELDRIX/backups";
-}
-
-std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifndef _WIN32
-    ::localtime_r(&now, &local);
-#else
-    ::localtime_s(&local, &now);
-#endif
-    return local;
 }
 
 long UtcOffsetNow() {

@@ -8,6 +8,7 @@
 #include "desk/scanner_operations.h"
 #include "platform/qt/device_port.h"
 #include "platform/qt/qt_pacer.h"
+#include "platform/std/wall_clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 namespace veldrix {
@@ -61,13 +61,6 @@ void Wait(int ms) {
 bool Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-std::tm Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
 }
 
 } // namespace
@@ -125,8 +118,8 @@ int DrawCompare(desk::DeskWindow& window, desk::DeskServices& services, const QS
                              services.version,   services.startFolder};
     NoBackup chooser;
     desk::ScannerOperations ops(link, window, shown,
-                                {chooser, QFile::encodeName(folder + "/backups").toStdString(), Now,
-                                 [] { return 0L; },
+                                {chooser, QFile::encodeName(folder + "/backups").toStdString(),
+                                 LocalTimeNow, [] { return 0L; },
                                  [&link] {
                                      ConnectionWanted wanted;
                                      wanted.port = 1;

@@ -10,4 +10,15 @@ std::int64_t SystemUnixMs() {
         .count();
 }
 
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifndef _WIN32
+    ::localtime_r(&now, &local);
+#else
+    ::localtime_s(&local, &now);
+#endif
+    return local;
+}
+
 } // namespace veldrix

@@ -9,4 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+# Most of the time the tests wait on the simulated scanner's line, which runs in real
+# time: on a machine of few cores, eight at once still leave the cores idle most of it.
+cores="$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$((cores > 8 ? cores : 8))" "$@"

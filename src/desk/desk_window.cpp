@@ -61,6 +61,12 @@ DeskWindow::DeskWindow(DeskServices& services, const Connection& connection, QWi
     grid_->setCurrentIndex(filter_.index(0, MemoryModel::kFrequency));
 }
 
+// The model's undo stack says it is clean as it goes, after the document it names is
+// gone: the window's end changes no title.
+DeskWindow::~DeskWindow() {
+    model_.undoStack().disconnect(this);
+}
+
 void DeskWindow::buildBar(QWidget* top) {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);

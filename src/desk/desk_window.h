@@ -30,6 +30,7 @@ class DeskWindow : public QMainWindow {
 
 public:
     DeskWindow(DeskServices& services, const Connection& connection, QWidget* parent = nullptr);
+    ~DeskWindow() override;
 
     // [FILE] of the command line.
     bool openAtStart(const std::string& path);

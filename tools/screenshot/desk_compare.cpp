@@ -6,35 +6,24 @@
 #include "desk/connection_actions.h"
 #include "desk/connection_link.h"
 #include "desk/scanner_operations.h"
+#include "desk_shot.h"
 #include "platform/qt/device_port.h"
 #include "platform/qt/qt_pacer.h"
 #include "platform/std/wall_clock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <cstdio>
-#include <map>
 
 namespace veldrix {
 
+using shot::Kept;
+using shot::StartSimulator;
+using shot::Wait;
+using shot::Write;
+
 namespace {
-
-class Kept : public SettingsStore {
-public:
-    std::string read(const std::string& key, const std::string& fallback) override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? fallback : it->second;
-    }
-    void write(const std::string& key, const std::string& value) override { values_[key] = value; }
-
-private:
-    std::map<std::string, std::string> values_;
-};
 
 // A box would wait for a click no one makes: what it would say goes to standard error.
 class Told : public Questions {
@@ -51,17 +40,6 @@ public:
         return std::nullopt;
     }
 };
-
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -88,15 +66,9 @@ int DrawCompare(desk::DeskWindow& window, desk::DeskServices& services, const QS
         return 1;
     }
     QProcess sim;
-    sim.start(simulator, {"--port", "1", "--ports-dir", ports, "--memory", folder + "/memory.txt",
-                          "--baud", "19200", "--delay-ms", "0"});
-    QElapsedTimer started;
-    started.start();
-    while (!QFileInfo(ports + "/COM1").isSymLink() && started.elapsed() < 10000) {
-        Wait(50);
-    }
-    if (!QFileInfo(ports + "/COM1").isSymLink()) {
-        std::fprintf(stderr, "the simulator did not start: %s\n", qPrintable(simulator));
+    if (!StartSimulator(
+            sim, simulator, ports,
+            {"--memory", folder + "/memory.txt", "--baud", "19200", "--delay-ms", "0"})) {
         return 1;
     }
     QtPacer pacer;

@@ -7,6 +7,7 @@
 #include "desk/connection_actions.h"
 #include "desk/connection_link.h"
 #include "desk/face_side.h"
+#include "desk_shot.h"
 #include "platform/qt/device_port.h"
 #include "platform/qt/qt_alarm.h"
 #include "platform/qt/qt_pacer.h"
@@ -14,44 +15,16 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <cstdio>
-#include <map>
 
 namespace veldrix {
 
-namespace {
-
-// A store of settings in memory: the screenshot keeps nothing.
-class Kept : public SettingsStore {
-public:
-    std::string read(const std::string& key, const std::string& fallback) override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? fallback : it->second;
-    }
-    void write(const std::string& key, const std::string& value) override { values_[key] = value; }
-
-private:
-    std::map<std::string, std::string> values_;
-};
-
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using shot::Kept;
+using shot::StartSimulator;
+using shot::Wait;
+using shot::Write;
 
 int DrawFace(desk::DeskWindow& window, desk::DeskServices& services, const QString& simulator,
              const QString& folder, const QString& out) {
@@ -71,15 +44,9 @@ int DrawFace(desk::DeskWindow& window, desk::DeskServices& services, const QStri
         return 1;
     }
     QProcess sim;
-    sim.start(simulator, {"--port", "1", "--ports-dir", ports, "--memory", folder + "/memory.txt",
-                          "--activity", folder + "/activity.txt"});
-    QElapsedTimer started;
-    started.start();
-    while (!QFileInfo(ports + "/COM1").isSymLink() && started.elapsed() < 10000) {
-        Wait(50);
-    }
-    if (!QFileInfo(ports + "/COM1").isSymLink()) {
-        std::fprintf(stderr, "the simulator did not start: %s\n", qPrintable(simulator));
+    if (!StartSimulator(
+            sim, simulator, ports,
+            {"--memory", folder + "/memory.txt", "--activity", folder + "/activity.txt"})) {
         return 1;
     }
 

@@ -238,6 +238,40 @@ bool StartWithErrors(ChildProcess& child, const std::string& program, std::vecto
     return child.start("/bin/sh", args);
 }
 
+bool WritePlan(const std::string& folder, const Plan& plan) {
+    return WriteFile(folder + "/memory.txt", plan.memory) &&
+           WriteFile(folder + "/backup.txt", plan.backup) &&
+           WriteFile(folder + "/backup-names.csv", plan.names) &&
+           WriteFile(folder + "/activity.txt", plan.schedule);
+}
+
+std::optional<std::vector<std::string>>
+StartScanning(ChildProcess& simulator, const std::string& folder, int baud, double delayMs,
+              double jitterMs, const QStringList& more, const BenchSettings& settings,
+              const std::string& cliPath, std::string& note) {
+    auto file = [&folder](const char* name) { return folder + "/" + name; };
+    QStringList simArgs = SimulatorArgs(
+        {1, file("ports"), baud, delayMs, jitterMs, file("traffic.log"), file("memory.txt")},
+        settings);
+    simArgs << "--activity" << QString::fromStdString(file("activity.txt")) << more;
+    if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
+        note = "the simulator did not start";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const std::string device = fs::canonical(file("ports/COM1"), ec).string();
+    const std::vector<std::string> connection = {"--device", device, "--baud",
+                                                 std::to_string(baud)};
+    std::vector<std::string> scan = {"send", "KEY00"};
+    scan.insert(scan.end(), connection.begin(), connection.end());
+    ChildProcess key;
+    if (!StartWithErrors(key, cliPath, scan, file("scan.err")) || key.waitExit(30000) != 0) {
+        note = "SCAN was not taken: " + ReadFile(file("scan.err"));
+        return std::nullopt;
+    }
+    return connection;
+}
+
 MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& settings,
                              const std::string& cliPath, double minutes) {
     MonitorResult result;
@@ -247,36 +281,20 @@ MonitorResult RunMonitorCase(const MonitorCase& bench, const BenchSettings& sett
     fs::create_directories(file("ports"));
     const Plan plan = MakePlan(settings.seed, minutes);
     result.scheduled = plan.scheduled;
-    if (!WriteFile(file("memory.txt"), plan.memory) ||
-        !WriteFile(file("backup.txt"), plan.backup) ||
-        !WriteFile(file("backup-names.csv"), plan.names) ||
-        !WriteFile(file("activity.txt"), plan.schedule)) {
+    if (!WritePlan(folder, plan)) {
         result.note = "cannot write into " + folder;
         return result;
     }
     ChildProcess simulator;
-    QStringList simArgs = SimulatorArgs({1, file("ports"), bench.baud, bench.delayMs,
-                                         bench.jitterMs, file("traffic.log"), file("memory.txt")},
-                                        settings);
-    simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
-    if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
-        result.note = "the simulator did not start";
-        return result;
-    }
-    std::error_code ec;
-    const std::string device = fs::canonical(file("ports/COM1"), ec).string();
-    const std::vector<std::string> connection = {"--device", device, "--baud",
-                                                 std::to_string(bench.baud)};
-    std::vector<std::string> scan = {"send", "KEY00"};
-    scan.insert(scan.end(), connection.begin(), connection.end());
-    ChildProcess key;
-    if (!StartWithErrors(key, cliPath, scan, file("scan.err")) || key.waitExit(30000) != 0) {
-        result.note = "SCAN was not taken: " + ReadFile(file("scan.err"));
+    const std::optional<std::vector<std::string>> connection =
+        StartScanning(simulator, folder, bench.baud, bench.delayMs, bench.jitterMs, {}, settings,
+                      cliPath, result.note);
+    if (!connection) {
         return result;
     }
     std::vector<std::string> watch = {"monitor", "-o", file("log.csv"), "--channels-from",
                                       file("backup.txt")};
-    watch.insert(watch.end(), connection.begin(), connection.end());
+    watch.insert(watch.end(), connection->begin(), connection->end());
     ChildProcess monitor;
     const auto started = std::chrono::steady_clock::now();
     if (!StartWithErrors(monitor, cliPath, watch, file("monitor.err"))) {

@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "monitor/transmission.h"
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -114,5 +115,17 @@ double Slope(const std::vector<std::pair<double, double>>& points);
 // Runs `program` with `args`, its standard error into `errFile`.
 bool StartWithErrors(ChildProcess& child, const std::string& program, std::vector<std::string> args,
                      const std::string& errFile);
+
+// Writes the plan's memory, backup, names and schedule into `folder`; false when one
+// cannot be written.
+bool WritePlan(const std::string& folder, const Plan& plan);
+
+// The simulator serving `folder`'s memory and activity on COM1 at `baud`, `more`
+// after its arguments, made to scan by veldrix-cli (`cliPath`) sending SCAN: the
+// arguments that reach it, or nullopt with `note` saying why.
+std::optional<std::vector<std::string>>
+StartScanning(ChildProcess& simulator, const std::string& folder, int baud, double delayMs,
+              double jitterMs, const QStringList& more, const BenchSettings& settings,
+              const std::string& cliPath, std::string& note);
 
 } // namespace veldrix::bench

@@ -160,43 +160,24 @@ StartResult RunStartCase(const StartCase& bench, const BenchSettings& settings,
     fs::create_directories(file("ports"));
     Plan plan = MakePlan(settings.seed, minutes);
     plan.schedule = BusySchedule(settings.seed, minutes, plan.scheduled);
-    if (!WriteFile(file("memory.txt"), plan.memory) ||
-        !WriteFile(file("backup.txt"), plan.backup) ||
-        !WriteFile(file("backup-names.csv"), plan.names) ||
-        !WriteFile(file("activity.txt"), plan.schedule)) {
+    if (!WritePlan(folder, plan)) {
         result.note = "cannot write into " + folder;
         return result;
     }
     ChildProcess simulator;
-    QStringList simArgs = SimulatorArgs({1, file("ports"), bench.baud, bench.delayMs,
-                                         bench.jitterMs, file("traffic.log"), file("memory.txt")},
-                                        settings);
-    simArgs << "--activity" << QString::fromStdString(file("activity.txt"));
-    if (bench.before) {
-        // It was made before veldrix-cli turned the scanner's unasked reports off.
-        simArgs << "--squelch-reports"
-                << "off";
-    }
-    if (!StartChild(simulator, QString::fromStdString(settings.simPath), simArgs)) {
-        result.note = "the simulator did not start";
-        return result;
-    }
-    std::error_code ec;
-    const std::string device = fs::canonical(file("ports/COM1"), ec).string();
-    const std::vector<std::string> connection = {"--device", device, "--baud",
-                                                 std::to_string(bench.baud)};
-    std::vector<std::string> scan = {"send", "KEY00"};
-    scan.insert(scan.end(), connection.begin(), connection.end());
-    ChildProcess key;
-    if (!StartWithErrors(key, cliPath, scan, file("scan.err")) || key.waitExit(30000) != 0) {
-        result.note = "SCAN was not taken: " + ReadFile(file("scan.err"));
+    // The one before was made before veldrix-cli turned the scanner's unasked reports off.
+    const QStringList more = bench.before ? QStringList{"--squelch-reports", "off"} : QStringList{};
+    const std::optional<std::vector<std::string>> connection =
+        StartScanning(simulator, folder, bench.baud, bench.delayMs, bench.jitterMs, more, settings,
+                      cliPath, result.note);
+    if (!connection) {
         return result;
     }
     std::vector<std::string> watch = {"monitor", "-o", file("log.csv")};
     if (bench.channelsFrom) {
         watch.insert(watch.end(), {"--channels-from", file("backup.txt")});
     }
-    watch.insert(watch.end(), connection.begin(), connection.end());
+    watch.insert(watch.end(), connection->begin(), connection->end());
     ChildProcess monitor;
     const std::int64_t startedWallMs = WallMs();
     if (!StartWithErrors(monitor, program, watch, file("monitor.err"))) {

@@ -2,6 +2,7 @@
 // refusals in the cell, the title's mark, the question on close, and a name for every
 // control a screen reader meets.
 #include "desk/desk_window.h"
+#include "desk_fixtures.h"
 #include "fakes.h"
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
@@ -22,20 +23,7 @@
 namespace veldrix::desk {
 namespace {
 
-// A channel at a frequency with a tag, the rest as an empty one has it.
-MemoryChannel Held(long units, std::string tag) {
-    MemoryChannel channel;
-    channel.units = units;
-    channel.tag = std::move(tag);
-    return channel;
-}
-
 using M = MemoryModel;
-
-class NoTarget : public DeskDialogs {
-public:
-    std::optional<Placement> askTarget(const TargetQuestion&) override { return std::nullopt; }
-};
 
 struct Rig {
     testing::TempDir dir;

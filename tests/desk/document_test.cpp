@@ -1,6 +1,7 @@
 // The Desk's files through its services: what opens, what is asked, what is written,
 // and that a file the user had is never replaced by less than a whole one.
 #include "desk/document.h"
+#include "desk_fixtures.h"
 #include "fakes.h"
 #include "platform/std/std_files.h"
 #include "temp_dir.h"
@@ -9,14 +10,6 @@
 
 namespace veldrix::desk {
 namespace {
-
-// A channel at a frequency with a tag, the rest as an empty one has it.
-MemoryChannel Held(long units, std::string tag) {
-    MemoryChannel channel;
-    channel.units = units;
-    channel.tag = std::move(tag);
-    return channel;
-}
 
 using testing::FakeClipboard;
 using testing::FakeFileDialog;

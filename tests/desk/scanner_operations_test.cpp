@@ -5,6 +5,7 @@
 // and a refused question each end with what was done and what was not.
 #include "desk/desk_window.h"
 #include "desk/scanner_operations.h"
+#include "desk_fixtures.h"
 #include "fakes.h"
 #include "memory/backup_folder.h"
 #include "platform/std/std_files.h"
@@ -26,11 +27,6 @@ namespace {
 
 using testing::Delivery;
 using M = MemoryModel;
-
-class NoTarget : public DeskDialogs {
-public:
-    std::optional<Placement> askTarget(const TargetQuestion&) override { return std::nullopt; }
-};
 
 class ChosenBackup : public BackupChooser {
 public:
